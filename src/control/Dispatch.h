@@ -1,0 +1,58 @@
+// The automation interface of the control, as one table that every host uses: names, DISPIDs and
+// kinds of the five properties and three methods, and one entry point that runs a member.
+//
+// Values cross this boundary as code page 932 strings; each host converts its own text on the way.
+// No exception leaves Invoke: a read error of the data file (or anything else) becomes an
+// `exception` status with its text, and the control stays usable.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CTaveskCtrl;
+
+enum class DispKind { property, method };
+enum class DispType { string, boolean };
+
+struct DispEntry {
+    const char* pszName;
+    int nDispId;
+    DispKind kind;
+    int nArgCount;      // methods: number of string arguments
+    DispType resultType;
+};
+
+extern const std::array<DispEntry, 8> kDispatchTable;
+
+// The entry with this DISPID, or null.
+const DispEntry* FindDispEntry(int nDispId);
+// The entry with this name compared without regard to ASCII letter case, or null.
+const DispEntry* FindDispEntry(std::string_view name);
+
+enum class InvokeKind { propertyGet, propertyPut, method };
+
+enum class InvokeStatus {
+    ok,
+    unknownMember,   // no member has this DISPID
+    wrongKind,       // a method read or written as a property, or a property called
+    badArgCount,     // wrong number of arguments
+    exception,       // the member failed; `error` says why
+};
+
+struct DispValue {
+    DispType type = DispType::string;
+    std::string str;  // code page 932
+    bool b = false;
+};
+
+struct InvokeResult {
+    InvokeStatus status = InvokeStatus::ok;
+    DispValue value;     // the result of a get or a method; nothing for a put
+    std::string error;   // what failed, for `exception`
+};
+
+// Runs member nDispId of ctrl. For a put, args holds the one new value; for a method, its arguments.
+InvokeResult Invoke(CTaveskCtrl& ctrl, int nDispId, InvokeKind kind,
+                    const std::vector<std::string>& args);

@@ -1,0 +1,34 @@
+// The control object: owns every piece of changing state (the five properties, the open dictionary,
+// the record buffer and the scratch state of each subsystem) and offers the automation members.
+// Hosts reach it through the dispatch table (control/Dispatch.h).
+#pragma once
+
+#include <string>
+
+#include "dictionary/DictionaryStore.h"
+
+class CTaveskCtrl : public CDictionaryStore {
+public:
+    CTaveskCtrl() = default;
+
+    // Automation methods.
+    bool Initialize(const std::string& szDicPath) { return CDictionaryStore::Initialize(szDicPath); }
+    std::string AddressChoice(const std::string& szAddress);
+    std::string GetAddress(const std::string& szPostCode);
+
+    // Change handlers, run after every write of their property.
+    void OnSzFullAddressChanged();
+    void OnPropertyChanged() { SetModifiedFlag(true); }
+
+    void SetModifiedFlag(bool bModified) { m_bModified = bModified; }
+    bool IsModified() const { return m_bModified; }
+
+    std::string m_szFullAddress;
+    std::string m_szAddress1;
+    std::string m_szAddress2;
+    std::string m_szPostCode;
+    std::string m_szBarcode;
+
+private:
+    bool m_bModified = false;
+};

@@ -1,0 +1,138 @@
+#include "dictionary/DictionaryStore.h"
+
+#include "platform/Errors.h"
+#include "platform/MbString.h"
+
+const CFileDialogRequest kIndexFileDialog = {
+    ".idx",
+    // 郵便番号簿ﾌｧｲﾙ(*.idx)|*.idx|すべてのﾌｧｲﾙ(*.*)|*.*||
+    "\x97X\x95\xD6\x94\xD4\x8D\x86\x95\xEB\xCC\xA7\xB2\xD9(*.idx)|*.idx|"
+    "\x82\xB7\x82\xD7\x82\xC4\x82\xCC\xCC\xA7\xB2\xD9(*.*)|*.*||",
+    kDicDialogFlags};
+
+const CFileDialogRequest kDataFileDialog = {
+    ".dat",
+    // ﾃﾞｰﾀﾌｧｲﾙ(*.dat)|*.dat|すべてのﾌｧｲﾙ(*.*)|*.*||
+    "\xC3\xDE\xB0\xC0\xCC\xA7\xB2\xD9(*.dat)|*.dat|"
+    "\x82\xB7\x82\xD7\x82\xC4\x82\xCC\xCC\xA7\xB2\xD9(*.*)|*.*||",
+    kDicDialogFlags};
+
+std::string IndexPathFor(const std::string& szDicPath) {
+    const std::size_t n = szDicPath.size();
+    const std::string tail = n < 4 ? szDicPath : szDicPath.substr(n - 4);
+    if (CompareNoCase(tail, ".idx") == 0) return szDicPath;
+    const std::size_t dot = MbReverseFind(szDicPath, '.');
+    return (dot == std::string::npos ? szDicPath : szDicPath.substr(0, dot)) + ".idx";
+}
+
+std::string DataPathFor(const std::string& indexPath) {
+    const std::size_t dot = MbReverseFind(indexPath, '.');
+    return (dot == std::string::npos ? std::string() : indexPath.substr(0, dot)) + ".dat";
+}
+
+std::string CheckIndexLimits(const CHeader& header) {
+    if (header.m_wIndex2Used > kMunicipalityCapacity) {
+        return "it claims " + std::to_string(header.m_wIndex2Used) +
+               " municipalities in use, more than 3400";
+    }
+    for (int i = 0; i < kPrefectureCount; ++i) {
+        const CIndex1& prefecture = header.m_aIndex1[i];
+        if (prefecture.m_wIndex2First + prefecture.m_wIndex2Count > header.m_wIndex2Used) {
+            return "prefecture entry " + std::to_string(i + 1) +
+                   " names municipalities outside the entries in use";
+        }
+    }
+    for (int j = 0; j < kMunicipalityCapacity; ++j) {
+        const CIndex2& municipality = header.m_aIndex2[j];
+        if (municipality.m_wDetailCount > kDetailCapacity) {
+            return "municipality entry " + std::to_string(j + 1) + " claims " +
+                   std::to_string(municipality.m_wDetailCount) + " records, more than 2000";
+        }
+        if (municipality.m_dwOffset > kMaxDetailOffset) {
+            return "municipality entry " + std::to_string(j + 1) +
+                   " has an offset beyond 2147483647";
+        }
+    }
+    return {};
+}
+
+CDictionaryStore::CDictionaryStore() : m_pHostUi(&DefaultHostUi()) {}
+
+CDictionaryStore::~CDictionaryStore() { CloseDictionary(); }
+
+void CDictionaryStore::CloseDictionary() {
+    if (m_pDatArchive) {
+        m_pDatArchive->Close();
+        m_pDatArchive.reset();
+    }
+    m_fileDat.Close();
+}
+
+bool CDictionaryStore::OpenWithDialog(CFile& file, const CFileDialogRequest& dialog) {
+    while (!file.OpenForRead(m_strDicPath)) {
+        std::string chosen;
+        if (!m_pHostUi->ShowFileOpenDialog(dialog, chosen)) return false;
+        m_strDicPath = chosen;
+    }
+    return true;
+}
+
+// Reads the whole index into `header` and keeps what follows it in `extra`; on failure the host is
+// shown why and the caller's dictionary stays as it was.
+bool CDictionaryStore::ReadIndex(CFile& indexFile, CHeader& header, std::string& extra) {
+    try {
+        CArchive ar(indexFile, CArchive::load);
+        header.Serialize(ar);
+        const std::string problem = CheckIndexLimits(header);
+        if (!problem.empty()) {
+            m_pHostUi->ShowErrorMessage(m_strDicPath + " is not a usable dictionary index: " +
+                                        problem + ".");
+            return false;
+        }
+        ar.Flush();
+        const std::uint64_t length = indexFile.GetLength();
+        const std::uint64_t position = indexFile.GetPosition();
+        const std::uint64_t left = length > position ? length - position : 0;
+        if (left <= kIndexExtraCapacity) {
+            extra.resize(static_cast<std::size_t>(left));
+            extra.resize(indexFile.Read(extra.data(), extra.size()));
+        }
+        ar.Close();
+        return true;
+    } catch (const CFileException& e) {
+        m_pHostUi->ShowErrorMessage(e.what());
+        return false;
+    }
+}
+
+bool CDictionaryStore::Initialize(const std::string& szDicPath) {
+    m_strDicPath = IndexPathFor(szDicPath);
+    CFile indexFile;
+    if (!OpenWithDialog(indexFile, kIndexFileDialog)) return false;
+
+    // Read into a separate header so that a failed read leaves the loaded dictionary usable.
+    auto header = std::make_unique<CHeader>();
+    std::string extra;
+    if (!ReadIndex(indexFile, *header, extra)) return false;
+    indexFile.Close();
+    m_header = std::move(*header);
+    m_strIndexExtra = std::move(extra);
+
+    m_strDicPath = DataPathFor(m_strDicPath);
+    CloseDictionary();
+    if (!OpenWithDialog(m_fileDat, kDataFileDialog)) return false;
+    m_pDatArchive = std::make_unique<CArchive>(m_fileDat, CArchive::load);
+    return true;
+}
+
+int CDictionaryStore::LoadDetails(int j) {
+    if (!m_pDatArchive || j < 0 || j >= kMunicipalityCapacity) return 0;
+    const CIndex2& municipality = m_header.m_aIndex2[j];
+    const int count = municipality.m_wDetailCount < kDetailCapacity ? municipality.m_wDetailCount
+                                                                    : kDetailCapacity;
+    if (count == 0) return 0;
+    m_pDatArchive->Flush();
+    m_fileDat.Seek(municipality.m_dwOffset);
+    for (int k = 0; k < count; ++k) m_details[k].Serialize(*m_pDatArchive);
+    return count;
+}

@@ -1,0 +1,69 @@
+// The dictionary's records and the byte layout of its two files.
+//
+// Index file (.idx), from byte 0, no signature:
+//   m_wIndex2Used (16-bit), then 47 CIndex1, then all 3400 CIndex2 whatever m_wIndex2Used says.
+//   Bytes after the 3400th CIndex2 are not part of the index.
+// Data file (.dat): CDetail records only; each municipality's records form one run that begins at
+//   its m_dwOffset and holds m_wDetailCount records. The order within a run decides which record
+//   wins a lookup.
+// Field order in the stream (differs from declaration order in CIndex1 and CHeader):
+//   CIndex1  m_strName, m_wIndex2Count, m_wIndex2First
+//   CIndex2  m_strName, m_dwOffset, m_wDetailCount
+//   CDetail  m_strTown, m_strNote, m_strCode
+// Integers and strings use the archive layout (platform/Archive.h). All text is code page 932.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/Archive.h"
+
+constexpr int kPrefectureCount = 47;
+constexpr int kMunicipalityCapacity = 3400;
+constexpr int kDetailCapacity = 2000;
+// Offsets are used as signed file positions.
+constexpr std::uint32_t kMaxDetailOffset = 2147483647u;
+
+// One prefecture: its name and its range of municipality entries.
+class CIndex1 {
+public:
+    void Serialize(CArchive& ar);
+
+    std::string m_strName;
+    std::uint16_t m_wIndex2First = 0;
+    std::uint16_t m_wIndex2Count = 0;
+};
+
+// One municipality: its name and where its town records lie in the data file.
+class CIndex2 {
+public:
+    void Serialize(CArchive& ar);
+
+    std::string m_strName;
+    std::uint32_t m_dwOffset = 0;
+    std::uint16_t m_wDetailCount = 0;
+};
+
+// The whole index.
+class CHeader {
+public:
+    void Serialize(CArchive& ar);
+
+    std::array<CIndex1, kPrefectureCount> m_aIndex1;
+    std::array<CIndex2, kMunicipalityCapacity> m_aIndex2;
+    std::uint16_t m_wIndex2Used = 0;
+};
+
+// One town record of the data file.
+class CDetail {
+public:
+    void Serialize(CArchive& ar);
+
+    std::string m_strTown;
+    std::string m_strNote;
+    std::string m_strCode;  // seven ASCII digits, no hyphen
+};
+
+// The display form of a postal code: "-" after the third character unless it already holds one.
+std::string FormatPostCode(const std::string& code);

@@ -1,0 +1,105 @@
+#include "platform/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Errors.h"
+
+namespace {
+
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+std::string SystemError(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+// Keeps cooperating writers out while the file is open for reading.
+void TakeSharedReadLock(int fd) {
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    fcntl(fd, F_SETLK, &lock);  // best effort: a file system without locks still reads
+}
+
+}  // namespace
+
+CFile::~CFile() { Close(); }
+
+bool CFile::OpenForRead(const std::string& path) {
+    Close();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    TakeSharedReadLock(fd);
+    m_handle = fd;
+    m_strPath = path;
+    return true;
+}
+
+bool CFile::OpenForWrite(const std::string& path) {
+    Close();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    m_handle = fd;
+    m_strPath = path;
+    return true;
+}
+
+void CFile::Close() {
+    if (!IsOpen()) return;
+    ::close(Fd(m_handle));
+    m_handle = kNoHandle;
+}
+
+std::size_t CFile::Read(void* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(Fd(m_handle), static_cast<char*>(buffer) + done, count - done);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw CFileException(CFileException::readError, SystemError("Cannot read", m_strPath));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+void CFile::Write(const void* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(Fd(m_handle), static_cast<const char*>(buffer) + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw CFileException(CFileException::writeError, SystemError("Cannot write", m_strPath));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void CFile::Seek(std::uint64_t offset) {
+    if (::lseek(Fd(m_handle), static_cast<off_t>(offset), SEEK_SET) < 0) {
+        throw CFileException(CFileException::readError, SystemError("Cannot position", m_strPath));
+    }
+}
+
+std::uint64_t CFile::GetPosition() const {
+    const off_t pos = ::lseek(Fd(m_handle), 0, SEEK_CUR);
+    return pos < 0 ? 0 : static_cast<std::uint64_t>(pos);
+}
+
+std::uint64_t CFile::GetLength() const {
+    struct stat st {};
+    if (fstat(Fd(m_handle), &st) != 0) {
+        throw CFileException(CFileException::readError, SystemError("Cannot examine", m_strPath));
+    }
+    return static_cast<std::uint64_t>(st.st_size);
+}

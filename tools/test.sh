@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite: the normal build, then the same
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/setup.sh"
+
+echo "== build and test" >&2
+BUILD_DIR="$root/build" "$root/tools/build.sh"
+ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)"
+
+echo "== address and undefined-behaviour sanitizers" >&2
+BUILD_DIR="$root/build-asan" "$root/tools/build.sh" -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DTAVESK_SANITIZE=address,undefined -DTAVESK_BUILD_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)"
+echo "test: all suites passed" >&2
