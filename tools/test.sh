@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite: the normal build, then the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds, and runs the whole test suite: the normal build, the same suite
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the thread tests under ThreadSanitizer, and
+# each fuzz target for a short bounded time (TAVESK_FUZZ_SECONDS, default 30).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -14,4 +15,11 @@ BUILD_DIR="$root/build-asan" "$root/tools/build.sh" -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DTAVESK_SANITIZE=address,undefined -DTAVESK_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)"
+echo "== thread sanitizer on the thread tests" >&2
+BUILD_DIR="$root/build-tsan" "$root/tools/build.sh" -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DTAVESK_SANITIZE=thread -DTAVESK_BUILD_BENCH=OFF
+TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/tavesk_unit_tests" --gtest_filter='Threads*'
+
+echo "== fuzz targets, ${TAVESK_FUZZ_SECONDS:-30}s each" >&2
+"$root/tools/fuzz.sh" "${TAVESK_FUZZ_SECONDS:-30}"
 echo "test: all suites passed" >&2

@@ -161,8 +161,9 @@ TEST_F(DictionaryStoreTest, EveryTruncationOfTheIndexFailsCleanlyAndKeepsTheOpen
     ASSERT_TRUE(store.Initialize(dir.File("PostCode")));
     const std::string index = ReadBytes(dir.File("PostCode.idx"));
     WriteBytes(dir.File("Cut.dat"), "");
-    for (std::size_t n = 0; n < index.size(); n += (n < 64 ? 1 : 997)) {
-        WriteBytes(dir.File("Cut.idx"), index.substr(0, n));
+    WriteBytes(dir.File("Cut.idx"), index);
+    for (std::size_t n = index.size(); n-- > 0;) {
+        std::filesystem::resize_file(dir.File("Cut.idx"), n);
         ui.messages.clear();
         EXPECT_FALSE(store.Initialize(dir.File("Cut.idx"))) << n;
         EXPECT_EQ(ui.messages.size(), 1u) << n;
