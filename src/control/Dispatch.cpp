@@ -34,12 +34,18 @@ namespace {
 
 std::string* PropertyMember(CTaveskCtrl& ctrl, int nDispId) {
     switch (nDispId) {
-        case 1: return &ctrl.m_szFullAddress;
-        case 2: return &ctrl.m_szAddress1;
-        case 3: return &ctrl.m_szAddress2;
-        case 4: return &ctrl.m_szPostCode;
-        case 5: return &ctrl.m_szBarcode;
-        default: return nullptr;
+        case 1:
+            return &ctrl.m_szFullAddress;
+        case 2:
+            return &ctrl.m_szAddress1;
+        case 3:
+            return &ctrl.m_szAddress2;
+        case 4:
+            return &ctrl.m_szPostCode;
+        case 5:
+            return &ctrl.m_szBarcode;
+        default:
+            return nullptr;
     }
 }
 
@@ -60,9 +66,14 @@ DispValue CallMethod(CTaveskCtrl& ctrl, int nDispId, const std::string& arg) {
             result.type = DispType::boolean;
             result.b = ctrl.Initialize(arg);
             break;
-        case 7: result.str = ctrl.AddressChoice(arg); break;
-        case 8: result.str = ctrl.GetAddress(arg); break;
-        default: break;
+        case 7:
+            result.str = ctrl.AddressChoice(arg);
+            break;
+        case 8:
+            result.str = ctrl.GetAddress(arg);
+            break;
+        default:
+            break;
     }
     return result;
 }

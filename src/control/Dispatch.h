@@ -20,7 +20,7 @@ struct DispEntry {
     const char* pszName;
     int nDispId;
     DispKind kind;
-    int nArgCount;      // methods: number of string arguments
+    int nArgCount;  // methods: number of string arguments
     DispType resultType;
 };
 
@@ -35,10 +35,10 @@ enum class InvokeKind { propertyGet, propertyPut, method };
 
 enum class InvokeStatus {
     ok,
-    unknownMember,   // no member has this DISPID
-    wrongKind,       // a method read or written as a property, or a property called
-    badArgCount,     // wrong number of arguments
-    exception,       // the member failed; `error` says why
+    unknownMember,  // no member has this DISPID
+    wrongKind,      // a method read or written as a property, or a property called
+    badArgCount,    // wrong number of arguments
+    exception,      // the member failed; `error` says why
 };
 
 struct DispValue {
@@ -49,10 +49,11 @@ struct DispValue {
 
 struct InvokeResult {
     InvokeStatus status = InvokeStatus::ok;
-    DispValue value;     // the result of a get or a method; nothing for a put
-    std::string error;   // what failed, for `exception`
+    DispValue value;    // the result of a get or a method; nothing for a put
+    std::string error;  // what failed, for `exception`
 };
 
-// Runs member nDispId of ctrl. For a put, args holds the one new value; for a method, its arguments.
+// Runs member nDispId of ctrl. For a put, args holds the one new value; for a method, its
+// arguments.
 InvokeResult Invoke(CTaveskCtrl& ctrl, int nDispId, InvokeKind kind,
                     const std::vector<std::string>& args);

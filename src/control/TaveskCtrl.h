@@ -12,7 +12,9 @@ public:
     CTaveskCtrl() = default;
 
     // Automation methods.
-    bool Initialize(const std::string& szDicPath) { return CDictionaryStore::Initialize(szDicPath); }
+    bool Initialize(const std::string& szDicPath) {
+        return CDictionaryStore::Initialize(szDicPath);
+    }
     std::string AddressChoice(const std::string& szAddress);
     std::string GetAddress(const std::string& szPostCode);
 

@@ -85,8 +85,8 @@ bool CDictionaryStore::ReadIndex(CFile& indexFile, CHeader& header, std::string&
         header.Serialize(ar);
         const std::string problem = CheckIndexLimits(header);
         if (!problem.empty()) {
-            m_pHostUi->ShowErrorMessage(m_strDicPath + " is not a usable dictionary index: " +
-                                        problem + ".");
+            m_pHostUi->ShowErrorMessage(m_strDicPath +
+                                        " is not a usable dictionary index: " + problem + ".");
             return false;
         }
         ar.Flush();

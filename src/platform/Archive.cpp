@@ -95,8 +95,9 @@ CArchive& CArchive::operator>>(std::string& s) {
         std::uint16_t w;
         *this >> w;
         if (w == kUnicodeMarker) {
-            throw CFileException(CFileException::unicodeString,
-                                 m_file.GetFilePath() + " holds a UTF-16 string, which is not supported.");
+            throw CFileException(
+                CFileException::unicodeString,
+                m_file.GetFilePath() + " holds a UTF-16 string, which is not supported.");
         }
         if (w == kLong32Marker) {
             *this >> length;
@@ -106,8 +107,9 @@ CArchive& CArchive::operator>>(std::string& s) {
     }
     // A damaged prefix must not become an allocation of that size.
     if (length > Buffered() && length - Buffered() > BytesLeftInFile()) {
-        throw CFileException(CFileException::badLength,
-                             m_file.GetFilePath() + " holds a string longer than the rest of the file.");
+        throw CFileException(
+            CFileException::badLength,
+            m_file.GetFilePath() + " holds a string longer than the rest of the file.");
     }
     s.resize(length);
     if (length > 0) ReadBytes(s.data(), length);
@@ -135,7 +137,8 @@ CArchive& CArchive::operator<<(std::uint16_t w) {
 
 CArchive& CArchive::operator<<(std::uint32_t dw) {
     const std::uint8_t b[4] = {static_cast<std::uint8_t>(dw), static_cast<std::uint8_t>(dw >> 8),
-                               static_cast<std::uint8_t>(dw >> 16), static_cast<std::uint8_t>(dw >> 24)};
+                               static_cast<std::uint8_t>(dw >> 16),
+                               static_cast<std::uint8_t>(dw >> 24)};
     WriteBytes(b, 4);
     return *this;
 }

@@ -7,10 +7,10 @@
 //   length >= 65534     0xFF, 0xFFFF as 16-bit, then the length as 32-bit
 // 0xFF followed by the 16-bit value 0xFFFE marks a UTF-16 string; this reader rejects it.
 //
-// A reading archive raises CFileException at the end of the file (endOfFile), on a system read error
-// (readError), for a length prefix larger than what is left of the file (badLength) and for the
-// UTF-16 marker (unicodeString). Flush on a reading archive gives the read-ahead bytes back to the
-// file, so that the file can be positioned directly afterwards.
+// A reading archive raises CFileException at the end of the file (endOfFile), on a system read
+// error (readError), for a length prefix larger than what is left of the file (badLength) and for
+// the UTF-16 marker (unicodeString). Flush on a reading archive gives the read-ahead bytes back to
+// the file, so that the file can be positioned directly afterwards.
 #pragma once
 
 #include <cstddef>

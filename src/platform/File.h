@@ -1,8 +1,9 @@
 // A binary file opened for reading (shared with other readers, closed to writers) or for writing.
 //
 // Windows: the file is opened with FILE_SHARE_READ only. POSIX has no mandatory share modes; a file
-// opened for reading takes an advisory read lock (fcntl F_RDLCK) over the whole file, which keeps out
-// writers that honour advisory locks (such as the dictionary builder) and does not affect readers.
+// opened for reading takes an advisory read lock (fcntl F_RDLCK) over the whole file, which keeps
+// out writers that honour advisory locks (such as the dictionary builder) and does not affect
+// readers.
 #pragma once
 
 #include <cstddef>

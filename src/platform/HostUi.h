@@ -14,7 +14,8 @@ struct CFileDialogRequest {
 class IHostUi {
 public:
     virtual ~IHostUi() = default;
-    // Modal file-open dialog. True (OK) with the chosen full path in `path`, false for any other answer.
+    // Modal file-open dialog. True (OK) with the chosen full path in `path`, false for any other
+    // answer.
     virtual bool ShowFileOpenDialog(const CFileDialogRequest& request, std::string& path) = 0;
     // Modal error message box with an OK button.
     virtual void ShowErrorMessage(const std::string& text) = 0;

@@ -1,8 +1,8 @@
 // Byte strings in code page 932 (Shift-JIS).
 //
-// Text is held in std::string as raw bytes; lengths and positions are byte counts. The searches here
-// walk the text character by character, so a match never begins on the trail byte of a double-byte
-// character (0x7C "|" or 0x5C "\" are trail bytes of several kanji).
+// Text is held in std::string as raw bytes; lengths and positions are byte counts. The searches
+// here walk the text character by character, so a match never begins on the trail byte of a
+// double-byte character (0x7C "|" or 0x5C "\" are trail bytes of several kanji).
 //
 // REQUIRES for every `start` argument: it lies on a character boundary (or at the end).
 #pragma once
@@ -31,7 +31,8 @@ std::size_t MbFind(std::string_view s, std::string_view sub, std::size_t start =
 std::size_t MbReverseFind(std::string_view s, char ch);
 
 // Reads like the C library's atoi: leading white space, an optional sign, then digits up to the
-// first non-digit; 0 without digits. Values beyond the 32-bit range saturate instead of overflowing.
+// first non-digit; 0 without digits. Values beyond the 32-bit range saturate instead of
+// overflowing.
 int MbAtoi(std::string_view s);
 
 // 0 when the two strings are equal without regard to ASCII letter case, else <0 or >0 like strcmp.

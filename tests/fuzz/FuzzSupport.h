@@ -11,7 +11,7 @@ void WriteFile(const std::string& path, const unsigned char* data, std::size_t s
 
 // Cancels every dialog and swallows every message.
 class CSilentHostUi : public IHostUi {
-  public:
+public:
     bool ShowFileOpenDialog(const CFileDialogRequest&, std::string&) override { return false; }
     void ShowErrorMessage(const std::string&) override {}
 };

@@ -7,7 +7,9 @@
 
 namespace {
 
-InvokeResult Get(CTaveskCtrl& ctrl, int id) { return Invoke(ctrl, id, InvokeKind::propertyGet, {}); }
+InvokeResult Get(CTaveskCtrl& ctrl, int id) {
+    return Invoke(ctrl, id, InvokeKind::propertyGet, {});
+}
 InvokeResult Put(CTaveskCtrl& ctrl, int id, const std::string& v) {
     return Invoke(ctrl, id, InvokeKind::propertyPut, {v});
 }
@@ -15,7 +17,7 @@ InvokeResult Put(CTaveskCtrl& ctrl, int id, const std::string& v) {
 }  // namespace
 
 TEST(DispatchTable, NamesAndDispidsAsAutomationSeesThem) {
-    const char* names[] = {"szFullAddress", "szAddress1", "szAddress2", "szPostCode",
+    const char* names[] = {"szFullAddress", "szAddress1", "szAddress2",    "szPostCode",
                            "szBarcode",     "Initialize", "AddressChoice", "GetAddress"};
     for (int id = 1; id <= 8; ++id) {
         const DispEntry* entry = FindDispEntry(id);
@@ -72,7 +74,8 @@ TEST(ControlProperties, WrongUsesAreRefusedWithoutSideEffects) {
 
 TEST(ControlMethods, InitializeAnswersABooleanAndMarksNothing) {
     CTempDir dir;
-    WriteFixtureDictionary(dir.File("PostCode"), {{"東京都", "千代田区", {{"丸の内", "", "1000005"}}}});
+    WriteFixtureDictionary(dir.File("PostCode"),
+                           {{"東京都", "千代田区", {{"丸の内", "", "1000005"}}}});
     auto ctrl = std::make_unique<CTaveskCtrl>();
     CScriptedHostUi ui;
     ctrl->SetHostUi(&ui);

@@ -43,12 +43,17 @@ TEST(Records, ByteLayoutOfTheExamples) {
     CIndex1 hokkaido{Sj("北海道"), 0, 188};
     EXPECT_EQ(BytesOf(hokkaido), std::string("\x06\x96\x6B\x8A\x43\x93\xB9\xBC\x00\x00\x00", 11));
     CDetail marunouchi{Sj("丸の内"), "", "1000005"};
-    EXPECT_EQ(BytesOf(marunouchi),
-              std::string("\x06\x8A\xDB\x82\xCC\x93\xE0\x00\x07" "1000005", 16));
+    EXPECT_EQ(BytesOf(marunouchi), std::string("\x06\x8A\xDB\x82\xCC\x93\xE0\x00\x07"
+                                               "1000005",
+                                               16));
     CDetail empty{"", "", "1000000"};
-    EXPECT_EQ(BytesOf(empty), std::string("\x00\x00\x07" "1000000", 10));
+    EXPECT_EQ(BytesOf(empty), std::string("\x00\x00\x07"
+                                          "1000000",
+                                          10));
     CIndex2 municipality{"ab", 0x01020304, 0x0506};
-    EXPECT_EQ(BytesOf(municipality), std::string("\x02" "ab\x04\x03\x02\x01\x06\x05", 9));
+    EXPECT_EQ(BytesOf(municipality), std::string("\x02"
+                                                 "ab\x04\x03\x02\x01\x06\x05",
+                                                 9));
 }
 
 TEST(Records, SmallestIndexHoldsEveryEntry) {
@@ -183,7 +188,9 @@ TEST_F(DictionaryStoreTest, IndexesBeyondTheFormatsLimitsAreRejected) {
         header->m_aIndex2[0] = {Sj("札幌市"), 0, 1};
         change(*header);
         WriteIndexFile(dir.File("Bad.idx"), *header);
-        WriteBytes(dir.File("Bad.dat"), std::string("\x00\x00\x07" "0600000", 10));
+        WriteBytes(dir.File("Bad.dat"), std::string("\x00\x00\x07"
+                                                    "0600000",
+                                                    10));
         ui.messages.clear();
         const bool opened = store.Initialize(dir.File("Bad.idx"));
         return opened ? std::string() : (ui.messages.empty() ? "?" : ui.messages[0]);

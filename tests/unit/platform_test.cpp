@@ -40,8 +40,16 @@ TEST(MbString, AtoiReadsLikeTheCLibrary) {
     const struct {
         const char* text;
         int value;
-    } cases[] = {{"100", 100}, {"  42x", 42}, {"-12", -12}, {"+7", 7}, {"", 0}, {"abc", 0},
-                 {"--1", 0},   {"\t9", 9},    {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}};
+    } cases[] = {{"100", 100},
+                 {"  42x", 42},
+                 {"-12", -12},
+                 {"+7", 7},
+                 {"", 0},
+                 {"abc", 0},
+                 {"--1", 0},
+                 {"\t9", 9},
+                 {"99999999999", INT_MAX},
+                 {"-99999999999", INT_MIN}};
     for (const auto& c : cases) EXPECT_EQ(MbAtoi(c.text), c.value) << c.text;
 }
 
@@ -54,7 +62,8 @@ TEST(MbString, CompareNoCaseAndDecimal) {
 }
 
 TEST(Codepage, ConvertsAtTheHostBoundary) {
-    EXPECT_EQ(Utf8ToCp932("北海道"), std::string("\x96k\x8A" "C\x93\xB9"));
+    EXPECT_EQ(Utf8ToCp932("北海道"), std::string("\x96k\x8A"
+                                                 "C\x93\xB9"));
     // Both dash variants and both tilde variants become the code page's own characters.
     EXPECT_EQ(Utf8ToCp932("〜"), "\x81\x60");
     EXPECT_EQ(Utf8ToCp932("～"), "\x81\x60");
@@ -62,8 +71,12 @@ TEST(Codepage, ConvertsAtTheHostBoundary) {
     EXPECT_EQ(Utf8ToCp932("－"), "\x81\x7C");
     // Unconvertible characters and invalid bytes become "?".
     EXPECT_EQ(Utf8ToCp932("a😀b"), "a?b");
-    EXPECT_EQ(Utf8ToCp932("a\xFF" "b"), "a?b");
-    EXPECT_EQ(Cp932ToUtf8("\x96k\x8A" "C\x93\xB9"), "北海道");
+    EXPECT_EQ(Utf8ToCp932("a\xFF"
+                          "b"),
+              "a?b");
+    EXPECT_EQ(Cp932ToUtf8("\x96k\x8A"
+                          "C\x93\xB9"),
+              "北海道");
     EXPECT_EQ(Cp932ToUtf8("a\x81"), "a?");
     EXPECT_EQ(Cp932ToUtf8(std::string("\xB1", 1)), "ｱ");
 }
@@ -131,9 +144,13 @@ TEST(Archive, DamagedStringsRaiseTypedErrors) {
     EXPECT_EQ(LoadFailure(""), CFileException::endOfFile);
     EXPECT_EQ(LoadFailure("\xFF\x01"), CFileException::endOfFile);
     // A prefix that claims more than the file holds is refused before any allocation.
-    EXPECT_EQ(LoadFailure("\x05" "abc"), CFileException::badLength);
+    EXPECT_EQ(LoadFailure("\x05"
+                          "abc"),
+              CFileException::badLength);
     EXPECT_EQ(LoadFailure("\xFF\xFF\xFF\xFF\xFF\xFF\x7F"), CFileException::badLength);
-    EXPECT_EQ(LoadFailure("\xFF\xFE\xFF\x02" "a\0b\0"), CFileException::unicodeString);
+    EXPECT_EQ(LoadFailure("\xFF\xFE\xFF\x02"
+                          "a\0b\0"),
+              CFileException::unicodeString);
 }
 
 TEST(Archive, FlushGivesBackReadAheadSoTheFileCanBePositioned) {

@@ -1,11 +1,11 @@
 // iconv-based conversion. glibc's "CP932" converter is Windows' code page 932, and it also maps the
 // Unicode variants (U+301C, U+2212, U+2016, ...) to the code points that Windows writes.
+#include "platform/Codepage.h"
+
 #include <iconv.h>
 
 #include <cerrno>
 #include <stdexcept>
-
-#include "platform/Codepage.h"
 
 namespace {
 

@@ -76,10 +76,12 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
 void CFile::Write(const void* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::write(Fd(m_handle), static_cast<const char*>(buffer) + done, count - done);
+        const ssize_t n =
+            ::write(Fd(m_handle), static_cast<const char*>(buffer) + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw CFileException(CFileException::writeError, SystemError("Cannot write", m_strPath));
+            throw CFileException(CFileException::writeError,
+                                 SystemError("Cannot write", m_strPath));
         }
         done += static_cast<std::size_t>(n);
     }

@@ -1,7 +1,8 @@
+#include "platform/HostUi.h"
+
 #include <cstdio>
 
 #include "platform/Codepage.h"
-#include "platform/HostUi.h"
 
 namespace {
 
