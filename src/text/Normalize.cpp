@@ -1,0 +1,128 @@
+#include "text/Normalize.h"
+
+#include "platform/MbString.h"
+
+using namespace std::string_view_literals;
+
+// Rows of eight; each comment gives the first byte of its row and the eight forms.
+// clang-format off
+const std::array<std::string_view, 192> FullWidthForms = {
+    // 0x20 　！”＃＄％＆’
+    "\x81\x40", "\x81\x49", "\x81\x68", "\x81\x94", "\x81\x90", "\x81\x93", "\x81\x95", "\x81\x66",
+    // 0x28 （）＊＋，－．／
+    "\x81\x69", "\x81\x6A", "\x81\x96", "\x81\x7B", "\x81\x43", "\x81\x7C", "\x81\x44", "\x81\x5E",
+    // 0x30 ０１２３４５６７
+    "\x82\x4F", "\x82\x50", "\x82\x51", "\x82\x52", "\x82\x53", "\x82\x54", "\x82\x55", "\x82\x56",
+    // 0x38 ８９：；＜＝＞？
+    "\x82\x57", "\x82\x58", "\x81\x46", "\x81\x47", "\x81\x83", "\x81\x81", "\x81\x84", "\x81\x48",
+    // 0x40 ＠ＡＢＣＤＥＦＧ
+    "\x81\x97", "\x82\x60", "\x82\x61", "\x82\x62", "\x82\x63", "\x82\x64", "\x82\x65", "\x82\x66",
+    // 0x48 ＨＩＪＫＬＭＮＯ
+    "\x82\x67", "\x82\x68", "\x82\x69", "\x82\x6A", "\x82\x6B", "\x82\x6C", "\x82\x6D", "\x82\x6E",
+    // 0x50 ＰＱＲＳＴＵＶＷ
+    "\x82\x6F", "\x82\x70", "\x82\x71", "\x82\x72", "\x82\x73", "\x82\x74", "\x82\x75", "\x82\x76",
+    // 0x58 ＸＹＺ［￥］＾＿
+    "\x82\x77", "\x82\x78", "\x82\x79", "\x81\x6D", "\x81\x8F", "\x81\x6E", "\x81\x4F", "\x81\x51",
+    // 0x60 ‘ＡＢＣＤＥＦＧ
+    "\x81\x65", "\x82\x60", "\x82\x61", "\x82\x62", "\x82\x63", "\x82\x64", "\x82\x65", "\x82\x66",
+    // 0x68 ＨＩＪＫＬＭＮＯ
+    "\x82\x67", "\x82\x68", "\x82\x69", "\x82\x6A", "\x82\x6B", "\x82\x6C", "\x82\x6D", "\x82\x6E",
+    // 0x70 ＰＱＲＳＴＵＶＷ
+    "\x82\x6F", "\x82\x70", "\x82\x71", "\x82\x72", "\x82\x73", "\x82\x74", "\x82\x75", "\x82\x76",
+    // 0x78 ＸＹＺ｛｜｝￣　
+    "\x82\x77", "\x82\x78", "\x82\x79", "\x81\x6F", "\x81\x62", "\x81\x70", "\x81\x50", "\x81\x40",
+    // 0x80 　　　　　　　　
+    "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40",
+    // 0x88 　　　　　　　　
+    "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40",
+    // 0x90 　　　　　　　　
+    "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40",
+    // 0x98 　　　　　　　　
+    "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40", "\x81\x40",
+    // 0xA0 　。「」、　ヲァ
+    "\x81\x40", "\x81\x42", "\x81\x75", "\x81\x76", "\x81\x41", "\x81\x40", "\x83\x92", "\x83\x40",
+    // 0xA8 ィゥェォャュョッ
+    "\x83\x42", "\x83\x44", "\x83\x46", "\x83\x48", "\x83\x83", "\x83\x85", "\x83\x87", "\x83\x62",
+    // 0xB0 ーアイウエオカキ
+    "\x81\x5B", "\x83\x41", "\x83\x43", "\x83\x45", "\x83\x47", "\x83\x49", "\x83\x4A", "\x83\x4C",
+    // 0xB8 クケコサシスセソ
+    "\x83\x4E", "\x83\x50", "\x83\x52", "\x83\x54", "\x83\x56", "\x83\x58", "\x83\x5A", "\x83\x5C",
+    // 0xC0 タチツテトナニヌ
+    "\x83\x5E", "\x83\x60", "\x83\x63", "\x83\x65", "\x83\x67", "\x83\x69", "\x83\x6A", "\x83\x6B",
+    // 0xC8 ネノハヒフヘホマ
+    "\x83\x6C", "\x83\x6D", "\x83\x6E", "\x83\x71", "\x83\x74", "\x83\x77", "\x83\x7A", "\x83\x7D",
+    // 0xD0 ミムメモヤユヨラ
+    "\x83\x7E", "\x83\x80", "\x83\x81", "\x83\x82", "\x83\x84", "\x83\x86", "\x83\x88", "\x83\x89",
+    // 0xD8 リルレロワン
+    "\x83\x8A", "\x83\x8B", "\x83\x8C", "\x83\x8D", "\x83\x8F", "\x83\x93", "\x81\x40", "\x81\x40",
+};
+// clang-format on
+
+const std::array<unsigned char, 20> VoiceableKana = {
+    0xB6, 0xB7, 0xB8, 0xB9, 0xBA,  // ｶｷｸｹｺ
+    0xBB, 0xBC, 0xBD, 0xBE, 0xBF,  // ｻｼｽｾｿ
+    0xC0, 0xC1, 0xC2, 0xC3, 0xC4,  // ﾀﾁﾂﾃﾄ
+    0xCA, 0xCB, 0xCC, 0xCD, 0xCE,  // ﾊﾋﾌﾍﾎ
+};
+
+const std::array<std::string_view, 20> VoicedForms = {
+    "\x83\x4B"sv, "\x83\x4D"sv, "\x83\x4F"sv, "\x83\x51"sv, "\x83\x53"sv,  // ガギグゲゴ
+    "\x83\x55"sv, "\x83\x57"sv, "\x83\x59"sv, "\x83\x5B"sv, "\x83\x5D"sv,  // ザジズゼゾ
+    "\x83\x5F"sv, "\x83\x61"sv, "\x83\x64"sv, "\x83\x66"sv, "\x83\x68"sv,  // ダヂヅデド
+    "\x83\x6F"sv, "\x83\x72"sv, "\x83\x75"sv, "\x83\x78"sv, "\x83\x7B"sv,  // バビブベボ
+};
+
+const std::array<std::string_view, 5> SemiVoicedForms = {
+    "\x83\x70"sv, "\x83\x73"sv, "\x83\x76"sv, "\x83\x79"sv, "\x83\x7C"sv,  // パピプペポ
+};
+
+namespace {
+
+constexpr unsigned char kVoicedMark = 0xDE;               // ﾞ
+constexpr unsigned char kSemiVoicedMark = 0xDF;           // ﾟ
+constexpr std::string_view kFullWidthSpace = "\x81\x40";  // 　
+constexpr int kFirstSemiVoiceable = 15;                   // ﾊ in VoiceableKana
+
+int VoiceablePosition(unsigned char b) {
+    for (int i = 0; i < static_cast<int>(VoiceableKana.size()); ++i) {
+        if (VoiceableKana[i] == b) return i;
+    }
+    return -1;
+}
+
+std::string_view FullWidthFormOf(unsigned char b) {
+    return b >= 0x20 && b <= 0xDF ? FullWidthForms[b - 0x20] : kFullWidthSpace;
+}
+
+// Appends the normalised form of the character at `pos` and answers how many bytes it took.
+std::size_t AppendNormalizedChar(std::string_view text, std::size_t pos, std::string& out) {
+    const auto b = static_cast<unsigned char>(text[pos]);
+    if (IsDBCSLeadByte(b)) {
+        const std::size_t length = pos + 1 < text.size() ? 2 : 1;
+        out.append(text.substr(pos, length));
+        return length;
+    }
+    const unsigned char next =
+        pos + 1 < text.size() ? static_cast<unsigned char>(text[pos + 1]) : 0;
+    const int i = VoiceablePosition(b);
+    if (i >= 0 && next == kVoicedMark) {
+        out.append(VoicedForms[i]);
+        return 2;
+    }
+    if (i >= kFirstSemiVoiceable && next == kSemiVoicedMark) {
+        out.append(SemiVoicedForms[i - kFirstSemiVoiceable]);
+        return 2;
+    }
+    out.append(FullWidthFormOf(b));
+    return 1;
+}
+
+}  // namespace
+
+std::string NormalizeAddressText(std::string& text) {
+    std::string result;
+    result.reserve(text.size() * 2);
+    for (std::size_t pos = 0; pos < text.size();) pos += AppendNormalizedChar(text, pos, result);
+    text.clear();
+    return result;
+}

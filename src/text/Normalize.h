@@ -1,0 +1,25 @@
+// Normalisation of a user's address to all double-byte code page 932.
+//
+// Every single-byte character becomes one full-width character (ASCII letters become full-width
+// capitals, a half-width kana with its sound mark becomes the one voiced or semi-voiced kana, bytes
+// without a full-width form become 「　」) and every double-byte character is copied unchanged, so
+// that the rest of address handling can step through the text two bytes at a time.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+// FullWidthForms[b - 0x20]: the full-width form of single byte b, for b from 0x20 to 0xDF.
+extern const std::array<std::string_view, 192> FullWidthForms;
+// The 20 half-width kana that take a voiced sound mark (ｶ..ﾄ, ﾊ..ﾎ), and their voiced forms.
+extern const std::array<unsigned char, 20> VoiceableKana;
+extern const std::array<std::string_view, 20> VoicedForms;
+// The semi-voiced forms of the last five of VoiceableKana (ﾊ ﾋ ﾌ ﾍ ﾎ).
+extern const std::array<std::string_view, 5> SemiVoicedForms;
+
+// The normalised form of `text`, which is consumed: it is empty on return. Control bytes
+// 0x00..0x1F and the unassigned bytes 0xFD..0xFF become 「　」 like the other bytes without a
+// full-width form, so that words they separated stay apart. A lead byte at the very end is copied
+// alone.
+std::string NormalizeAddressText(std::string& text);

@@ -1,0 +1,28 @@
+// Numerals in address text: full-width Arabic digits (「１２」) and kanji numerals, either as plain
+// digits (「一二」, 「三〇」) or positional with ten, hundred and thousand (「十二」, 「三百五」).
+//
+// Text is code page 932 examined in 2-byte units from the start, with no lead-byte test: a unit is
+// the next two bytes, the one byte left at the end, or empty once the text is used up. Address text
+// has been made all double-byte by NormalizeAddressText before it gets here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// True when the text begins with a number: a full-width digit always counts; a run of kanji
+// numerals counts only when the text ends after it or an address-unit word follows it (番, 丁,
+// 地割, 号, 線, 条, a space), and never before 番町. So 「三番」 is a number, 「三番町」,
+// 「六本木」 and 「十日町」 are not. For one character: true exactly for the 23 numeral characters.
+bool IsNumeralStart(std::string_view text);
+
+// The value of the number at the beginning of the text; 0 when it does not begin with a numeral.
+// Full-width digits read as decimal; kanji read as decimal digits when the text holds no 十, 百 or
+// 千 anywhere, else positionally (「二十三」 is 23, 「三〇五番地十」 is 3). Arithmetic wraps
+// modulo 2^32.
+std::int32_t ReadNumeral(std::string_view text);
+
+// The 2-byte unit of `text` at byte `pos` (shorter at the end, empty past it).
+constexpr std::string_view UnitAt(std::string_view text, std::size_t pos) {
+    return pos >= text.size() ? std::string_view() : text.substr(pos, 2);
+}

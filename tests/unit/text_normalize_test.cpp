@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/MbString.h"
+#include "support/TestSupport.h"
+#include "text/Normalize.h"
+
+namespace {
+
+std::string Normalized(std::string text) { return NormalizeAddressText(text); }
+
+struct FormRow {
+    unsigned char byte;
+    const char* form;  // UTF-8
+};
+
+// Rows stated for the table, and a few of the ordinary ones around them.
+const FormRow kFormRows[] = {
+    {0x20, "　"}, {0x21, "！"}, {0x22, "”"},  {0x23, "＃"}, {0x27, "’"},  {0x2D, "－"},
+    {0x30, "０"}, {0x39, "９"}, {0x41, "Ａ"}, {0x5A, "Ｚ"}, {0x5B, "［"}, {0x5C, "￥"},
+    {0x5D, "］"}, {0x5E, "＾"}, {0x5F, "＿"}, {0x60, "‘"},  {0x61, "Ａ"}, {0x7A, "Ｚ"},
+    {0x7B, "｛"}, {0x7C, "｜"}, {0x7D, "｝"}, {0x7E, "￣"}, {0x7F, "　"}, {0x80, "　"},
+    {0xA0, "　"}, {0xA1, "。"}, {0xA2, "「"}, {0xA3, "」"}, {0xA4, "、"}, {0xA5, "　"},
+    {0xA6, "ヲ"}, {0xA7, "ァ"}, {0xAF, "ッ"}, {0xB0, "ー"}, {0xB1, "ア"}, {0xDD, "ン"},
+    {0xDE, "　"}, {0xDF, "　"},
+};
+
+TEST(FullWidthForms, HoldsTheStatedRows) {
+    for (const FormRow& row : kFormRows) {
+        EXPECT_EQ(FullWidthForms[row.byte - 0x20], Sj(row.form)) << std::hex << int(row.byte);
+    }
+}
+
+TEST(FullWidthForms, EveryEntryIsOneDoubleByteCharacter) {
+    for (std::size_t i = 0; i < FullWidthForms.size(); ++i) {
+        ASSERT_EQ(FullWidthForms[i].size(), 2u) << i;
+        EXPECT_TRUE(IsDBCSLeadByte(static_cast<unsigned char>(FullWidthForms[i][0]))) << i;
+    }
+}
+
+TEST(FullWidthForms, AsciiRowsFollowTheFullWidthBlock) {
+    // Apart from the overridden rows, 0x21..0x7E map to U+FF01..U+FF5E (a..z to capitals).
+    for (int b = 0x21; b <= 0x7E; ++b) {
+        if (b == 0x22 || b == 0x27 || b == 0x5C || b == 0x60 || b == 0x7E) continue;
+        const int target = b >= 0x61 && b <= 0x7A ? b - 0x20 : b;
+        const char32_t cp = 0xFF01 + (target - 0x21);
+        std::string utf8 = {static_cast<char>(0xE0 | (cp >> 12)),
+                            static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                            static_cast<char>(0x80 | (cp & 0x3F))};
+        EXPECT_EQ(FullWidthForms[b - 0x20], Sj(utf8)) << std::hex << b;
+    }
+}
+
+struct NormalizeCase {
+    std::string text;      // code page 932 input
+    const char* expected;  // UTF-8
+};
+
+TEST(NormalizeAddressText, ConvertsEachCharacter) {
+    const NormalizeCase cases[] = {
+        {Sj("ｶﾞ"), "ガ"},
+        {Sj("ﾊﾞ"), "バ"},
+        {Sj("ﾊﾟ"), "パ"},
+        {Sj("ﾍﾟ"), "ペ"},
+        {Sj("ｿﾞﾄﾞﾎﾞ"), "ゾドボ"},
+        {Sj("ｳﾞ"), "ウ　"},
+        {Sj("ｻﾟ"), "サ　"},
+        {Sj("ﾞ"), "　"},
+        {Sj("ｶ"), "カ"},
+        {Sj("ﾄｳｷｮｳ"), "トウキョウ"},
+        {"abc", "ＡＢＣ"},
+        {"ABC", "ＡＢＣ"},
+        {"1-2", "１－２"},
+        {"\\", "￥"},
+        {"~", "￣"},
+        {Sj("･"), "　"},
+        {Sj("東京都千代田区"), "東京都千代田区"},
+        {Sj("丸の内1-1ﾋﾞﾙ"), "丸の内１－１ビル"},
+        {"", ""},
+        // Control and unassigned bytes become full-width spaces.
+        {std::string("a\tb\nc\0d", 7), "Ａ　Ｂ　Ｃ　Ｄ"},
+        {"\xFD\xFE\xFF", "　　　"},
+        // The trail byte of a double-byte character is never converted: 表 is 0x95 0x5C.
+        {Sj("表") + "\\", "表￥"},
+    };
+    for (const NormalizeCase& c : cases) {
+        EXPECT_EQ(Utf8(Normalized(c.text)), c.expected) << Utf8(c.text);
+    }
+}
+
+TEST(NormalizeAddressText, LeadByteAtTheEndIsCopiedAlone) {
+    EXPECT_EQ(Normalized("a\x82"), Sj("Ａ") + "\x82");
+}
+
+TEST(NormalizeAddressText, ConsumesItsArgument) {
+    std::string text = Sj("東京都 abc");
+    const std::string result = NormalizeAddressText(text);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(result, Sj("東京都　ＡＢＣ"));
+}
+
+TEST(NormalizeAddressText, EveryByteValueGivesDoubleByteOutput) {
+    for (int b = 0; b < 256; ++b) {
+        std::string text(1, static_cast<char>(b));
+        text += "a";
+        const std::string result = NormalizeAddressText(text);
+        if (IsDBCSLeadByte(static_cast<unsigned char>(b))) {
+            EXPECT_EQ(result.size(), 2u) << b;  // the lead byte takes "a" as its trail byte
+        } else {
+            EXPECT_EQ(result.size(), 4u) << b;
+        }
+    }
+}
+
+}  // namespace
