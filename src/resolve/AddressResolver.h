@@ -1,0 +1,83 @@
+// Address resolution: from a free-text address to prefecture, municipality, town record and
+// postal code, reading the town records' notes (number ranges, lists, exclusions, buildings and
+// floors, "その他") and testing the address's house numbers against them.
+//
+// All scratch state (the scanner, the parsed condition, the fallback code, the building flag) is
+// members, so one object resolves one address at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dictionary/DictionaryStore.h"
+#include "dictionary/Records.h"
+#include "resolve/RangeList.h"
+#include "text/ConditionScanner.h"
+
+// How deeply quoted sub-conditions of a note are followed. Real notes quote once; the bound keeps
+// a damaged dictionary from exhausting the stack.
+constexpr int kMaxQuoteDepth = 8;
+
+class CAddressResolver : public CConditionScanner {
+public:
+    // Resolves szFullAddress (consumed: it is "" afterwards) against the open dictionary. Clears
+    // the three results, then fills szAddress1 (prefecture and municipality as the index spells
+    // them) as far as they are found, and on success szAddress2 (the normalised rest after the
+    // municipality) and szPostCode ("NNN-NNNN"). Raises CFileException when the data file
+    // cannot be read.
+    void ResolveFullAddress(CDictionaryStore& dic, std::string& szFullAddress,
+                            std::string& szAddress1, std::string& szAddress2,
+                            std::string& szPostCode);
+
+    // Does `rest` (the address after the town name) fall under `cond` (a note, or a town name that
+    // holds a range)? Sets m_strMatchCode to the record's code when the condition begins with a
+    // word and rest is empty.
+    bool MatchNotation(const std::string& cond, const std::string& rest, const CDetail& record);
+
+    // Reads one numeric condition from the scanner's current token into m_ranges and m_nCondKind
+    // (left as the caller set it when the token is no numeral) and answers the current token, the
+    // first the condition did not consume.
+    const std::string& ParseCondition();
+
+    // The chome, banchi and go numbers of an address rest, into m_rangeWork.
+    void ReadAddressNumbers(const std::string& rest);
+    // Do the numbers of `rest` satisfy the condition in m_ranges and m_nCondKind?
+    bool TestCondition(const std::string& rest);
+
+    bool m_bBuilding = false;    // the address names a building that has records of its own
+    std::string m_strMatchCode;  // the fallback code, "" when none is set
+    RangeEntry m_rangeWork;
+    RangeList m_ranges;
+    std::int32_t m_nCondKind = COND_NONE;
+
+private:
+    bool MatchNotationAt(const std::string& cond, const std::string& rest, const CDetail& record,
+                         int depth);
+    bool MatchQuoted(const std::string& rest, std::size_t n, const CDetail& record, int depth);
+
+    // The parser's reading steps over the scanner.
+    void Advance() { ScanNextToken(); }
+    std::int32_t ReadToken() const;
+    bool TokenIsNumeral() const;
+    void SetWork(std::int32_t nChome, std::int32_t nBanchi, std::int32_t nGo);
+    void AddWork() { m_ranges.push_back(m_rangeWork); }
+    void SkipBanchiUnit();
+
+    void ParseBareList(std::int32_t x);
+    void ParseBareRange(std::int32_t x);
+    void ParseBanchi(std::int32_t x);
+    void ParseChomeLed(std::int32_t x);
+    void ParseChomeBanchi(std::int32_t x);
+    void ParseChomeBanchiRange(std::int32_t x);
+    void ParseChomeBanchiList();
+    void ParseChomeBanchiGo(std::int32_t x);
+    void ParseQuotedSpan();
+    void ParseExcludedPair();
+    void ParseBanchiGoPair(std::int32_t x);
+    void ParsePairRange(std::int32_t x);
+    void ParsePairList();
+
+    // Walk of one municipality's records; true when one fits, with its index in `found`.
+    bool WalkTownRecords(CDictionaryStore& dic, int count, const std::string& rest, int& found);
+    bool TownRecordFits(const CDetail& record, const std::string& rest);
+};
