@@ -6,8 +6,9 @@
 #include <string>
 
 #include "dictionary/DictionaryStore.h"
+#include "lookup/AddressLookup.h"
 
-class CTaveskCtrl : public CDictionaryStore {
+class CTaveskCtrl : public CDictionaryStore, public CAddressLookup {
 public:
     CTaveskCtrl() = default;
 
@@ -15,8 +16,12 @@ public:
     bool Initialize(const std::string& szDicPath) {
         return CDictionaryStore::Initialize(szDicPath);
     }
-    std::string AddressChoice(const std::string& szAddress);
-    std::string GetAddress(const std::string& szPostCode);
+    std::string AddressChoice(const std::string& szAddress) {
+        return CAddressLookup::AddressChoice(*this, szAddress);
+    }
+    std::string GetAddress(const std::string& szPostCode) {
+        return CAddressLookup::GetAddress(*this, szPostCode);
+    }
 
     // Change handlers, run after every write of their property.
     void OnSzFullAddressChanged();

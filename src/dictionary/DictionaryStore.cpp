@@ -117,6 +117,7 @@ bool CDictionaryStore::Initialize(const std::string& szDicPath) {
     indexFile.Close();
     m_header = std::move(*header);
     m_strIndexExtra = std::move(extra);
+    ++m_dwIndexGeneration;
 
     m_strDicPath = DataPathFor(m_strDicPath);
     CloseDictionary();

@@ -49,6 +49,8 @@ public:
     CHeader m_header;
     std::array<CDetail, kDetailCapacity> m_details;
     std::string m_strIndexExtra;  // bytes that followed the index proper, kept by Initialize
+    // Counts the indexes read into m_header, so that what is derived from one can tell it is stale.
+    std::uint32_t m_dwIndexGeneration = 0;
 
 protected:
     void CloseDictionary();

@@ -1,0 +1,226 @@
+#include "lookup/AddressLookup.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/MbString.h"
+#include "text/AddressCompare.h"
+
+using namespace std::string_view_literals;
+
+// The prefectures in the order a person picks them from, not the dictionary's order.
+// clang-format off
+const std::string_view kPrefectureList =
+    "\x93\x8C\x8B\x9E\x93\x73,"  // 東京都,
+    "\x90\x5F\x93\xDE\x90\xEC\x8C\xA7,"  // 神奈川県,
+    "\x90\xE7\x97\x74\x8C\xA7,"  // 千葉県,
+    "\x8D\xE9\x8B\xCA\x8C\xA7,"  // 埼玉県,
+    "\x88\xEF\x8F\xE9\x8C\xA7,"  // 茨城県,
+    "\x93\xC8\x96\xD8\x8C\xA7,"  // 栃木県,
+    "\x8C\x51\x94\x6E\x8C\xA7,"  // 群馬県,
+    "\x8E\x52\x97\x9C\x8C\xA7,"  // 山梨県,
+    "\x90\xC3\x89\xAA\x8C\xA7,"  // 静岡県,
+    "\x92\xB7\x96\xEC\x8C\xA7,"  // 長野県,
+    "\x95\x9F\x93\x87\x8C\xA7,"  // 福島県,
+    "\x90\x56\x8A\x83\x8C\xA7,"  // 新潟県,
+    "\x8F\x48\x93\x63\x8C\xA7,"  // 秋田県,
+    "\x8B\x7B\x8F\xE9\x8C\xA7,"  // 宮城県,
+    "\x8A\xE2\x8E\xE8\x8C\xA7,"  // 岩手県,
+    "\x8E\x52\x8C\x60\x8C\xA7,"  // 山形県,
+    "\x90\xC2\x90\x58\x8C\xA7,"  // 青森県,
+    "\x96\x6B\x8A\x43\x93\xB9,"  // 北海道,
+    "\x95\x78\x8E\x52\x8C\xA7,"  // 富山県,
+    "\x90\xCE\x90\xEC\x8C\xA7,"  // 石川県,
+    "\x95\x9F\x88\xE4\x8C\xA7,"  // 福井県,
+    "\x8A\xF2\x95\x8C\x8C\xA7,"  // 岐阜県,
+    "\x88\xA4\x92\x6D\x8C\xA7,"  // 愛知県,
+    "\x8E\x4F\x8F\x64\x8C\xA7,"  // 三重県,
+    "\x8E\xA0\x89\xEA\x8C\xA7,"  // 滋賀県,
+    "\x8B\x9E\x93\x73\x95\x7B,"  // 京都府,
+    "\x93\xDE\x97\xC7\x8C\xA7,"  // 奈良県,
+    "\x98\x61\x89\xCC\x8E\x52\x8C\xA7,"  // 和歌山県,
+    "\x91\xE5\x8D\xE3\x95\x7B,"  // 大阪府,
+    "\x95\xBA\x8C\xC9\x8C\xA7,"  // 兵庫県,
+    "\x8D\x81\x90\xEC\x8C\xA7,"  // 香川県,
+    "\x93\xBF\x93\x87\x8C\xA7,"  // 徳島県,
+    "\x8D\x82\x92\x6D\x8C\xA7,"  // 高知県,
+    "\x88\xA4\x95\x51\x8C\xA7,"  // 愛媛県,
+    "\x89\xAA\x8E\x52\x8C\xA7,"  // 岡山県,
+    "\x92\xB9\x8E\xE6\x8C\xA7,"  // 鳥取県,
+    "\x93\x87\x8D\xAA\x8C\xA7,"  // 島根県,
+    "\x8D\x4C\x93\x87\x8C\xA7,"  // 広島県,
+    "\x8E\x52\x8C\xFB\x8C\xA7,"  // 山口県,
+    "\x95\x9F\x89\xAA\x8C\xA7,"  // 福岡県,
+    "\x91\xE5\x95\xAA\x8C\xA7,"  // 大分県,
+    "\x92\xB7\x8D\xE8\x8C\xA7,"  // 長崎県,
+    "\x8D\xB2\x89\xEA\x8C\xA7,"  // 佐賀県,
+    "\x8C\x46\x96\x7B\x8C\xA7,"  // 熊本県,
+    "\x8B\x7B\x8D\xE8\x8C\xA7,"  // 宮崎県,
+    "\x8E\xAD\x8E\x99\x93\x87\x8C\xA7,"  // 鹿児島県,
+    "\x89\xAB\x93\xEA\x8C\xA7";  // 沖縄県
+// clang-format on
+
+namespace {
+
+// ERROR:郵便番号の指定が間違っています
+constexpr std::string_view kBadCodeMessage =
+    "ERROR:\x97X\x95\xD6\x94\xD4\x8D\x86\x82\xCC\x8Ew\x92\xE8\x82\xAA\x8A\xD4\x88\xE1\x82\xC1\x82"
+    "\xC4\x82\xA2\x82\xDC\x82\xB7";
+// ERROR:該当の住所が見つかりません
+constexpr std::string_view kNotFoundMessage =
+    "ERROR:\x8AY\x93\x96\x82\xCC\x8FZ\x8F\x8A\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82"
+    "\xB9\x82\xF1";
+constexpr std::string_view kNoteOpen = "\x81i";   // （
+constexpr std::string_view kNoteClose = "\x81j";  // ）
+
+const std::string kNoEntry;
+
+// The first prefecture of the index whose name stands at the beginning of `text`, or -1.
+int FindPrefecture(const CHeader& header, std::string_view text) {
+    for (int i = 0; i < kPrefectureCount; ++i) {
+        const std::string& name = header.m_aIndex1[i].m_strName;
+        if (MatchAddressName(text.substr(0, name.size()), name) != 0) return i;
+    }
+    return -1;
+}
+
+// The municipality entries of prefecture i, as [first, end) kept inside the index's arrays.
+std::pair<int, int> MunicipalityRange(const CHeader& header, int i) {
+    const CIndex1& p = header.m_aIndex1[i];
+    const int first = p.m_wIndex2First;
+    const int end = first + p.m_wIndex2Count;
+    return {first, end < kMunicipalityCapacity ? end : kMunicipalityCapacity};
+}
+
+// The first municipality of prefecture i whose index name begins with the listed `rest`, or -1.
+int FindListedMunicipality(const CHeader& header, int i, std::string_view rest) {
+    const auto [first, end] = MunicipalityRange(header, i);
+    for (int j = first; j < end; ++j) {
+        const std::string& name = header.m_aIndex2[j].m_strName;
+        if (MatchAddressName(std::string_view(name).substr(0, rest.size()), rest) != 0) return j;
+    }
+    return -1;
+}
+
+// The first municipality of prefecture i whose index name stands at the beginning of `text`, or -1.
+int FindMunicipalityAtStart(const CHeader& header, int i, std::string_view text) {
+    const auto [first, end] = MunicipalityRange(header, i);
+    for (int j = first; j < end; ++j) {
+        const std::string& name = header.m_aIndex2[j].m_strName;
+        if (MatchAddressName(text.substr(0, name.size()), name) != 0) return j;
+    }
+    return -1;
+}
+
+// The code with its first "-" removed.
+std::string WithoutFirstHyphen(const std::string& code) {
+    const std::size_t hyphen = MbFind(code, '-');
+    if (hyphen == std::string::npos) return code;
+    return code.substr(0, hyphen) + code.substr(hyphen + 1);
+}
+
+// The address of `code` in the municipality a prefix-table name lists, or "" when the name is not
+// in the index or the municipality holds no record with the code.
+std::string FindInListedName(CDictionaryStore& store, std::string_view name,
+                             const std::string& code) {
+    const CHeader& header = store.m_header;
+    const int i = FindPrefecture(header, name);
+    if (i < 0) return {};
+    const std::string& prefecture = header.m_aIndex1[i].m_strName;
+    const std::string_view rest = name.substr(std::min(prefecture.size(), name.size()));
+    const int j = FindListedMunicipality(header, i, rest);
+    if (j < 0) return {};
+    const int count = store.LoadDetails(j);
+    for (int k = 0; k < count; ++k) {
+        const CDetail& detail = store.m_details[k];
+        if (detail.m_strCode != code) continue;
+        std::string result = prefecture + header.m_aIndex2[j].m_strName + detail.m_strTown;
+        if (!detail.m_strNote.empty()) {
+            result.append(kNoteOpen).append(detail.m_strNote).append(kNoteClose);
+        }
+        return result;
+    }
+    return {};
+}
+
+std::string JoinMunicipalities(const CHeader& header, int i) {
+    std::string list;
+    const auto [first, end] = MunicipalityRange(header, i);
+    for (int j = first; j < end; ++j) {
+        if (j > first) list += ',';
+        list += header.m_aIndex2[j].m_strName;
+    }
+    return list;
+}
+
+// The distinct non-empty town names of the first `count` loaded records, in order of first
+// occurrence.
+std::string JoinDistinctTowns(const CDictionaryStore& store, int count) {
+    std::unordered_set<std::string_view> seen;
+    std::string list;
+    for (int k = 0; k < count; ++k) {
+        const std::string& town = store.m_details[k].m_strTown;
+        if (town.empty() || !seen.insert(town).second) continue;
+        if (!list.empty()) list += ',';
+        list += town;
+    }
+    return list;
+}
+
+}  // namespace
+
+std::string CAddressLookup::GetAddress(CDictionaryStore& store, const std::string& szPostCode) {
+    const std::string code = WithoutFirstHyphen(szPostCode);
+    if (code.size() != 7) return std::string(kBadCodeMessage);
+    const int n = PrefixEntryNumber(code);
+    if (n < 0) return std::string(kNotFoundMessage);
+    const std::string_view list = PrefixTableFor(store)[n];
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t bar = MbFind(list, '|', start);
+        const std::size_t end = bar == std::string_view::npos ? list.size() : bar;
+        const std::string_view name = list.substr(start, end - start);
+        if (name.empty()) break;  // an empty name ends the list
+        std::string address = FindInListedName(store, name, code);
+        if (!address.empty()) return address;
+        start = end + 1;
+    }
+    return std::string(kNotFoundMessage);
+}
+
+std::string CAddressLookup::AddressChoice(CDictionaryStore& store, const std::string& szAddress) {
+    if (szAddress.empty()) return std::string(kPrefectureList);
+    const CHeader& header = store.m_header;
+    const int i = FindPrefecture(header, szAddress);
+    if (i < 0) return {};
+    const std::string_view rest = std::string_view(szAddress).substr(
+        std::min(header.m_aIndex1[i].m_strName.size(), szAddress.size()));
+    if (rest.empty()) return JoinMunicipalities(header, i);
+    const int j = FindMunicipalityAtStart(header, i, rest);
+    if (j < 0) return {};
+    if (rest.size() > header.m_aIndex2[j].m_strName.size()) return {};  // text after it
+    return JoinDistinctTowns(store, store.LoadDetails(j));
+}
+
+const std::string& CAddressLookup::PrefixTable(CDictionaryStore& store, int n) {
+    return n >= 0 && n < kPrefixEntryCount ? PrefixTableFor(store)[n] : kNoEntry;
+}
+
+const PrefixEntries& CAddressLookup::PrefixTableFor(CDictionaryStore& store) {
+    if (m_pPrefixTableStore == &store && m_dwPrefixTableGeneration == store.m_dwIndexGeneration) {
+        return m_aPrefixTable;
+    }
+    m_pPrefixTableStore = nullptr;  // stays unset if reading the data file fails part-way
+    m_bPrefixTableStored = DecodePrefixTable(store.m_strIndexExtra, store.m_header, m_aPrefixTable);
+    if (!m_bPrefixTableStored) {
+        CPrefixTableBuilder builder(store.m_header);
+        for (int j = 0; j < std::min<int>(store.m_header.m_wIndex2Used, kMunicipalityCapacity);
+             ++j) {
+            const int count = store.LoadDetails(j);
+            builder.AddRecords(j, store.m_details.data(), count);
+        }
+        m_aPrefixTable = builder.Build();
+    }
+    m_pPrefixTableStore = &store;
+    m_dwPrefixTableGeneration = store.m_dwIndexGeneration;
+    return m_aPrefixTable;
+}

@@ -1,0 +1,39 @@
+// The two lookups of the control: postal code to address (GetAddress) and the step-by-step address
+// chooser (AddressChoice). Both read the dictionary through the store they are given and keep
+// nothing between calls but the prefix table derived for that store's index.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dictionary/DictionaryStore.h"
+#include "lookup/PrefixTable.h"
+
+// The 47 prefecture names AddressChoice offers for an empty address, joined by ",".
+extern const std::string_view kPrefectureList;
+
+class CAddressLookup {
+public:
+    // The address of a 7-digit postal code (one "-" anywhere is removed first): prefecture,
+    // municipality and town of the first record with the code, and its note in "（" "）"; else a
+    // message beginning "ERROR:". Raises CFileException when the data file cannot be read.
+    std::string GetAddress(CDictionaryStore& store, const std::string& szPostCode);
+
+    // The candidates one level below a partial address, joined by ",": the prefecture list for "",
+    // a prefecture's municipalities in index order, a municipality's distinct town names in order
+    // of first occurrence; "" when there are none. Raises CFileException like GetAddress.
+    std::string AddressChoice(CDictionaryStore& store, const std::string& szAddress);
+
+    // Entry n of the prefix table for the store's loaded index; "" for n outside 0..999.
+    const std::string& PrefixTable(CDictionaryStore& store, int n);
+    // Whether the table in use came from the index file (true) or from reading the data file.
+    bool PrefixTableWasStored() const { return m_bPrefixTableStored; }
+
+private:
+    const PrefixEntries& PrefixTableFor(CDictionaryStore& store);
+
+    PrefixEntries m_aPrefixTable;
+    const CDictionaryStore* m_pPrefixTableStore = nullptr;  // whose index the table follows
+    std::uint32_t m_dwPrefixTableGeneration = 0;
+    bool m_bPrefixTableStored = false;
+};

@@ -1,0 +1,244 @@
+#include "lookup/PrefixTable.h"
+
+#include <cstring>
+
+#include "platform/MbString.h"
+
+namespace {
+
+constexpr std::string_view kStoredTag = "TVPX";
+constexpr std::uint16_t kStoredVersion = 1;
+constexpr std::size_t kStoredHeaderSize = 4 + 2 + 4 + 4 + 4;
+
+class CFnv1a {
+public:
+    void Add(std::string_view bytes) {
+        for (char c : bytes) m_dwHash = (m_dwHash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    void Add(std::uint32_t value) {
+        const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
+                               static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+        Add(std::string_view(bytes, 4));
+    }
+    // Length first, so that ("ab", "c") and ("a", "bc") differ.
+    void AddString(std::string_view s) {
+        Add(static_cast<std::uint32_t>(s.size()));
+        Add(s);
+    }
+    std::uint32_t Value() const { return m_dwHash; }
+
+private:
+    std::uint32_t m_dwHash = 2166136261u;
+};
+
+std::uint32_t Checksum(std::string_view bytes) {
+    CFnv1a hash;
+    hash.Add(bytes);
+    return hash.Value();
+}
+
+void PutUint16(std::string& out, std::uint16_t w) {
+    out += static_cast<char>(w & 0xFF);
+    out += static_cast<char>(w >> 8);
+}
+
+void PutUint32(std::string& out, std::uint32_t dw) {
+    PutUint16(out, static_cast<std::uint16_t>(dw & 0xFFFF));
+    PutUint16(out, static_cast<std::uint16_t>(dw >> 16));
+}
+
+void PutArchiveString(std::string& out, std::string_view s) {
+    if (s.size() < 255) {
+        out += static_cast<char>(s.size());
+    } else if (s.size() < 0xFFFE) {
+        out += '\xFF';
+        PutUint16(out, static_cast<std::uint16_t>(s.size()));
+    } else {
+        out += '\xFF';
+        PutUint16(out, 0xFFFF);
+        PutUint32(out, static_cast<std::uint32_t>(s.size()));
+    }
+    out += s;
+}
+
+// Reads the stored form front to back; every read checks what is left and fails instead.
+class CByteReader {
+public:
+    explicit CByteReader(std::string_view bytes) : m_rest(bytes) {}
+
+    bool Take(std::size_t n, std::string_view& out) {
+        if (m_rest.size() < n) return false;
+        out = m_rest.substr(0, n);
+        m_rest.remove_prefix(n);
+        return true;
+    }
+    bool Uint16(std::uint16_t& w) {
+        std::string_view b;
+        if (!Take(2, b)) return false;
+        w = static_cast<std::uint16_t>(Byte(b, 0) | Byte(b, 1) << 8);
+        return true;
+    }
+    bool Uint32(std::uint32_t& dw) {
+        std::uint16_t low = 0, high = 0;
+        if (!Uint16(low) || !Uint16(high)) return false;
+        dw = low | static_cast<std::uint32_t>(high) << 16;
+        return true;
+    }
+    bool ArchiveString(std::string_view& s) {
+        std::string_view prefix;
+        if (!Take(1, prefix)) return false;
+        std::uint32_t length = Byte(prefix, 0);
+        if (length == 0xFF) {
+            std::uint16_t w = 0;
+            if (!Uint16(w) || w == 0xFFFE) return false;  // 0xFFFE marks UTF-16: never stored
+            length = w;
+            if (w == 0xFFFF && !Uint32(length)) return false;
+        }
+        return Take(length, s);
+    }
+    bool AtEnd() const { return m_rest.empty(); }
+
+private:
+    static unsigned Byte(std::string_view b, std::size_t i) {
+        return static_cast<unsigned char>(b[i]);
+    }
+    std::string_view m_rest;
+};
+
+// Whether `name` already stands between separators of `entry`.
+bool EntryNames(std::string_view entry, std::string_view name) {
+    for (std::size_t start = 0; start <= entry.size();) {
+        const std::size_t bar = MbFind(entry, '|', start);
+        const std::size_t end = bar == std::string_view::npos ? entry.size() : bar;
+        if (entry.substr(start, end - start) == name) return true;
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+    }
+    return false;
+}
+
+// The prefecture whose range holds municipality entry j, or -1.
+int PrefectureOf(const CHeader& header, int j) {
+    for (int i = 0; i < kPrefectureCount; ++i) {
+        const CIndex1& p = header.m_aIndex1[i];
+        if (j >= p.m_wIndex2First && j < p.m_wIndex2First + p.m_wIndex2Count) return i;
+    }
+    return -1;
+}
+
+// The name the table writes for entry j, or "" when GetAddress could never find it through one:
+// an empty name, or a single-byte "|" inside it, which the split would take for a separator.
+std::string ListedName(const CHeader& header, int j) {
+    const int i = PrefectureOf(header, j);
+    if (i < 0) return {};
+    const std::string& prefecture = header.m_aIndex1[i].m_strName;
+    const std::string& municipality = header.m_aIndex2[j].m_strName;
+    if (prefecture.empty() || municipality.empty()) return {};
+    std::string name = prefecture + municipality;
+    return MbFind(name, '|') == std::string::npos ? name : std::string();
+}
+
+int MunicipalitiesInUse(const CHeader& header) {
+    return header.m_wIndex2Used < kMunicipalityCapacity ? header.m_wIndex2Used
+                                                        : kMunicipalityCapacity;
+}
+
+}  // namespace
+
+int PrefixEntryNumber(std::string_view code) {
+    const int n = MbAtoi(code.substr(0, 3));
+    return n >= 0 && n < kPrefixEntryCount ? n : -1;
+}
+
+CPrefixTableBuilder::CPrefixTableBuilder(const CHeader& header)
+    : m_header(header), m_aPrefixesOf(MunicipalitiesInUse(header)) {}
+
+void CPrefixTableBuilder::AddRecords(int j, const CDetail* records, int count) {
+    if (j < 0 || j >= static_cast<int>(m_aPrefixesOf.size())) return;
+    for (int k = 0; k < count; ++k) {
+        const std::string& code = records[k].m_strCode;
+        if (code.size() != 7) continue;  // GetAddress looks only for 7-byte codes
+        const int n = PrefixEntryNumber(code);
+        if (n >= 0) m_aPrefixesOf[j].set(n);
+    }
+}
+
+PrefixEntries CPrefixTableBuilder::Build() const {
+    PrefixEntries entries;
+    for (int j = 0; j < static_cast<int>(m_aPrefixesOf.size()); ++j) {
+        if (m_aPrefixesOf[j].none()) continue;
+        const std::string name = ListedName(m_header, j);
+        if (name.empty()) continue;
+        for (int n = 0; n < kPrefixEntryCount; ++n) {
+            if (!m_aPrefixesOf[j].test(n)) continue;
+            std::string& entry = entries[n];
+            if (EntryNames(entry, name)) continue;  // a second entry of the same name
+            if (!entry.empty()) entry += '|';
+            entry += name;
+        }
+    }
+    return entries;
+}
+
+std::uint32_t IndexFingerprint(const CHeader& header) {
+    CFnv1a hash;
+    hash.Add(header.m_wIndex2Used);
+    for (const CIndex1& p : header.m_aIndex1) {
+        hash.AddString(p.m_strName);
+        hash.Add(p.m_wIndex2First);
+        hash.Add(p.m_wIndex2Count);
+    }
+    for (int j = 0; j < MunicipalitiesInUse(header); ++j) {
+        const CIndex2& m = header.m_aIndex2[j];
+        hash.AddString(m.m_strName);
+        hash.Add(m.m_dwOffset);
+        hash.Add(m.m_wDetailCount);
+    }
+    return hash.Value();
+}
+
+std::string EncodePrefixTable(const CHeader& header, const PrefixEntries& entries) {
+    std::string body;
+    for (const std::string& entry : entries) PutArchiveString(body, entry);
+    std::string out(kStoredTag);
+    PutUint16(out, kStoredVersion);
+    PutUint32(out, IndexFingerprint(header));
+    PutUint32(out, static_cast<std::uint32_t>(body.size()));
+    PutUint32(out, Checksum(body));
+    return out + body;
+}
+
+std::string EncodePrefixTableExtra(const CHeader& header,
+                                   const std::vector<std::vector<CDetail>>& runs) {
+    CPrefixTableBuilder builder(header);
+    for (std::size_t j = 0; j < runs.size(); ++j) {
+        builder.AddRecords(static_cast<int>(j), runs[j].data(), static_cast<int>(runs[j].size()));
+    }
+    return EncodePrefixTable(header, builder.Build());
+}
+
+bool DecodePrefixTable(std::string_view extra, const CHeader& header, PrefixEntries& entries) {
+    if (extra.size() < kStoredHeaderSize) return false;
+    CByteReader reader(extra);
+    std::string_view tag, body;
+    std::uint16_t version = 0;
+    std::uint32_t fingerprint = 0, length = 0, checksum = 0;
+    if (!reader.Take(kStoredTag.size(), tag) || tag != kStoredTag) return false;
+    if (!reader.Uint16(version) || version != kStoredVersion) return false;
+    if (!reader.Uint32(fingerprint) || !reader.Uint32(length) || !reader.Uint32(checksum)) {
+        return false;
+    }
+    if (!reader.Take(length, body) || Checksum(body) != checksum) return false;
+    if (fingerprint != IndexFingerprint(header)) return false;
+
+    PrefixEntries decoded;
+    CByteReader entryReader(body);
+    for (std::string& entry : decoded) {
+        std::string_view s;
+        if (!entryReader.ArchiveString(s)) return false;
+        entry = s;
+    }
+    if (!entryReader.AtEnd()) return false;
+    entries = std::move(decoded);
+    return true;
+}

@@ -1,0 +1,67 @@
+// The postal prefix table: for each of the 1000 first three digits of a postal code, the
+// municipalities whose codes can begin with them, as prefecture name + municipality name joined by
+// "|" (「北海道札幌市北区|北海道石狩郡当別町」). GetAddress searches only the municipalities that
+// the entry of a code names.
+//
+// The table is derived from the loaded dictionary so that it always agrees with the index: entry n
+// names, in index order, every municipality that holds a 7-byte town code whose first three bytes
+// read as n. A dictionary writer may store the table in the index file after the 3400th
+// municipality record (the index format ignores those bytes); a reader uses it when it is present
+// and belongs to the index it was loaded with, and otherwise derives it by reading the data file
+// once.
+//
+// Stored form, at the start of the bytes after the index proper (integers little-endian):
+//   4 bytes   tag "TVPX"
+//   16-bit    version, 1
+//   32-bit    fingerprint of the index the table was derived from (IndexFingerprint)
+//   32-bit    byte length L of the entries that follow
+//   32-bit    FNV-1a checksum of those L bytes
+//   L bytes   the 1000 entries as archive strings (platform/Archive.h), entry 0 first
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/Records.h"
+
+constexpr int kPrefixEntryCount = 1000;
+using PrefixEntries = std::array<std::string, kPrefixEntryCount>;
+
+// Collects the code prefixes of each municipality, then joins them into the table's entries.
+class CPrefixTableBuilder {
+public:
+    explicit CPrefixTableBuilder(const CHeader& header);
+
+    // Notes the codes of `count` town records of municipality entry j.
+    void AddRecords(int j, const CDetail* records, int count);
+    PrefixEntries Build() const;
+
+private:
+    const CHeader& m_header;
+    std::vector<std::bitset<kPrefixEntryCount>> m_aPrefixesOf;  // per municipality entry in use
+};
+
+// The table's entry number for a 7-byte code: its first three bytes read like atoi; -1 when that
+// gives no entry (a negative number).
+int PrefixEntryNumber(std::string_view code);
+
+// A 32-bit fingerprint of everything in the index that the table depends on: the count in use,
+// every prefecture's name and range, every municipality's name, offset and count.
+std::uint32_t IndexFingerprint(const CHeader& header);
+
+// The bytes a dictionary writer stores after the 3400th municipality record: the table derived
+// from `header` and the records of each municipality entry (runs[j] for entry j; missing runs count
+// as empty), in the stored form above.
+std::string EncodePrefixTableExtra(const CHeader& header,
+                                   const std::vector<std::vector<CDetail>>& runs);
+// The same from entries already built.
+std::string EncodePrefixTable(const CHeader& header, const PrefixEntries& entries);
+
+// Reads a stored table from the bytes after the index proper. False, leaving `entries` unchanged,
+// unless the bytes begin with a well-formed table of version 1 whose checksum holds and whose
+// fingerprint is that of `header`.
+bool DecodePrefixTable(std::string_view extra, const CHeader& header, PrefixEntries& entries);

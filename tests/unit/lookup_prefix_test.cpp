@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "control/TaveskCtrl.h"
+#include "lookup/PrefixTable.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+const std::vector<FixtureMunicipality> kFixture = {
+    {"東京都", "千代田区", {{"丸の内", "", "1000005"}, {"永田町", "", "1000014"}}},
+    {"東京都", "大島町", {{"元町", "", "1000101"}}},
+    {"静岡県", "掛川市", {{"掛川", "", "4360001"}, {"", "", "4370000"}}},
+    {"静岡県", "竹之内町", {{"", "", "4369999"}, {"短い", "", "43601"}}},  // a 5-byte code
+};
+
+// The records of the fixture per municipality entry, as a dictionary writer holds them.
+std::vector<std::vector<CDetail>> RunsOf(const std::vector<FixtureMunicipality>& fixture) {
+    std::vector<std::vector<CDetail>> runs;
+    for (const FixtureMunicipality& m : fixture) {
+        runs.emplace_back();
+        for (const FixtureTown& t : m.towns)
+            runs.back().push_back({Sj(t.town), Sj(t.note), t.code});
+    }
+    return runs;
+}
+
+class StoredPrefixTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctrl->SetHostUi(&ui);
+        WriteFixtureDictionary(dir.File("PostCode"), kFixture);
+        plainIndex = ReadBytes(dir.File("PostCode.idx"));
+        ASSERT_TRUE(ctrl->Initialize(dir.File("PostCode.idx")));
+    }
+    // Rewrites the index with `extra` after the index proper and opens it again.
+    void OpenWithExtra(const std::string& extra) {
+        WriteBytes(dir.File("PostCode.idx"), plainIndex + extra);
+        ASSERT_TRUE(ctrl->Initialize(dir.File("PostCode.idx")));
+        ASSERT_EQ(ctrl->m_strIndexExtra, extra);
+    }
+
+    CTempDir dir;
+    CScriptedHostUi ui;
+    std::unique_ptr<CTaveskCtrl> ctrl = std::make_unique<CTaveskCtrl>();
+    std::string plainIndex;
+};
+
+TEST_F(StoredPrefixTableTest, WriterBytesAreUsedAndAgreeWithTheDerivedTable) {
+    const std::string derived436 = ctrl->PrefixTable(*ctrl, 436);
+    EXPECT_EQ(Utf8(derived436), "静岡県掛川市|静岡県竹之内町");
+    EXPECT_EQ(ctrl->PrefixTable(*ctrl, 437), Sj("静岡県掛川市"));
+    EXPECT_FALSE(ctrl->PrefixTableWasStored());
+
+    OpenWithExtra(EncodePrefixTableExtra(ctrl->m_header, RunsOf(kFixture)));
+    EXPECT_EQ(ctrl->PrefixTable(*ctrl, 436), derived436);
+    EXPECT_TRUE(ctrl->PrefixTableWasStored());
+    EXPECT_EQ(Utf8(ctrl->GetAddress("4360001")), "静岡県掛川市掛川");
+}
+
+TEST_F(StoredPrefixTableTest, StoredEntriesDecideTheSearch) {
+    // A writer's table that lists nothing for entry 100 is followed as it stands.
+    PrefixEntries entries;
+    entries[436] = Sj("静岡県掛川市");
+    OpenWithExtra(EncodePrefixTable(ctrl->m_header, entries));
+    EXPECT_EQ(Utf8(ctrl->GetAddress("1000005")), "ERROR:該当の住所が見つかりません");
+    EXPECT_TRUE(ctrl->PrefixTableWasStored());
+    EXPECT_EQ(Utf8(ctrl->GetAddress("4360001")), "静岡県掛川市掛川");
+}
+
+TEST_F(StoredPrefixTableTest, DamagedOrForeignBytesFallBackToTheDataFile) {
+    const std::string good = EncodePrefixTableExtra(ctrl->m_header, RunsOf(kFixture));
+    std::string flipped = good;
+    flipped.back() ^= 0x01;  // checksum no longer holds
+    std::string version = good;
+    version[4] = 2;
+    auto otherHeader = std::make_unique<CHeader>(ctrl->m_header);
+    otherHeader->m_aIndex2[0].m_wDetailCount = 1;  // a table made for another index
+    const std::string foreign = EncodePrefixTableExtra(*otherHeader, RunsOf(kFixture));
+    for (const std::string& extra :
+         {flipped, version, foreign, good.substr(0, good.size() - 1), good.substr(0, 17),
+          std::string("TVPX"), std::string("something else entirely")}) {
+        OpenWithExtra(extra);
+        EXPECT_EQ(Utf8(ctrl->PrefixTable(*ctrl, 100)), "東京都千代田区|東京都大島町");
+        EXPECT_FALSE(ctrl->PrefixTableWasStored());
+    }
+}
+
+TEST(PrefixTable, DecodeRejectsEveryTruncationAndKeepsItsOutput) {
+    auto header = std::make_unique<CHeader>();
+    header->m_wIndex2Used = 1;
+    header->m_aIndex1[0] = {Sj("東京都"), 0, 1};
+    header->m_aIndex2[0] = {Sj("千代田区"), 0, 1};
+    PrefixEntries entries;
+    entries[100] = Sj("東京都千代田区");
+    entries[999] = std::string(300, 'x');  // a string with the long length prefix
+    const std::string bytes = EncodePrefixTable(*header, entries);
+    PrefixEntries decoded;
+    ASSERT_TRUE(DecodePrefixTable(bytes, *header, decoded));
+    EXPECT_EQ(decoded, entries);
+    EXPECT_TRUE(DecodePrefixTable(bytes + "trailing bytes", *header, decoded));
+    PrefixEntries untouched;
+    untouched[5] = "keep";
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        ASSERT_FALSE(DecodePrefixTable(bytes.substr(0, n), *header, untouched)) << n;
+    }
+    EXPECT_EQ(untouched[5], "keep");
+}
+
+TEST(PrefixTable, EntryNumberReadsLikeAtoi) {
+    EXPECT_EQ(PrefixEntryNumber("1000005"), 100);
+    EXPECT_EQ(PrefixEntryNumber("0010000"), 1);
+    EXPECT_EQ(PrefixEntryNumber("-123456"), -1);
+    EXPECT_EQ(PrefixEntryNumber("+12"), 12);
+    EXPECT_EQ(PrefixEntryNumber("1a2"), 1);
+    EXPECT_EQ(PrefixEntryNumber("abc"), 0);
+    EXPECT_EQ(PrefixEntryNumber(""), 0);
+}
+
+}  // namespace
