@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "builder/MkdicCommand.h"
 #include "control/TaveskCtrl.h"
 #include "platform/Codepage.h"
 
@@ -24,6 +25,7 @@ int Info(CTaveskCtrl& ctrl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "mkdic") == 0) return MkdicMain(argc - 1, argv + 1);
     std::string dic = "PostCode.idx";
     int i = 1;
     if (i + 1 < argc && std::strcmp(argv[i], "--dic") == 0) {

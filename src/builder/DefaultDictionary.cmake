@@ -1,0 +1,53 @@
+# Makes the default dictionary PREFIX.idx / PREFIX.dat, run at build time (cmake -P) with MKDIC,
+# DATA_DIR, SHARED_DATA and PREFIX set. The source is the first that exists of: the user's own
+# download of Japan Post's file in DATA_DIR, the shared national file, the hand-written sample.
+# PREFIX.source.txt records which one the dictionary was built from.
+set(candidates
+    "${DATA_DIR}/ken_all.zip"
+    "${DATA_DIR}/KEN_ALL.CSV"
+    "${DATA_DIR}/utf_ken_all.zip"
+    "${DATA_DIR}/utf_ken_all.csv"
+    "${SHARED_DATA}/ken_all.zip"
+    "${DATA_DIR}/sample/KEN_ALL.CSV")
+set(source "")
+foreach(candidate IN LISTS candidates)
+    if(EXISTS "${candidate}")
+        set(source "${candidate}")
+        break()
+    endif()
+endforeach()
+if(source STREQUAL "")
+    message(FATAL_ERROR "No postal-code file for the default dictionary; not even ${DATA_DIR}/sample/KEN_ALL.CSV")
+endif()
+if(source STREQUAL "${DATA_DIR}/sample/KEN_ALL.CSV")
+    set(kind "the hand-written sample (a few dozen records, not the national file)")
+else()
+    set(kind "Japan Post's national file")
+endif()
+
+set(stamp "${PREFIX}.source.txt")
+set(stale FALSE)
+if(NOT EXISTS "${PREFIX}.idx" OR NOT EXISTS "${PREFIX}.dat" OR NOT EXISTS "${stamp}")
+    set(stale TRUE)
+else()
+    file(STRINGS "${stamp}" recorded LIMIT_COUNT 1)
+    if(NOT recorded STREQUAL "source: ${source}"
+       OR "${source}" IS_NEWER_THAN "${PREFIX}.idx"
+       OR "${MKDIC}" IS_NEWER_THAN "${PREFIX}.idx")
+        set(stale TRUE)
+    endif()
+endif()
+
+if(NOT stale)
+    message(STATUS "Default dictionary ${PREFIX}.idx is up to date: from ${source}, ${kind}")
+    return()
+endif()
+execute_process(COMMAND "${MKDIC}" "${source}" -o "${PREFIX}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE summary ERROR_VARIABLE problem
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
+if(NOT status EQUAL 0)
+    file(REMOVE "${stamp}")
+    message(FATAL_ERROR "Default dictionary: ${problem}")
+endif()
+file(WRITE "${stamp}" "source: ${source}\nkind: ${kind}\n${summary}\n")
+message(STATUS "Default dictionary ${PREFIX}.idx built from ${source}, ${kind}\n   ${summary}")

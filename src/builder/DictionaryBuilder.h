@@ -1,0 +1,60 @@
+// Builds a dictionary (PREFIX.idx, PREFIX.dat) from Japan Post's postal-code file, written with the
+// record classes' own Serialize.
+//
+// What the builder decides (the dictionary's readers take the first record that fits and the last
+// fallback seen, so the order within a municipality matters):
+//   - Prefectures in local-government-code order, each prefecture's municipalities together in code
+//     order, each municipality's records as one run.
+//   - A town field is split at its first "（": the town is the text before it, the note the text
+//     inside the brackets. A field with two bracket groups (a building part, then a floor) keeps
+//     the last group as its note, so that town + building + floor resolves.
+//   - Placeholder town texts become records with an empty town, the municipality's fallback:
+//     "以下に掲載がない場合" (the catch-all), "XXの次に番地がくる場合" and its numbered variants,
+//     and "XX一円", where XX names the municipality. Where XX names a town instead, the town is XX.
+//   - Within a municipality: the catch-all first, then the other empty-town records, then the named
+//     towns in file order, except that a town whose name begins with another town's name comes
+//     before that one.
+//   - Capacities (47 prefectures, 3400 municipalities, 2000 records in one municipality) and broken
+//     lines are errors naming the source line; nothing is written then. The files are written under
+//     temporary names and renamed into place only when both are complete.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct BuildOptions {
+    std::string m_strSource;  // ken_all.zip, KEN_ALL.CSV or the UTF-8 editions
+    std::string m_strPrefix;  // writes PREFIX.idx and PREFIX.dat
+    // Called now and then with the share of the work done (0 to 1); may be empty.
+    std::function<void(double)> m_fnProgress;
+};
+
+struct BuildReport {
+    std::string m_strError;  // why nothing was written; "" after a successful build
+    std::string m_strEntry;  // the zip member read, "" for a plain file
+    bool m_bUtf8 = false;    // the source was UTF-8
+
+    long m_nLines = 0;          // source lines read
+    long m_nRecords = 0;        // records after joining continuation lines
+    long m_nMergedRecords = 0;  // records joined from two or more lines
+    long m_nMergedLines = 0;    // the lines those records were joined from
+    long m_nWritten = 0;        // town records written
+    int m_nPrefectures = 0;
+    int m_nMunicipalities = 0;
+    int m_nLargestRun = 0;  // most records in one municipality
+
+    long m_nCatchAll = 0;         // "以下に掲載がない場合"
+    long m_nNextBanchi = 0;       // "XXの次に番地がくる場合" naming the municipality
+    long m_nNextBanchiRange = 0;  // "XXの次に１～６６３番地がくる場合" and the like
+    long m_nWholeMunicipality = 0;  // "XX一円" naming the municipality
+    long m_nNamedPlaceholder = 0;   // placeholders naming a town, kept as that town
+    long m_nTwoGroups = 0;          // town fields with two bracket groups
+    long m_nMovedAhead = 0;         // towns placed before a town whose name begins theirs
+
+    std::uint64_t m_nIndexBytes = 0;
+    std::uint64_t m_nDataBytes = 0;
+};
+
+// Reads the source and writes the dictionary; false with m_strError set when nothing was written.
+bool BuildDictionary(const BuildOptions& options, BuildReport& report);

@@ -1,0 +1,82 @@
+// Reading Japan Post's postal-code file (KEN_ALL) as the user downloaded it.
+//
+// Accepted forms, told apart by their bytes, not their names:
+//   ken_all.zip / KEN_ALL.CSV          Shift-JIS; a long town field is split over several lines
+//   utf_ken_all.zip / utf_ken_all.csv  UTF-8 (a leading byte-order mark is skipped); one record a
+//   line
+// A zip archive must hold a file whose name ends in ".csv"; the first one is read.
+//
+// Each line is a CSV row of 15 columns; this reader uses five of them: 0 the local-government code
+// (5 digits), 2 the postal code (7 digits), 6 the prefecture, 7 the municipality and 8 the town
+// field. A town field that opens more "（" than it closes continues on the following lines, whose
+// town fields are joined to it with no separator (the splits fall inside numbers, words and
+// quotes).
+//
+// Text comes out in code page 932. UTF-8 is converted strictly: WAVE DASH U+301C and FULLWIDTH
+// TILDE U+FF5E both become "～" (0x8160), MINUS SIGN U+2212 and FULLWIDTH HYPHEN-MINUS U+FF0D both
+// "－" (0x817C); a character that code page 932 cannot hold is an error naming its line.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A source that cannot be read or breaks the file's layout; `Line` is 0 when no line is concerned.
+class CBuildError : public std::runtime_error {
+  public:
+    CBuildError(long line, const std::string& message)
+        : std::runtime_error(line > 0 ? "line " + std::to_string(line) + ": " + message : message),
+          m_nLine(line) {}
+    long Line() const { return m_nLine; }
+
+  private:
+    long m_nLine;
+};
+
+// Larger sources are refused rather than loaded: the national file is about 12 MB (18 MB in UTF-8).
+constexpr std::size_t kMaxSourceBytes = 256u * 1024 * 1024;
+
+// The whole text of SOURCE in code page 932, from a zip archive or a plain CSV file.
+struct CSourceText {
+    std::string m_strText;
+    std::string m_strEntry;  // the archive member read, "" for a plain file
+    bool m_bUtf8 = false;    // the source was UTF-8 and has been converted
+};
+CSourceText ReadSourceText(const std::string& path);
+
+// UTF-8 to code page 932 with the variant mappings above; raises CBuildError naming the line of the
+// first character that cannot be converted.
+std::string ConvertUtf8Source(std::string_view utf8);
+
+// One record of the source after continuation lines have been joined.
+struct CKenAllRecord {
+    long m_nLine = 0;      // its first line, counted from 1
+    int m_nLineCount = 0;  // the lines it was joined from
+    std::string m_strLocalCode;
+    std::string m_strCode;
+    std::string m_strPrefecture;
+    std::string m_strMunicipality;
+    std::string m_strTownField;
+};
+
+// Walks the records of a source text in code page 932.
+class CKenAllReader {
+  public:
+    explicit CKenAllReader(std::string_view text) : m_text(text) {}
+
+    // The next record; false at the end of the text. Raises CBuildError for a malformed line, a
+    // field that is not whole code page 932 characters, or a bracket that never closes.
+    bool Next(CKenAllRecord& record);
+    long LinesRead() const { return m_nLine; }
+    std::size_t BytesRead() const { return m_pos; }
+
+  private:
+    bool NextRow(CKenAllRecord& row);
+
+    std::string_view m_text;
+    std::vector<std::string> m_fields;  // the fields of the current line, reused
+    std::size_t m_pos = 0;
+    long m_nLine = 0;
+};

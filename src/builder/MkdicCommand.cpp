@@ -1,0 +1,104 @@
+#include "builder/MkdicCommand.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "builder/DictionaryBuilder.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: mkdic SOURCE -o PREFIX\n"
+    "\n"
+    "Builds the dictionary PREFIX.idx and PREFIX.dat from Japan Post's postal-code file.\n"
+    "SOURCE is the download as it comes: ken_all.zip or KEN_ALL.CSV (Shift-JIS), or the UTF-8\n"
+    "edition utf_ken_all.zip or its CSV. The files are replaced only when the build succeeds.\n"
+    "\n"
+    "  -o, --output PREFIX   where to write (a trailing .idx is dropped)\n"
+    "  -q, --quiet           no progress bar and no summary\n"
+    "  -h, --help            this text\n";
+
+// A bar on stderr, redrawn when the whole percentage changes.
+class CProgressBar {
+  public:
+    void Show(double done) {
+        const int percent = static_cast<int>(done * 100.0 + 0.5);
+        if (percent == m_nShown) return;
+        m_nShown = percent;
+        constexpr int kWidth = 40;
+        const int filled = percent * kWidth / 100;
+        std::fprintf(stderr, "\rmkdic [%s%s] %3d%%", std::string(filled, '#').c_str(),
+                     std::string(kWidth - filled, ' ').c_str(), percent);
+        std::fflush(stderr);
+    }
+    void Clear() {
+        if (m_nShown >= 0) std::fputs("\r\x1b[K", stderr);
+    }
+
+  private:
+    int m_nShown = -1;
+};
+
+void PrintSummary(const BuildOptions& options, const BuildReport& report) {
+    std::printf(
+        "mkdic: %ld lines read, %ld records (%ld merged from %ld lines), %ld written, "
+        "%d municipalities in %d prefectures -> %s.idx (%llu bytes), %s.dat (%llu bytes)\n",
+        report.m_nLines, report.m_nRecords, report.m_nMergedRecords, report.m_nMergedLines,
+        report.m_nWritten, report.m_nMunicipalities, report.m_nPrefectures,
+        options.m_strPrefix.c_str(), static_cast<unsigned long long>(report.m_nIndexBytes),
+        options.m_strPrefix.c_str(), static_cast<unsigned long long>(report.m_nDataBytes));
+}
+
+int Usage(const char* problem) {
+    std::fprintf(stderr, "mkdic: %s\n%s", problem, kUsage);
+    return 2;
+}
+
+}  // namespace
+
+int MkdicMain(int argc, char** argv) {
+    BuildOptions options;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "-q" || arg == "--quiet") {
+            quiet = true;
+        } else if (arg == "-o" || arg == "--output") {
+            if (++i >= argc) return Usage("-o needs a PREFIX");
+            options.m_strPrefix = argv[i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Usage(("unknown option " + std::string(arg)).c_str());
+        } else if (options.m_strSource.empty()) {
+            options.m_strSource = argv[i];
+        } else {
+            return Usage("give one SOURCE");
+        }
+    }
+    if (options.m_strSource.empty()) return Usage("no SOURCE given");
+    if (options.m_strPrefix.empty()) return Usage("no -o PREFIX given");
+    constexpr std::string_view kIdx = ".idx";
+    if (options.m_strPrefix.size() > kIdx.size() && options.m_strPrefix.ends_with(kIdx)) {
+        options.m_strPrefix.resize(options.m_strPrefix.size() - kIdx.size());
+    }
+
+    CProgressBar bar;
+    if (!quiet && ::isatty(STDERR_FILENO)) {
+        options.m_fnProgress = [&bar](double done) { bar.Show(done); };
+    }
+    BuildReport report;
+    const bool built = BuildDictionary(options, report);
+    bar.Clear();
+    if (!built) {
+        std::fprintf(stderr, "mkdic: %s: %s (nothing written)\n", options.m_strSource.c_str(),
+                     report.m_strError.c_str());
+        return 1;
+    }
+    if (!quiet) PrintSummary(options, report);
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "support/NationalDictionary.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "builder/DictionaryBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsNewerThan(const fs::path& file, const fs::path& other) {
+    std::error_code ec;
+    const auto a = fs::last_write_time(file, ec);
+    if (ec) return false;
+    const auto b = fs::last_write_time(other, ec);
+    return ec || a > b;
+}
+
+// Holds an exclusive flock on `path` while alive, so that parallel test processes build in turn.
+class CBuildLock {
+  public:
+    explicit CBuildLock(const fs::path& path) : m_fd(::open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
+        if (m_fd >= 0) ::flock(m_fd, LOCK_EX);
+    }
+    ~CBuildLock() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    CBuildLock(const CBuildLock&) = delete;
+    CBuildLock& operator=(const CBuildLock&) = delete;
+
+  private:
+    int m_fd;
+};
+
+std::string BuildOrReuse() {
+    const std::string zip = NationalZipPath();
+    if (zip.empty()) return "";
+    const fs::path folder = fs::path(TAVESK_BINARY_DIR) / "national-dictionary";
+    fs::create_directories(folder);
+    const fs::path prefix = folder / "PostCode";
+    CBuildLock lock(folder / "build.lock");
+    const fs::path idx = prefix.string() + ".idx";
+    const fs::path dat = prefix.string() + ".dat";
+    const bool upToDate = IsNewerThan(idx, zip) && IsNewerThan(dat, zip) &&
+                          IsNewerThan(idx, "/proc/self/exe") && IsNewerThan(dat, "/proc/self/exe");
+    if (!upToDate) {
+        BuildOptions options;
+        options.m_strSource = zip;
+        options.m_strPrefix = prefix.string();
+        BuildReport report;
+        if (!BuildDictionary(options, report)) {
+            throw std::runtime_error("cannot build the national dictionary: " + report.m_strError);
+        }
+    }
+    return prefix.string();
+}
+
+}  // namespace
+
+std::string NationalZipPath() {
+    const std::string zip = TAVESK_SHARED_DATA "/ken_all.zip";
+    return fs::exists(zip) ? zip : "";
+}
+
+std::string NationalDictionaryPrefix() {
+    static const std::string prefix = BuildOrReuse();
+    return prefix;
+}
