@@ -14,6 +14,7 @@
 
 #include "builder/KenAllSource.h"
 #include "dictionary/Records.h"
+#include "lookup/PrefixTable.h"
 #include "platform/Archive.h"
 #include "platform/Errors.h"
 #include "platform/File.h"
@@ -242,7 +243,7 @@ std::vector<CDetail> OrderMunicipalityRecords(const CMunicipality& municipality,
 
 // Everything read from the source, grouped; the capacity checks name the line that breaks them.
 class CSourceGroups {
-  public:
+public:
     void Add(const CKenAllRecord& source, CTownRecord record) {
         const std::string prefectureCode = source.m_strLocalCode.substr(0, 2);
         auto [p, newPrefecture] = m_prefectures.try_emplace(prefectureCode);
@@ -286,7 +287,7 @@ class CSourceGroups {
     const std::map<std::string, CPrefecture>& Prefectures() const { return m_prefectures; }
     int MunicipalityCount() const { return m_nMunicipalities; }
 
-  private:
+private:
     std::map<std::string, CPrefecture> m_prefectures;
     int m_nMunicipalities = 0;
 };
@@ -315,7 +316,7 @@ void ReadSource(const BuildOptions& options, CSourceGroups& groups, BuildReport&
 
 // Temporary files beside the targets, removed unless renamed into place.
 class CPendingFile {
-  public:
+public:
     explicit CPendingFile(std::string target)
         : m_strTarget(std::move(target)),
           m_strTemp(m_strTarget + ".part-" + std::to_string(::getpid())) {}
@@ -339,7 +340,7 @@ class CPendingFile {
     }
     const std::string& Target() const { return m_strTarget; }
 
-  private:
+private:
     std::string m_strTarget;
     std::string m_strTemp;
     bool m_bCommitted = false;
@@ -371,6 +372,8 @@ void WriteDictionary(const BuildOptions& options, const CSourceGroups& groups,
     CFile dat;
     datFile.Open(dat);
     CArchive datAr(dat, CArchive::store, 64 * 1024);
+    std::vector<std::vector<CDetail>> runs;  // kept for the stored prefix table
+    runs.reserve(static_cast<std::size_t>(groups.MunicipalityCount()));
     int prefectureIndex = 0;
     std::uint16_t municipalityIndex = 0;
     for (const auto& [code, prefecture] : groups.Prefectures()) {
@@ -384,7 +387,8 @@ void WriteDictionary(const BuildOptions& options, const CSourceGroups& groups,
             if (offset > kMaxDetailOffset) {
                 throw CBuildError(municipality.m_nLine, "the data file grows past 2 GB");
             }
-            std::vector<CDetail> run = OrderMunicipalityRecords(municipality, report.m_nMovedAhead);
+            std::vector<CDetail>& run =
+                runs.emplace_back(OrderMunicipalityRecords(municipality, report.m_nMovedAhead));
             CIndex2& m = header->m_aIndex2[municipalityIndex++];
             m.m_strName = municipality.m_strName;
             m.m_dwOffset = static_cast<std::uint32_t>(offset);
@@ -407,6 +411,9 @@ void WriteDictionary(const BuildOptions& options, const CSourceGroups& groups,
     CArchive idxAr(idx, CArchive::store);
     header->Serialize(idxAr);
     idxAr.Close();
+    // The prefix table after the index proper, so that readers need not derive it from the data.
+    const std::string prefixTable = EncodePrefixTableExtra(*header, runs);
+    idx.Write(prefixTable.data(), prefixTable.size());
     report.m_nIndexBytes = idx.GetPosition();
     idx.Close();
 

@@ -23,7 +23,7 @@ constexpr const char* kUsage =
 
 // A bar on stderr, redrawn when the whole percentage changes.
 class CProgressBar {
-  public:
+public:
     void Show(double done) {
         const int percent = static_cast<int>(done * 100.0 + 0.5);
         if (percent == m_nShown) return;
@@ -38,7 +38,7 @@ class CProgressBar {
         if (m_nShown >= 0) std::fputs("\r\x1b[K", stderr);
     }
 
-  private:
+private:
     int m_nShown = -1;
 };
 

@@ -7,6 +7,8 @@
 
 #include "builder/DictionaryBuilder.h"
 #include "builder/KenAllSource.h"
+#include "dictionary/DictionaryStore.h"
+#include "lookup/PrefixTable.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "support/DictionaryFiles.h"
@@ -16,7 +18,10 @@
 namespace {
 
 class NationalDictionary : public ::testing::Test {
-  protected:
+public:
+    static const CHeader* Header() { return s_dic->header.get(); }
+
+protected:
     static void SetUpTestSuite() {
         if (NationalZipPath().empty()) return;
         s_prefix = NationalDictionaryPrefix();
@@ -36,6 +41,9 @@ class NationalDictionary : public ::testing::Test {
 };
 std::string NationalDictionary::s_prefix;
 LoadedDictionary* NationalDictionary::s_dic = nullptr;
+
+// The byte length of the index without what follows its 3400th municipality record.
+std::size_t IndexProperSize();
 
 // The source's lines in code page 932, split without the builder's reader: line n is lines[n - 1].
 std::vector<std::vector<std::string>> SourceLines() {
@@ -57,6 +65,13 @@ std::vector<std::vector<std::string>> SourceLines() {
         pos = end + 2;
     }
     return lines;
+}
+
+std::size_t IndexProperSize() {
+    CTempDir dir;
+    CHeader copy = *NationalDictionary::Header();
+    WriteIndexFile(dir.File("proper.idx"), copy);
+    return ReadBytes(dir.File("proper.idx")).size();
 }
 
 const CDetail* FindByCode(const std::vector<CDetail>& run, const std::string& code) {
@@ -91,7 +106,8 @@ TEST_F(NationalDictionary, HoldsTheMeasuredFacts) {
 
     const std::string idx = ReadBytes(s_prefix + ".idx");
     EXPECT_EQ(idx.substr(2, 11), std::string("\x06\x96\x6B\x8A\x43\x93\xB9\xBC\x00\x00\x00", 11));
-    EXPECT_NEAR(static_cast<double>(idx.size()), 44e3, 2e3);
+    EXPECT_EQ(IndexProperSize(), 43589u);  // about 44 KB, then the stored prefix table
+    EXPECT_LT(idx.size(), IndexProperSize() + kIndexExtraCapacity);
     EXPECT_NEAR(static_cast<double>(ReadBytes(s_prefix + ".dat").size()), 2.25e6, 0.1e6);
 }
 
@@ -124,6 +140,8 @@ TEST_F(NationalDictionary, RoundTripsByteForByte) {
     CArchive idxAr(idx, CArchive::store);
     s_dic->header->Serialize(idxAr);
     idxAr.Close();
+    const std::string table = EncodePrefixTableExtra(*s_dic->header, s_dic->runs);
+    idx.Write(table.data(), table.size());
     CArchive datAr(dat, CArchive::store);
     for (auto& run : s_dic->runs) {
         for (CDetail& d : run) d.Serialize(datAr);
@@ -133,6 +151,15 @@ TEST_F(NationalDictionary, RoundTripsByteForByte) {
     dat.Close();
     EXPECT_EQ(ReadBytes(dir.File("copy.idx")), ReadBytes(s_prefix + ".idx"));
     EXPECT_EQ(ReadBytes(dir.File("copy.dat")), ReadBytes(s_prefix + ".dat"));
+}
+
+TEST_F(NationalDictionary, StoresThePrefixTableOfItsOwnIndex) {
+    const std::string extra = ReadBytes(s_prefix + ".idx").substr(IndexProperSize());
+    PrefixEntries entries;
+    ASSERT_TRUE(DecodePrefixTable(extra, *s_dic->header, entries));
+    EXPECT_EQ(Utf8(entries[1]), "北海道札幌市北区");
+    EXPECT_EQ(Utf8(entries[60]), "北海道札幌市中央区|北海道札幌市北区|北海道札幌市東区");
+    EXPECT_EQ(entries[0], "");
 }
 
 TEST_F(NationalDictionary, MergedRecordsEqualTheirJoinedLines) {
