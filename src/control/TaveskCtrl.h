@@ -5,10 +5,11 @@
 
 #include <string>
 
+#include "barcode/BarcodeBuilder.h"
 #include "dictionary/DictionaryStore.h"
 #include "lookup/AddressLookup.h"
 
-class CTaveskCtrl : public CDictionaryStore, public CAddressLookup {
+class CTaveskCtrl : public CDictionaryStore, public CAddressLookup, public CBarcodeBuilder {
 public:
     CTaveskCtrl() = default;
 
@@ -26,6 +27,10 @@ public:
     // Change handlers, run after every write of their property.
     void OnSzFullAddressChanged();
     void OnPropertyChanged() { SetModifiedFlag(true); }
+
+    // Makes m_szBarcode from m_szPostCode and m_szAddress2 (the resolution's barcode step).
+    using CBarcodeBuilder::BuildBarcode;
+    void BuildBarcode() { m_szBarcode = BuildBarcode(m_szPostCode, m_szAddress2); }
 
     void SetModifiedFlag(bool bModified) { m_bModified = bModified; }
     bool IsModified() const { return m_bModified; }
