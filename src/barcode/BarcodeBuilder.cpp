@@ -6,7 +6,7 @@
 #include "platform/MbString.h"
 
 // clang-format off
-const BarAsciiForm BarAsciiForms[68] = {
+constexpr BarAsciiForm BarAsciiForms[68] = {
     {0x8260, 'A'},  // Ａ
     {0x8261, 'B'},  // Ｂ
     {0x8262, 'C'},  // Ｃ
@@ -80,42 +80,51 @@ const BarAsciiForm BarAsciiForms[68] = {
 
 namespace {
 
+// Characters are compared as code page 932 codes (lead << 8 | trail), as in BarAsciiForms.
+
 // Kanji numerals, by value: "一" .. "九" are 1 .. 9.
-constexpr std::string_view kKanjiDigits[9] = {
-    "\x88\xEA",  // 一
-    "\x93\xF1",  // 二
-    "\x8EO",     // 三
-    "\x8El",     // 四
-    "\x8C\xDC",  // 五
-    "\x98Z",     // 六
-    "\x8E\xB5",  // 七
-    "\x94\xAA",  // 八
-    "\x8B\xE3",  // 九
+constexpr std::uint16_t kKanjiDigits[9] = {
+    0x88EA,  // 一
+    0x93F1,  // 二
+    0x8E4F,  // 三
+    0x8E6C,  // 四
+    0x8CDC,  // 五
+    0x985A,  // 六
+    0x8EB5,  // 七
+    0x94AA,  // 八
+    0x8BE3,  // 九
 };
-constexpr std::string_view kKanjiZero = "\x81Z";  // 〇
+constexpr std::uint16_t kKanjiZero = 0x815A;  // 〇
 
 struct KanjiUnit {
-    std::string_view str;
+    std::uint16_t wChar;
     int nValue;
 };
 constexpr KanjiUnit kKanjiUnits[3] = {
-    {"\x8F\x5C", 10},    // 十
-    {"\x95S", 100},      // 百
-    {"\x90\xE7", 1000},  // 千
+    {0x8F5C, 10},    // 十
+    {0x9553, 100},   // 百
+    {0x90E7, 1000},  // 千
 };
-constexpr std::string_view kKanjiMan = "\x96\x9C";  // 万
+constexpr std::uint16_t kKanjiMan = 0x969C;  // 万
 
 // Address units that mark the kanji number before them as an address number.
-constexpr std::string_view kAddressUnits[6] = {
-    "\x92\x9A",  // 丁
-    "\x94\xD4",  // 番
-    "\x8D\x86",  // 号
-    "\x90\xFC",  // 線
-    "\x82\xCC",  // の
-    "\x83m",     // ノ
+constexpr std::uint16_t kAddressUnits[6] = {
+    0x929A,  // 丁
+    0x94D4,  // 番
+    0x8D86,  // 号
+    0x90FC,  // 線
+    0x82CC,  // の
+    0x836D,  // ノ
 };
-constexpr std::string_view kChi = "\x92n";      // 地, an address unit only as 「地割」
-constexpr std::string_view kWari = "\x8A\x84";  // 割
+constexpr std::uint16_t kChi = 0x926E;   // 地, an address unit only as 「地割」
+constexpr std::uint16_t kWari = 0x8A84;  // 割
+
+// The code of a two-byte character, 0 for anything else.
+std::uint16_t CodeOf(std::string_view s) {
+    if (s.size() != 2) return 0;
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[0]) << 8 |
+                                      static_cast<unsigned char>(s[1]));
+}
 
 // Kanji numbers saturate here instead of overflowing: a run of numerals in any text stays defined.
 constexpr std::int64_t kMaxKanjiNumber = std::numeric_limits<std::int32_t>::max();
@@ -123,34 +132,45 @@ constexpr std::int64_t kMaxKanjiNumber = std::numeric_limits<std::int32_t>::max(
 // The longest work text that m_nBarPos can address.
 constexpr std::size_t kMaxBarWorkBytes = std::numeric_limits<std::int32_t>::max();
 
-int KanjiDigitValue(std::string_view s) {
+int KanjiDigitValue(std::uint16_t wChar) {
     for (int i = 0; i < 9; ++i) {
-        if (s == kKanjiDigits[i]) return i + 1;
+        if (wChar == kKanjiDigits[i]) return i + 1;
     }
     return 0;
 }
 
-int KanjiUnitValue(std::string_view s) {
+int KanjiUnitValue(std::uint16_t wChar) {
     for (const KanjiUnit& unit : kKanjiUnits) {
-        if (s == unit.str) return unit.nValue;
+        if (wChar == unit.wChar) return unit.nValue;
     }
     return 0;
 }
 
-bool StartsKanjiNumber(std::string_view s) {
-    return KanjiDigitValue(s) != 0 || KanjiUnitValue(s) != 0 || s == kKanjiMan;
+bool StartsKanjiNumber(std::uint16_t wChar) {
+    return KanjiDigitValue(wChar) != 0 || KanjiUnitValue(wChar) != 0 || wChar == kKanjiMan;
 }
 
-bool IsAddressUnit(std::string_view s) {
-    return std::find(std::begin(kAddressUnits), std::end(kAddressUnits), s) !=
+bool IsAddressUnit(std::uint16_t wChar) {
+    return std::find(std::begin(kAddressUnits), std::end(kAddressUnits), wChar) !=
            std::end(kAddressUnits);
 }
 
-char AsciiFormOf(std::uint16_t wChar) {
+// BarAsciiForms by code, for the two lead bytes that its characters use (0x81 and 0x82).
+struct AsciiFormIndex {
+    char aForms[2][256] = {};
+};
+constexpr AsciiFormIndex MakeAsciiFormIndex() {
+    AsciiFormIndex index;
     for (const BarAsciiForm& form : BarAsciiForms) {
-        if (form.wChar == wChar) return form.chAscii;
+        index.aForms[(form.wChar >> 8) - 0x81][form.wChar & 0xFF] = form.chAscii;
     }
-    return 0;
+    return index;
+}
+constexpr AsciiFormIndex kAsciiFormIndex = MakeAsciiFormIndex();
+
+char AsciiFormOf(unsigned char lead, unsigned char trail) {
+    if (lead != 0x81 && lead != 0x82) return 0;
+    return kAsciiFormIndex.aForms[lead - 0x81][trail];
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -284,7 +304,7 @@ std::string CBarcodeBuilder::ReadBarChar() {
     const auto lead = static_cast<unsigned char>(m_strBarWork[m_nBarPos++]);
     if (IsDBCSLeadByte(lead) && static_cast<std::size_t>(m_nBarPos) < m_strBarWork.size()) {
         const auto trail = static_cast<unsigned char>(m_strBarWork[m_nBarPos++]);
-        if (char ascii = AsciiFormOf(static_cast<std::uint16_t>(lead << 8 | trail))) {
+        if (char ascii = AsciiFormOf(lead, trail)) {
             return std::string(1, ascii);
         }
         return std::string{static_cast<char>(lead), static_cast<char>(trail)};
@@ -296,20 +316,21 @@ std::string CBarcodeBuilder::ReadBarChar() {
 std::string CBarcodeBuilder::ReadBarToken() {
     std::string s = ReadBarChar();
     const std::int32_t p0 = m_nBarPos;
-    if (!StartsKanjiNumber(s)) return TokenOfCharacter(std::move(s));
+    std::uint16_t wChar = CodeOf(s);
+    if (!StartsKanjiNumber(wChar)) return TokenOfCharacter(std::move(s));
 
     std::int64_t total = 0;
     std::int64_t current = 0;
     std::int32_t endPos = p0;  // where the character that ends the number begins
     for (;;) {
-        if (const int digit = KanjiDigitValue(s)) {
+        if (const int digit = KanjiDigitValue(wChar)) {
             current = current == 0 ? digit : current * 10 + digit;
-        } else if (s == kKanjiZero) {
+        } else if (wChar == kKanjiZero) {
             current *= 10;
-        } else if (const int unit = KanjiUnitValue(s)) {
+        } else if (const int unit = KanjiUnitValue(wChar)) {
             total += (current == 0 ? 1 : current) * unit;
             current = 0;
-        } else if (s == kKanjiMan) {
+        } else if (wChar == kKanjiMan) {
             total += current;
             if (total == 0) total = 1;
             total *= 10000;
@@ -320,12 +341,12 @@ std::string CBarcodeBuilder::ReadBarToken() {
         total = std::min(total, kMaxKanjiNumber);
         current = std::min(current, kMaxKanjiNumber);
         endPos = m_nBarPos;
-        s = ReadBarChar();
+        wChar = CodeOf(ReadBarChar());
     }
     total = std::min(total + current, kMaxKanjiNumber);
 
     // An address unit after the number: leave the unit (or 「地割」) to be read again, as "-".
-    if (IsAddressUnit(s) || (s == kChi && ReadBarChar() == kWari)) {
+    if (IsAddressUnit(wChar) || (wChar == kChi && CodeOf(ReadBarChar()) == kWari)) {
         m_nBarPos = endPos;
         return FormatDecimal(static_cast<std::int32_t>(total));
     }

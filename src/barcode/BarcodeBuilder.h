@@ -12,7 +12,7 @@
 #include <string_view>
 
 class CBarcodeBuilder {
-  public:
+public:
     static constexpr int kBarcodeDataLength = 20;  // 7 postal-code digits + 13 display-number chars
     static constexpr int kBarcodeLength = kBarcodeDataLength + 1;  // and the check character
 
