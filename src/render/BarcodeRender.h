@@ -8,8 +8,8 @@
 // so the symbol is 79.8 mm x 3.6 mm and the whole picture 141 x 14 modules.
 //
 // zint (symbology BARCODE_JAPANPOST) encodes every string that it accepts from the postal code and
-// display number; the bar table below encodes the rest: strings whose 20th character is a control
-// code cut from its digit, which zint refuses.
+// display number; the bar table of BarcodeRender.cpp encodes the rest: strings whose 20th character
+// is a control code cut from its digit, which zint refuses.
 #pragma once
 
 #include <array>
