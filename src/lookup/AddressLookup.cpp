@@ -121,15 +121,15 @@ std::string WithoutFirstHyphen(const std::string& code) {
 
 // The address of `code` in the municipality a prefix-table name lists, or "" when the name is not
 // in the index or the municipality holds no record with the code.
-std::string FindInListedName(CDictionaryStore& store, std::string_view name,
-                             const std::string& code) {
+std::string FindInListedName(CDictionaryStore& store, const CPrefixTable& table,
+                             std::string_view name, const std::string& code) {
     const CHeader& header = store.m_header;
     const int i = FindPrefecture(header, name);
     if (i < 0) return {};
     const std::string& prefecture = header.m_aIndex1[i].m_strName;
     const std::string_view rest = name.substr(std::min(prefecture.size(), name.size()));
     const int j = FindListedMunicipality(header, i, rest);
-    if (j < 0) return {};
+    if (j < 0 || !table.MayHold(j, code)) return {};  // reading the run would find nothing
     const int count = store.LoadDetails(j);
     for (int k = 0; k < count; ++k) {
         const CDetail& detail = store.m_details[k];
@@ -174,13 +174,14 @@ std::string CAddressLookup::GetAddress(CDictionaryStore& store, const std::strin
     if (code.size() != 7) return std::string(kBadCodeMessage);
     const int n = PrefixEntryNumber(code);
     if (n < 0) return std::string(kNotFoundMessage);
-    const std::string_view list = PrefixTableFor(store)[n];
+    const CPrefixTable& table = PrefixTableFor(store);
+    const std::string_view list = table.m_aEntries[n];
     for (std::size_t start = 0; start < list.size();) {
         const std::size_t bar = MbFind(list, '|', start);
         const std::size_t end = bar == std::string_view::npos ? list.size() : bar;
         const std::string_view name = list.substr(start, end - start);
         if (name.empty()) break;  // an empty name ends the list
-        std::string address = FindInListedName(store, name, code);
+        std::string address = FindInListedName(store, table, name, code);
         if (!address.empty()) return address;
         start = end + 1;
     }
@@ -202,15 +203,15 @@ std::string CAddressLookup::AddressChoice(CDictionaryStore& store, const std::st
 }
 
 const std::string& CAddressLookup::PrefixTable(CDictionaryStore& store, int n) {
-    return n >= 0 && n < kPrefixEntryCount ? PrefixTableFor(store)[n] : kNoEntry;
+    return n >= 0 && n < kPrefixEntryCount ? PrefixTableFor(store).m_aEntries[n] : kNoEntry;
 }
 
-const PrefixEntries& CAddressLookup::PrefixTableFor(CDictionaryStore& store) {
+const CPrefixTable& CAddressLookup::PrefixTableFor(CDictionaryStore& store) {
     if (m_pPrefixTableStore == &store && m_dwPrefixTableGeneration == store.m_dwIndexGeneration) {
-        return m_aPrefixTable;
+        return m_prefixTable;
     }
     m_pPrefixTableStore = nullptr;  // stays unset if reading the data file fails part-way
-    m_bPrefixTableStored = DecodePrefixTable(store.m_strIndexExtra, store.m_header, m_aPrefixTable);
+    m_bPrefixTableStored = DecodePrefixTable(store.m_strIndexExtra, store.m_header, m_prefixTable);
     if (!m_bPrefixTableStored) {
         CPrefixTableBuilder builder(store.m_header);
         for (int j = 0; j < std::min<int>(store.m_header.m_wIndex2Used, kMunicipalityCapacity);
@@ -218,9 +219,9 @@ const PrefixEntries& CAddressLookup::PrefixTableFor(CDictionaryStore& store) {
             const int count = store.LoadDetails(j);
             builder.AddRecords(j, store.m_details.data(), count);
         }
-        m_aPrefixTable = builder.Build();
+        m_prefixTable = builder.Build();
     }
     m_pPrefixTableStore = &store;
     m_dwPrefixTableGeneration = store.m_dwIndexGeneration;
-    return m_aPrefixTable;
+    return m_prefixTable;
 }

@@ -30,9 +30,9 @@ public:
     bool PrefixTableWasStored() const { return m_bPrefixTableStored; }
 
 private:
-    const PrefixEntries& PrefixTableFor(CDictionaryStore& store);
+    const CPrefixTable& PrefixTableFor(CDictionaryStore& store);
 
-    PrefixEntries m_aPrefixTable;
+    CPrefixTable m_prefixTable;
     const CDictionaryStore* m_pPrefixTableStore = nullptr;  // whose index the table follows
     std::uint32_t m_dwPrefixTableGeneration = 0;
     bool m_bPrefixTableStored = false;

@@ -1,6 +1,6 @@
 #include "lookup/PrefixTable.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "platform/MbString.h"
 
@@ -143,7 +143,30 @@ int MunicipalitiesInUse(const CHeader& header) {
                                                         : kMunicipalityCapacity;
 }
 
+constexpr int kHolderShift = 12;  // room for municipality entries 0..4095
+static_assert(kMunicipalityCapacity <= 1 << kHolderShift);
+
+std::uint64_t HolderKey(std::int32_t code, int j) {
+    return static_cast<std::uint64_t>(code) << kHolderShift | static_cast<std::uint64_t>(j);
+}
+
 }  // namespace
+
+std::int32_t AllDigitCode(std::string_view code) {
+    if (code.size() != 7) return -1;
+    std::int32_t value = 0;
+    for (char c : code) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool CPrefixTable::MayHold(int j, std::string_view code) const {
+    const std::int32_t number = AllDigitCode(code);
+    if (number < 0) return true;
+    return std::binary_search(m_aCodeHolders.begin(), m_aCodeHolders.end(), HolderKey(number, j));
+}
 
 int PrefixEntryNumber(std::string_view code) {
     const int n = MbAtoi(code.substr(0, 3));
@@ -160,11 +183,19 @@ void CPrefixTableBuilder::AddRecords(int j, const CDetail* records, int count) {
         if (code.size() != 7) continue;  // GetAddress looks only for 7-byte codes
         const int n = PrefixEntryNumber(code);
         if (n >= 0) m_aPrefixesOf[j].set(n);
+        const std::int32_t number = AllDigitCode(code);
+        if (number >= 0) m_aCodeHolders.push_back(HolderKey(number, j));
     }
 }
 
-PrefixEntries CPrefixTableBuilder::Build() const {
-    PrefixEntries entries;
+CPrefixTable CPrefixTableBuilder::Build() const {
+    CPrefixTable table;
+    table.m_aCodeHolders = m_aCodeHolders;
+    std::sort(table.m_aCodeHolders.begin(), table.m_aCodeHolders.end());
+    table.m_aCodeHolders.erase(
+        std::unique(table.m_aCodeHolders.begin(), table.m_aCodeHolders.end()),
+        table.m_aCodeHolders.end());
+    PrefixEntries& entries = table.m_aEntries;
     for (int j = 0; j < static_cast<int>(m_aPrefixesOf.size()); ++j) {
         if (m_aPrefixesOf[j].none()) continue;
         const std::string name = ListedName(m_header, j);
@@ -177,7 +208,7 @@ PrefixEntries CPrefixTableBuilder::Build() const {
             entry += name;
         }
     }
-    return entries;
+    return table;
 }
 
 std::uint32_t IndexFingerprint(const CHeader& header) {
@@ -197,9 +228,20 @@ std::uint32_t IndexFingerprint(const CHeader& header) {
     return hash.Value();
 }
 
-std::string EncodePrefixTable(const CHeader& header, const PrefixEntries& entries) {
+std::string EncodePrefixTable(const CHeader& header, const CPrefixTable& table) {
     std::string body;
-    for (const std::string& entry : entries) PutArchiveString(body, entry);
+    for (const std::string& entry : table.m_aEntries) PutArchiveString(body, entry);
+    // Holder keys are sorted by code first: gather each municipality's codes in ascending order.
+    std::vector<std::string> codesOf(MunicipalitiesInUse(header));
+    for (std::uint64_t key : table.m_aCodeHolders) {
+        const auto j = static_cast<std::size_t>(key & ((1u << kHolderShift) - 1));
+        const auto code = static_cast<std::uint32_t>(key >> kHolderShift);
+        if (j >= codesOf.size()) continue;
+        codesOf[j] += static_cast<char>(code & 0xFF);
+        codesOf[j] += static_cast<char>(code >> 8 & 0xFF);
+        codesOf[j] += static_cast<char>(code >> 16 & 0xFF);
+    }
+    for (const std::string& codes : codesOf) PutArchiveString(body, codes);
     std::string out(kStoredTag);
     PutUint16(out, kStoredVersion);
     PutUint32(out, IndexFingerprint(header));
@@ -217,7 +259,7 @@ std::string EncodePrefixTableExtra(const CHeader& header,
     return EncodePrefixTable(header, builder.Build());
 }
 
-bool DecodePrefixTable(std::string_view extra, const CHeader& header, PrefixEntries& entries) {
+bool DecodePrefixTable(std::string_view extra, const CHeader& header, CPrefixTable& table) {
     if (extra.size() < kStoredHeaderSize) return false;
     CByteReader reader(extra);
     std::string_view tag, body;
@@ -231,14 +273,26 @@ bool DecodePrefixTable(std::string_view extra, const CHeader& header, PrefixEntr
     if (!reader.Take(length, body) || Checksum(body) != checksum) return false;
     if (fingerprint != IndexFingerprint(header)) return false;
 
-    PrefixEntries decoded;
+    CPrefixTable decoded;
     CByteReader entryReader(body);
-    for (std::string& entry : decoded) {
+    for (std::string& entry : decoded.m_aEntries) {
         std::string_view s;
         if (!entryReader.ArchiveString(s)) return false;
         entry = s;
     }
+    for (int j = 0; j < MunicipalitiesInUse(header); ++j) {
+        std::string_view codes;
+        if (!entryReader.ArchiveString(codes) || codes.size() % 3 != 0) return false;
+        for (std::size_t k = 0; k < codes.size(); k += 3) {
+            const std::uint32_t code = static_cast<unsigned char>(codes[k]) |
+                                       static_cast<unsigned char>(codes[k + 1]) << 8 |
+                                       static_cast<unsigned char>(codes[k + 2]) << 16;
+            if (code > 9999999) return false;
+            decoded.m_aCodeHolders.push_back(HolderKey(static_cast<std::int32_t>(code), j));
+        }
+    }
     if (!entryReader.AtEnd()) return false;
-    entries = std::move(decoded);
+    std::sort(decoded.m_aCodeHolders.begin(), decoded.m_aCodeHolders.end());
+    table = std::move(decoded);
     return true;
 }

@@ -8,7 +8,8 @@
 // read as n. A dictionary writer may store the table in the index file after the 3400th
 // municipality record (the index format ignores those bytes); a reader uses it when it is present
 // and belongs to the index it was loaded with, and otherwise derives it by reading the data file
-// once.
+// once. Alongside the entries the table keeps which municipality holds which all-digit code, so
+// that GetAddress reads only the runs that can answer; that changes no answer, only the reading.
 //
 // Stored form, at the start of the bytes after the index proper (integers little-endian):
 //   4 bytes   tag "TVPX"
@@ -16,7 +17,9 @@
 //   32-bit    fingerprint of the index the table was derived from (IndexFingerprint)
 //   32-bit    byte length L of the entries that follow
 //   32-bit    FNV-1a checksum of those L bytes
-//   L bytes   the 1000 entries as archive strings (platform/Archive.h), entry 0 first
+//   L bytes   the 1000 entries as archive strings (platform/Archive.h), entry 0 first; then for
+//             each municipality entry in use, in index order, one archive string holding its
+//             distinct all-digit codes in ascending order, each as a 24-bit number
 #pragma once
 
 #include <array>
@@ -31,6 +34,20 @@
 constexpr int kPrefixEntryCount = 1000;
 using PrefixEntries = std::array<std::string, kPrefixEntryCount>;
 
+// The entries, and the all-digit codes of each municipality entry.
+class CPrefixTable {
+public:
+    // False only when municipality entry j holds no record with `code`; always true for a code
+    // that is not seven ASCII digits.
+    bool MayHold(int j, std::string_view code) const;
+
+    PrefixEntries m_aEntries;
+    std::vector<std::uint64_t> m_aCodeHolders;  // code * 4096 + j, ascending
+};
+
+// The number of a code of seven ASCII digits, or -1.
+std::int32_t AllDigitCode(std::string_view code);
+
 // Collects the code prefixes of each municipality, then joins them into the table's entries.
 class CPrefixTableBuilder {
 public:
@@ -38,11 +55,12 @@ public:
 
     // Notes the codes of `count` town records of municipality entry j.
     void AddRecords(int j, const CDetail* records, int count);
-    PrefixEntries Build() const;
+    CPrefixTable Build() const;
 
 private:
     const CHeader& m_header;
     std::vector<std::bitset<kPrefixEntryCount>> m_aPrefixesOf;  // per municipality entry in use
+    std::vector<std::uint64_t> m_aCodeHolders;                  // as in CPrefixTable, unsorted
 };
 
 // The table's entry number for a 7-byte code: its first three bytes read like atoi; -1 when that
@@ -58,10 +76,10 @@ std::uint32_t IndexFingerprint(const CHeader& header);
 // as empty), in the stored form above.
 std::string EncodePrefixTableExtra(const CHeader& header,
                                    const std::vector<std::vector<CDetail>>& runs);
-// The same from entries already built.
-std::string EncodePrefixTable(const CHeader& header, const PrefixEntries& entries);
+// The same from a table already built.
+std::string EncodePrefixTable(const CHeader& header, const CPrefixTable& table);
 
-// Reads a stored table from the bytes after the index proper. False, leaving `entries` unchanged,
+// Reads a stored table from the bytes after the index proper. False, leaving `table` unchanged,
 // unless the bytes begin with a well-formed table of version 1 whose checksum holds and whose
 // fingerprint is that of `header`.
-bool DecodePrefixTable(std::string_view extra, const CHeader& header, PrefixEntries& entries);
+bool DecodePrefixTable(std::string_view extra, const CHeader& header, CPrefixTable& table);

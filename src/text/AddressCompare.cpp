@@ -11,46 +11,46 @@ using namespace std::string_view_literals;
 constexpr std::string_view kOazaPrefix = "\x91\xE5\x8E\x9A";  // 大字
 
 // Units that stand for one another in names.
-constexpr std::array<std::string_view, 5> kKanaClass = {
-    "\x83\x96"sv,  // ヶ
-    "\x83\x50"sv,  // ケ
-    "\x83\x95"sv,  // ヵ
-    "\x83\x4A"sv,  // カ
-    "\x82\xAA"sv,  // が
+constexpr std::array<int, 5> kKanaClass = {
+    0x8396,  // ヶ
+    0x8350,  // ケ
+    0x8395,  // ヵ
+    0x834A,  // カ
+    0x82AA,  // が
 };
-constexpr std::array<std::string_view, 2> kParticleClass = {
-    "\x82\xCC"sv,  // の
-    "\x83\x6D"sv,  // ノ
+constexpr std::array<int, 2> kParticleClass = {
+    0x82CC,  // の
+    0x836D,  // ノ
 };
 
 struct DigitPair {
-    std::string_view fullWidth;
-    std::string_view kanji;
+    int fullWidth;
+    int kanji;
 };
 constexpr std::array<DigitPair, 10> kDigitPairs = {{
-    {"\x82\x50"sv, "\x88\xEA"sv},  // １ 一
-    {"\x82\x51"sv, "\x93\xF1"sv},  // ２ 二
-    {"\x82\x52"sv, "\x8E\x4F"sv},  // ３ 三
-    {"\x82\x53"sv, "\x8E\x6C"sv},  // ４ 四
-    {"\x82\x54"sv, "\x8C\xDC"sv},  // ５ 五
-    {"\x82\x55"sv, "\x98\x5A"sv},  // ６ 六
-    {"\x82\x56"sv, "\x8E\xB5"sv},  // ７ 七
-    {"\x82\x57"sv, "\x94\xAA"sv},  // ８ 八
-    {"\x82\x58"sv, "\x8B\xE3"sv},  // ９ 九
-    {"\x82\x4F"sv, "\x81\x5A"sv},  // ０ 〇
+    {0x8250, 0x88EA},  // １ 一
+    {0x8251, 0x93F1},  // ２ 二
+    {0x8252, 0x8E4F},  // ３ 三
+    {0x8253, 0x8E6C},  // ４ 四
+    {0x8254, 0x8CDC},  // ５ 五
+    {0x8255, 0x985A},  // ６ 六
+    {0x8256, 0x8EB5},  // ７ 七
+    {0x8257, 0x94AA},  // ８ 八
+    {0x8258, 0x8BE3},  // ９ 九
+    {0x824F, 0x815A},  // ０ 〇
 }};
 
 template <std::size_t N>
-bool BothIn(const std::array<std::string_view, N>& cls, std::string_view a, std::string_view b) {
+bool BothIn(const std::array<int, N>& cls, int a, int b) {
     bool hasA = false, hasB = false;
-    for (std::string_view member : cls) {
+    for (int member : cls) {
         hasA = hasA || member == a;
         hasB = hasB || member == b;
     }
     return hasA && hasB;
 }
 
-bool SameDigitPair(std::string_view a, std::string_view b) {
+bool SameDigitPair(int a, int b) {
     for (const DigitPair& pair : kDigitPairs) {
         if ((a == pair.fullWidth && b == pair.kanji) || (a == pair.kanji && b == pair.fullWidth)) {
             return true;
@@ -59,20 +59,25 @@ bool SameDigitPair(std::string_view a, std::string_view b) {
     return false;
 }
 
-bool UnitsAgree(std::string_view p, std::string_view s) {
+bool UnitsAgree(int p, int s) {
     return p == s || BothIn(kKanaClass, p, s) || BothIn(kParticleClass, p, s) ||
            SameDigitPair(p, s);
 }
 
-// The value rule: numbers that begin at these units (each read to the end of its text) are equal.
-bool NumbersAgree(std::string_view patternFromUnit, std::string_view subjectFromUnit) {
-    return IsNumeralStart(UnitAt(patternFromUnit, 0)) &&
-           IsNumeralStart(UnitAt(subjectFromUnit, 0)) &&
-           ReadNumeral(patternFromUnit) == ReadNumeral(subjectFromUnit);
+bool IsNumeralUnit(int unit) {
+    return FullWidthDigitValue(unit) >= 0 || KanjiDigitValue(unit) >= 0 ||
+           KanjiUnitValue(unit) != 0;
 }
 
 std::string_view RestFrom(std::string_view text, std::size_t pos) {
     return pos < text.size() ? text.substr(pos) : std::string_view();
+}
+
+// The value rule: both units are numerals and the numbers that begin there (each read to the end
+// of its text) are equal.
+bool NumbersAgree(std::string_view pattern, std::string_view subject, std::size_t pos) {
+    return IsNumeralUnit(UnitCodeAt(pattern, pos)) && IsNumeralUnit(UnitCodeAt(subject, pos)) &&
+           ReadNumeral(RestFrom(pattern, pos)) == ReadNumeral(RestFrom(subject, pos));
 }
 
 }  // namespace
@@ -82,9 +87,8 @@ int MatchAddressName(std::string_view subject, std::string_view pattern) {
     if (subject.starts_with(kOazaPrefix)) subject.remove_prefix(kOazaPrefix.size());
     int count = 0;
     for (std::size_t pos = 0; pos < pattern.size(); pos += 2) {
-        const std::string_view p = UnitAt(pattern, pos);
-        const std::string_view s = UnitAt(subject, pos);
-        if (!UnitsAgree(p, s) && !NumbersAgree(RestFrom(pattern, pos), RestFrom(subject, pos))) {
+        if (!UnitsAgree(UnitCodeAt(pattern, pos), UnitCodeAt(subject, pos)) &&
+            !NumbersAgree(pattern, subject, pos)) {
             return 0;
         }
         count += 2;

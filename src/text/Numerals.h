@@ -26,3 +26,23 @@ std::int32_t ReadNumeral(std::string_view text);
 constexpr std::string_view UnitAt(std::string_view text, std::size_t pos) {
     return pos >= text.size() ? std::string_view() : text.substr(pos, 2);
 }
+
+// The unit at `pos` as one number, so that units compare as integers: lead byte * 256 + trail byte
+// for two bytes, kLoneByteUnit + the byte for the one byte left at the end, kNoUnit past the end.
+constexpr int kNoUnit = -1;
+constexpr int kLoneByteUnit = 0x10000;
+constexpr int UnitCodeAt(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return kNoUnit;
+    const int first = static_cast<unsigned char>(text[pos]);
+    if (pos + 1 == text.size()) return kLoneByteUnit + first;
+    return first << 8 | static_cast<unsigned char>(text[pos + 1]);
+}
+
+// 0..9 for "０".."９", else -1.
+constexpr int FullWidthDigitValue(int unit) {
+    return unit >= 0x824F && unit <= 0x8258 ? unit - 0x824F : -1;
+}
+// 0..9 for "〇".."九", else -1.
+int KanjiDigitValue(int unit);
+// 10, 100, 1000 for "十", "百", "千", else 0.
+int KanjiUnitValue(int unit);

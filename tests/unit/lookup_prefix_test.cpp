@@ -59,9 +59,14 @@ TEST_F(StoredPrefixTableTest, WriterBytesAreUsedAndAgreeWithTheDerivedTable) {
 
 TEST_F(StoredPrefixTableTest, StoredEntriesDecideTheSearch) {
     // A writer's table that lists nothing for entry 100 is followed as it stands.
-    PrefixEntries entries;
-    entries[436] = Sj("静岡県掛川市");
-    OpenWithExtra(EncodePrefixTable(ctrl->m_header, entries));
+    CPrefixTableBuilder builder(ctrl->m_header);
+    const auto runs = RunsOf(kFixture);
+    for (std::size_t j = 0; j < runs.size(); ++j) {
+        builder.AddRecords(static_cast<int>(j), runs[j].data(), static_cast<int>(runs[j].size()));
+    }
+    CPrefixTable table = builder.Build();
+    table.m_aEntries[100].clear();
+    OpenWithExtra(EncodePrefixTable(ctrl->m_header, table));
     EXPECT_EQ(Utf8(ctrl->GetAddress("1000005")), "ERROR:該当の住所が見つかりません");
     EXPECT_TRUE(ctrl->PrefixTableWasStored());
     EXPECT_EQ(Utf8(ctrl->GetAddress("4360001")), "静岡県掛川市掛川");
@@ -90,20 +95,26 @@ TEST(PrefixTable, DecodeRejectsEveryTruncationAndKeepsItsOutput) {
     header->m_wIndex2Used = 1;
     header->m_aIndex1[0] = {Sj("東京都"), 0, 1};
     header->m_aIndex2[0] = {Sj("千代田区"), 0, 1};
-    PrefixEntries entries;
-    entries[100] = Sj("東京都千代田区");
-    entries[999] = std::string(300, 'x');  // a string with the long length prefix
-    const std::string bytes = EncodePrefixTable(*header, entries);
-    PrefixEntries decoded;
+    CPrefixTable table;
+    table.m_aEntries[100] = Sj("東京都千代田区");
+    table.m_aEntries[999] = std::string(300, 'x');  // a string with the long length prefix
+    table.m_aCodeHolders = {1000005ull << 12, 9999999ull << 12};
+    const std::string bytes = EncodePrefixTable(*header, table);
+    CPrefixTable decoded;
     ASSERT_TRUE(DecodePrefixTable(bytes, *header, decoded));
-    EXPECT_EQ(decoded, entries);
+    EXPECT_EQ(decoded.m_aEntries, table.m_aEntries);
+    EXPECT_EQ(decoded.m_aCodeHolders, table.m_aCodeHolders);
+    EXPECT_TRUE(decoded.MayHold(0, "1000005"));
+    EXPECT_FALSE(decoded.MayHold(0, "1000006"));
+    EXPECT_FALSE(decoded.MayHold(1, "1000005"));
+    EXPECT_TRUE(decoded.MayHold(0, "100000x"));  // not all digits: the run must be read
     EXPECT_TRUE(DecodePrefixTable(bytes + "trailing bytes", *header, decoded));
-    PrefixEntries untouched;
-    untouched[5] = "keep";
+    CPrefixTable untouched;
+    untouched.m_aEntries[5] = "keep";
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         ASSERT_FALSE(DecodePrefixTable(bytes.substr(0, n), *header, untouched)) << n;
     }
-    EXPECT_EQ(untouched[5], "keep");
+    EXPECT_EQ(untouched.m_aEntries[5], "keep");
 }
 
 TEST(PrefixTable, EntryNumberReadsLikeAtoi) {

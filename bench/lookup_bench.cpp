@@ -1,0 +1,117 @@
+// GetAddress over every postal code of the national dictionary and AddressChoice for every
+// municipality, in one process. The dictionary is the one the national checks build into the build
+// tree (national-dictionary/PostCode), or TAVESK_BENCH_DICTIONARY (an index path) when set.
+//   tavesk_bench --benchmark_filter=Lookup
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/TaveskCtrl.h"
+
+namespace {
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+std::string BenchDictionary() {
+    if (const char* path = std::getenv("TAVESK_BENCH_DICTIONARY")) return path;
+    return TAVESK_BINARY_DIR "/national-dictionary/PostCode.idx";
+}
+
+// One control on the national dictionary with every code and every municipality address.
+struct NationalWork {
+    NationalWork() {
+        if (!ctrl->Initialize(BenchDictionary())) return;
+        const CHeader& header = ctrl->m_header;
+        for (const CIndex1& prefecture : header.m_aIndex1) {
+            for (int j = prefecture.m_wIndex2First;
+                 j < prefecture.m_wIndex2First + prefecture.m_wIndex2Count; ++j) {
+                addresses.push_back(prefecture.m_strName + header.m_aIndex2[j].m_strName);
+                const int count = ctrl->LoadDetails(j);
+                for (int k = 0; k < count; ++k) codes.push_back(ctrl->m_details[k].m_strCode);
+            }
+        }
+    }
+    std::unique_ptr<CTaveskCtrl> ctrl = std::make_unique<CTaveskCtrl>();
+    std::vector<std::string> codes;
+    std::vector<std::string> addresses;
+};
+
+NationalWork& Work() {
+    static NationalWork work;
+    return work;
+}
+
+bool Ready(benchmark::State& state) {
+    if (!Work().codes.empty()) return true;
+    state.SkipWithError(("no national dictionary at " + BenchDictionary() +
+                         " (run the national checks first, or set TAVESK_BENCH_DICTIONARY)")
+                            .c_str());
+    return false;
+}
+
+// One iteration is a sweep over every code; the counters give the cost of one lookup.
+void BM_LookupGetAddressEveryCode(benchmark::State& state) {
+    if (!Ready(state)) return;
+    CTaveskCtrl& ctrl = *Work().ctrl;
+    ctrl.GetAddress("1000001");  // the prefix table is derived on first use, outside the timing
+    const long rssBefore = ResidentKilobytes();
+    std::size_t answered = 0;
+    for (auto _ : state) {
+        for (const std::string& code : Work().codes) {
+            const std::string address = ctrl.GetAddress(code);
+            answered += address.compare(0, 6, "ERROR:") != 0;
+        }
+    }
+    const double lookups = static_cast<double>(Work().codes.size());
+    state.counters["codes"] = lookups;
+    state.counters["answered"] = static_cast<double>(answered) / state.iterations();
+    state.counters["per_lookup"] = benchmark::Counter(
+        lookups * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["rss_growth_kB"] = static_cast<double>(ResidentKilobytes() - rssBefore);
+}
+BENCHMARK(BM_LookupGetAddressEveryCode)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_LookupAddressChoiceEveryMunicipality(benchmark::State& state) {
+    if (!Ready(state)) return;
+    CTaveskCtrl& ctrl = *Work().ctrl;
+    const long rssBefore = ResidentKilobytes();
+    for (auto _ : state) {
+        for (const std::string& address : Work().addresses) {
+            benchmark::DoNotOptimize(ctrl.AddressChoice(address));
+        }
+    }
+    const double calls = static_cast<double>(Work().addresses.size());
+    state.counters["municipalities"] = calls;
+    state.counters["per_call"] = benchmark::Counter(
+        calls * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["rss_growth_kB"] = static_cast<double>(ResidentKilobytes() - rssBefore);
+}
+BENCHMARK(BM_LookupAddressChoiceEveryMunicipality)->Unit(benchmark::kMillisecond);
+
+// The first use on a dictionary without a stored table: reading the data file once.
+void BM_LookupDerivePrefixTable(benchmark::State& state) {
+    if (!Ready(state)) return;
+    for (auto _ : state) {
+        auto ctrl = std::make_unique<CTaveskCtrl>();
+        ctrl->Initialize(BenchDictionary());
+        benchmark::DoNotOptimize(ctrl->PrefixTable(*ctrl, 100));
+        state.counters["stored"] = ctrl->PrefixTableWasStored();
+    }
+}
+BENCHMARK(BM_LookupDerivePrefixTable)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
