@@ -296,3 +296,10 @@ bool DecodePrefixTable(std::string_view extra, const CHeader& header, CPrefixTab
     table = std::move(decoded);
     return true;
 }
+
+bool DecodePrefixTable(std::string_view extra, const CHeader& header, PrefixEntries& entries) {
+    CPrefixTable table;
+    if (!DecodePrefixTable(extra, header, table)) return false;
+    entries = std::move(table.m_aEntries);
+    return true;
+}

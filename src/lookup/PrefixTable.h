@@ -83,3 +83,5 @@ std::string EncodePrefixTable(const CHeader& header, const CPrefixTable& table);
 // unless the bytes begin with a well-formed table of version 1 whose checksum holds and whose
 // fingerprint is that of `header`.
 bool DecodePrefixTable(std::string_view extra, const CHeader& header, CPrefixTable& table);
+// The same, keeping only the entries.
+bool DecodePrefixTable(std::string_view extra, const CHeader& header, PrefixEntries& entries);

@@ -60,8 +60,10 @@ bool SameDigitPair(int a, int b) {
 }
 
 bool UnitsAgree(int p, int s) {
-    return p == s || BothIn(kKanaClass, p, s) || BothIn(kParticleClass, p, s) ||
-           SameDigitPair(p, s);
+    if (p == s) return true;
+    // Every member of the classes and pairs is a two-byte unit from 0x815A to 0x985A.
+    if (p < 0x815A || p > 0x985A || s < 0x815A || s > 0x985A) return false;
+    return BothIn(kKanaClass, p, s) || BothIn(kParticleClass, p, s) || SameDigitPair(p, s);
 }
 
 bool IsNumeralUnit(int unit) {

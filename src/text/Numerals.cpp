@@ -75,6 +75,8 @@ std::uint32_t ReadPositionalKanji(std::string_view text) {
 }  // namespace
 
 int KanjiDigitValue(int unit) {
+    // Every kanji digit lies in this range; most units of a name do not.
+    if (unit < 0x815A || unit > 0x985A) return -1;
     for (int d = 0; d < 10; ++d) {
         if (kKanjiDigits[d] == unit) return d;
     }
@@ -82,6 +84,7 @@ int KanjiDigitValue(int unit) {
 }
 
 int KanjiUnitValue(int unit) {
+    if (unit < 0x8F5C || unit > 0x9553) return 0;
     for (const KanjiUnit& u : kKanjiUnits) {
         if (u.unit == unit) return u.value;
     }
