@@ -5,4 +5,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 "$root/tools/build.sh"
 cd "$root/build"
+head -n 2 "$root/build/PostCode.source.txt"
 ./src/shells/tavesk/tavesk --dic "$root/build/PostCode.idx" info
