@@ -347,7 +347,13 @@ private:
 };
 
 // A reader of the dictionary holds an advisory read lock on its files; do not replace them then.
+// A target that is not a file would fail its rename after the other file was replaced.
 void CheckNotInUse(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        throw CBuildError(0,
+                          path + " is not a file");  // checked before writing: renames can't fail
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     struct flock lock {};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -70,6 +71,10 @@ bool IsZip(std::string_view bytes) {
 }
 
 std::string ReadPlainFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        throw CBuildError(0, path + " is not a file");
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) throw CBuildError(0, "cannot open " + path + ": " + std::strerror(errno));
     in.seekg(0, std::ios::end);

@@ -23,7 +23,7 @@ bool IsNewerThan(const fs::path& file, const fs::path& other) {
 
 // Holds an exclusive flock on `path` while alive, so that parallel test processes build in turn.
 class CBuildLock {
-  public:
+public:
     explicit CBuildLock(const fs::path& path) : m_fd(::open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
         if (m_fd >= 0) ::flock(m_fd, LOCK_EX);
     }
@@ -33,7 +33,7 @@ class CBuildLock {
     CBuildLock(const CBuildLock&) = delete;
     CBuildLock& operator=(const CBuildLock&) = delete;
 
-  private:
+private:
     int m_fd;
 };
 
@@ -46,8 +46,10 @@ std::string BuildOrReuse() {
     CBuildLock lock(folder / "build.lock");
     const fs::path idx = prefix.string() + ".idx";
     const fs::path dat = prefix.string() + ".dat";
+    // Every test program judges by the same files, so that none rebuilds while another reads.
     const bool upToDate = IsNewerThan(idx, zip) && IsNewerThan(dat, zip) &&
-                          IsNewerThan(idx, "/proc/self/exe") && IsNewerThan(dat, "/proc/self/exe");
+                          IsNewerThan(idx, TAVESK_BUILDER_LIBRARY) &&
+                          IsNewerThan(dat, TAVESK_BUILDER_LIBRARY);
     if (!upToDate) {
         BuildOptions options;
         options.m_strSource = zip;

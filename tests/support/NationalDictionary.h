@@ -1,6 +1,6 @@
 // The national dictionary for checks against Japan Post's file: built once into the build tree
 // from TAVESK_SHARED_DATA "/ken_all.zip" and reused while it is newer than both the zip and the
-// running test program (which links the builder, so a changed builder rebuilds it).
+// builder's library (so a changed builder rebuilds it).
 #pragma once
 
 #include <string>
