@@ -1,3 +1,12 @@
 #include "control/TaveskCtrl.h"
 
-void CTaveskCtrl::OnSzFullAddressChanged() {}
+// Resolves the assigned address (opening the default dictionary first when none is open), builds
+// the barcode for a code that qualifies, and marks the control modified.
+void CTaveskCtrl::OnSzFullAddressChanged() {
+    if (!IsDictionaryOpen() && !Initialize("PostCode.idx")) return;
+    ResolveFullAddress(*this, m_szFullAddress, m_szAddress1, m_szAddress2, m_szPostCode);
+    // Codes ending in 00 stand for a whole municipality and get no barcode; nor does a failure.
+    m_szBarcode =
+        PostCodeTakesBarcode(m_szPostCode) ? BuildBarcode(m_szPostCode, m_szAddress2) : "";
+    SetModifiedFlag(true);
+}

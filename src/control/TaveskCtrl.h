@@ -8,8 +8,12 @@
 #include "barcode/BarcodeBuilder.h"
 #include "dictionary/DictionaryStore.h"
 #include "lookup/AddressLookup.h"
+#include "resolve/AddressResolver.h"
 
-class CTaveskCtrl : public CDictionaryStore, public CAddressLookup, public CBarcodeBuilder {
+class CTaveskCtrl : public CDictionaryStore,
+                    public CAddressLookup,
+                    public CAddressResolver,
+                    public CBarcodeBuilder {
 public:
     CTaveskCtrl() = default;
 

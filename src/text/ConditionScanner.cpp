@@ -27,14 +27,12 @@ bool CConditionScanner::ScanNextChar() {
         m_strScanChar.clear();
         return false;
     }
-    const std::size_t n = m_strScanText.size() < 2 ? m_strScanText.size() : 2;
-    m_strScanChar.assign(m_strScanText, 0, n);
-    m_strScanText.erase(0, n);
+    m_strScanChar = m_strScanText.TakeFront(2);
     return true;
 }
 
 void CConditionScanner::ScanPushBack(const std::string& s) {
-    m_strScanText.insert(0, m_strScanChar);
+    m_strScanText.PutFront(m_strScanChar);
     m_strScanChar = s;
 }
 
@@ -142,8 +140,7 @@ bool CConditionScanner::ScanNextToken() {
     if (ScanFixedToken()) return true;
     // A "第" before a numeral is dropped. Before anything else it stays and begins a word.
     if (m_strScanChar == kDai && !m_strScanText.empty()) {
-        const std::string next = m_strScanText.substr(0, m_strScanText.size() < 2 ? 1 : 2);
-        if (IsNumeralStart(next)) ScanNextChar();
+        if (IsNumeralStart(m_strScanText.view().substr(0, 2))) ScanNextChar();
     }
     if (ScanWordAt(kCho, {kMe})) {
         m_strScanToken = kChome;

@@ -16,9 +16,12 @@
 #include <string>
 #include <string_view>
 
+#include "text/ScanText.h"
+
 // The scanner's whole state, to try a reading and undo it.
 struct CScanMark {
-    std::string strText, strChar, strToken;
+    CScanText strText;
+    std::string strChar, strToken;
 };
 
 class CConditionScanner {
@@ -40,7 +43,7 @@ public:
         m_strScanToken = mark.strToken;
     }
 
-    std::string m_strScanText;   // the unread rest of the text
+    CScanText m_strScanText;     // the unread rest of the text
     std::string m_strScanChar;   // the current character, empty at the end of the text
     std::string m_strScanToken;  // the token last read
 
