@@ -11,6 +11,7 @@
 
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/Records.h"
+#include "resolve/FirstUnitFilter.h"
 #include "resolve/RangeList.h"
 #include "text/ConditionScanner.h"
 
@@ -79,5 +80,7 @@ private:
 
     // Walk of one municipality's records; true when one fits, with its index in `found`.
     bool WalkTownRecords(CDictionaryStore& dic, int count, const std::string& rest, int& found);
-    bool TownRecordFits(const CDetail& record, const std::string& rest);
+    bool m_bTownBegins = false;  // the walk's record's town name begins the rest
+    bool TownRecordFits(const CDetail& record, const std::string& rest,
+                        const CFirstUnitFilter& filter);
 };

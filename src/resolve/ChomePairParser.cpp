@@ -5,7 +5,6 @@
 
 #include "resolve/AddressResolver.h"
 #include "resolve/ConditionWords.h"
-#include "text/Numerals.h"
 
 using namespace condword;
 

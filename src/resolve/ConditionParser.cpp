@@ -6,13 +6,13 @@
 
 #include "resolve/AddressResolver.h"
 #include "resolve/ConditionWords.h"
-#include "text/Numerals.h"
+#include "text/NumeralUnits.h"
 
 using namespace condword;
 
 std::int32_t CAddressResolver::ReadToken() const { return ReadNumeral(m_strScanToken); }
 
-bool CAddressResolver::TokenIsNumeral() const { return IsNumeralStart(m_strScanToken); }
+bool CAddressResolver::TokenIsNumeral() const { return BeginsWithNumeral(m_strScanToken); }
 
 void CAddressResolver::SetWork(std::int32_t nChome, std::int32_t nBanchi, std::int32_t nGo) {
     m_rangeWork = RangeEntry{nChome, nBanchi, nGo};

@@ -6,6 +6,7 @@
 
 #include "platform/MbString.h"
 #include "resolve/AddressResolver.h"
+#include "resolve/FirstUnitFilter.h"
 #include "text/AddressCompare.h"
 #include "text/Normalize.h"
 #include "text/ScanWords.h"
@@ -51,9 +52,14 @@ constexpr std::string_view kExceptBuildings =
 bool NameBegins(std::string_view text, std::string_view name) {
     return MatchAddressName(text.substr(0, name.size()), name) != 0;
 }
+bool NameBegins(const CFirstUnitFilter& filter, std::string_view text, std::string_view name) {
+    return filter.MayBegin(name) && NameBegins(text, name);
+}
 
+// `word` found character by character; the byte search first refuses most texts quickly.
 bool Contains(std::string_view text, std::string_view word) {
-    return MbFind(text, word) != std::string_view::npos;
+    return text.find(word) != std::string_view::npos &&
+           MbFind(text, word) != std::string_view::npos;
 }
 
 bool NamesBuilding(std::string_view rest) {
@@ -67,9 +73,10 @@ int MunicipalityCount(const CHeader& header) {
 
 // The one municipality of the whole index whose name begins the text; -1 when none or several do.
 int UniqueMunicipality(const CHeader& header, std::string_view text) {
+    const CFirstUnitFilter filter(text);
     int found = -1;
     for (int j = 0; j < MunicipalityCount(header); ++j) {
-        if (!NameBegins(text, header.m_aIndex2[j].m_strName)) continue;
+        if (!NameBegins(filter, text, header.m_aIndex2[j].m_strName)) continue;
         if (found >= 0) return -1;
         found = j;
     }
@@ -108,8 +115,12 @@ void CAddressResolver::ResolveFullAddress(CDictionaryStore& dic, std::string& sz
         if (p >= 0) text.insert(0, header.m_aIndex1[p].m_strName);
     }
 
+    const CFirstUnitFilter prefectureFilter(text);
     int p = 0;
-    while (p < kPrefectureCount && !NameBegins(text, header.m_aIndex1[p].m_strName)) ++p;
+    while (p < kPrefectureCount &&
+           !NameBegins(prefectureFilter, text, header.m_aIndex1[p].m_strName)) {
+        ++p;
+    }
     if (p == kPrefectureCount) return;
     const CIndex1& pref = header.m_aIndex1[p];
     szAddress1 = pref.m_strName;
@@ -117,8 +128,9 @@ void CAddressResolver::ResolveFullAddress(CDictionaryStore& dic, std::string& sz
 
     const int last =
         std::min<int>(pref.m_wIndex2First + pref.m_wIndex2Count, kMunicipalityCapacity);
+    const CFirstUnitFilter municipalityFilter(text);
     int j = pref.m_wIndex2First;
-    while (j < last && !NameBegins(text, header.m_aIndex2[j].m_strName)) ++j;
+    while (j < last && !NameBegins(municipalityFilter, text, header.m_aIndex2[j].m_strName)) ++j;
     if (j >= last) return;
     const std::string& municipality = header.m_aIndex2[j].m_strName;
     szAddress1 += municipality;
@@ -140,8 +152,15 @@ bool CAddressResolver::WalkTownRecords(CDictionaryStore& dic, int count, const s
                                        int& found) {
     m_strMatchCode.clear();
     m_bBuilding = false;
+    const CFirstUnitFilter filter(rest);
     for (int k = 0; k < count; ++k) {
-        if (TownRecordFits(dic.m_details[k], rest)) {
+        // Runs of records share their town name (a building's floors): compare it once per run.
+        const CDetail& record = dic.m_details[k];
+        if (k == 0 || record.m_strTown != dic.m_details[k - 1].m_strTown) {
+            m_bTownBegins =
+                filter.MayBegin(record.m_strTown) && MatchAddressName(rest, record.m_strTown) != 0;
+        }
+        if (TownRecordFits(record, rest, filter)) {
             found = k;
             return true;
         }
@@ -150,7 +169,8 @@ bool CAddressResolver::WalkTownRecords(CDictionaryStore& dic, int count, const s
 }
 
 // Whether one record fits the rest; records that do not fit may leave their code as the fallback.
-bool CAddressResolver::TownRecordFits(const CDetail& record, const std::string& rest) {
+bool CAddressResolver::TownRecordFits(const CDetail& record, const std::string& rest,
+                                      const CFirstUnitFilter& filter) {
     const std::string& town = record.m_strTown;
     const std::string& note = record.m_strNote;
     if (Contains(town, scanword::kWave)) {
@@ -164,7 +184,7 @@ bool CAddressResolver::TownRecordFits(const CDetail& record, const std::string& 
         m_strMatchCode = FormatPostCode(record.m_strCode);
         return false;
     }
-    if (MatchAddressName(rest, town) != 0) {
+    if (m_bTownBegins) {
         if (note == kWholeBuilding) {
             m_strMatchCode = FormatPostCode(record.m_strCode);
             if (NamesBuilding(rest)) m_bBuilding = true;
@@ -181,6 +201,7 @@ bool CAddressResolver::TownRecordFits(const CDetail& record, const std::string& 
         const std::string townRest = rest.substr(std::min(town.size(), rest.size()));
         return MatchNotation(note, townRest, record);
     }
-    if (MatchAddressName(rest, note) != 0) m_strMatchCode = FormatPostCode(record.m_strCode);
+    if (filter.MayBegin(note) && MatchAddressName(rest, note) != 0)
+        m_strMatchCode = FormatPostCode(record.m_strCode);
     return false;
 }

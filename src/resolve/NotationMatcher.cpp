@@ -5,7 +5,7 @@
 
 #include "resolve/AddressResolver.h"
 #include "text/AddressCompare.h"
-#include "text/Numerals.h"
+#include "text/NumeralUnits.h"
 #include "text/ScanWords.h"
 
 using namespace scanword;
@@ -24,14 +24,14 @@ std::string_view ConditionPrefix(std::string_view cond, std::string_view& tail) 
     std::size_t pos = 0;
     while (pos < cond.size() && !cond.substr(pos).starts_with(kSonota)) {
         const std::string_view unit = UnitAt(cond, pos);
-        if (IsNumeralStart(cond.substr(pos))) break;
+        if (BeginsWithNumeral(cond.substr(pos))) break;
         pos += unit.size();
         // Inside a kanji numeral run that is no number, no later start in the run is one either
         // (each sees the same text after the run), so the run is passed over whole.
-        if (IsNumeralStart(unit) && !IsFullWidthDigit(unit)) {
+        if (IsNumeralUnit(unit) && !IsFullWidthDigit(unit)) {
             while (pos < cond.size()) {
                 const std::string_view next = UnitAt(cond, pos);
-                if (!IsNumeralStart(next) || IsFullWidthDigit(next)) break;
+                if (!IsNumeralUnit(next) || IsFullWidthDigit(next)) break;
                 pos += next.size();
             }
         }
@@ -62,7 +62,7 @@ bool CAddressResolver::MatchNotationAt(const std::string& cond, const std::strin
             // Words, until one stands at the start of the rest or a number begins a condition.
             bool numeral = false;
             while (!m_strScanToken.empty()) {
-                if (IsNumeralStart(m_strScanToken)) {
+                if (BeginsWithNumeral(m_strScanToken)) {
                     numeral = true;
                     break;
                 }

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "resolve/AddressResolver.h"
-#include "text/Numerals.h"
+#include "text/NumeralUnits.h"
 #include "text/ScanWords.h"
 
 using namespace scanword;
@@ -36,8 +36,6 @@ private:
     std::string_view m_text;
     std::size_t m_pos = 0;
 };
-
-bool IsNumeralUnit(std::string_view unit) { return !unit.empty() && IsNumeralStart(unit); }
 
 // The digits from `first` on while the units are numerals; `next` is left on the first other unit,
 // which has been taken.

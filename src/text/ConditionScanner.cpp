@@ -1,6 +1,6 @@
 #include "text/ConditionScanner.h"
 
-#include "text/Numerals.h"
+#include "text/NumeralUnits.h"
 #include "text/ScanWords.h"
 
 using namespace scanword;
@@ -113,10 +113,10 @@ bool CConditionScanner::ScanFixedToken() {
 void CConditionScanner::ScanNumeralOrWord() {
     std::string& T = m_strScanToken;
     ScanPushBack(std::string());
-    if (IsNumeralStart(m_strScanText)) {
+    if (BeginsWithNumeral(m_strScanText)) {
         ScanNextChar();
         T.clear();
-        while (!m_strScanChar.empty() && IsNumeralStart(m_strScanChar)) {
+        while (!m_strScanChar.empty() && IsNumeralUnit(m_strScanChar)) {
             T += m_strScanChar;
             ScanNextChar();
         }
@@ -140,7 +140,7 @@ bool CConditionScanner::ScanNextToken() {
     if (ScanFixedToken()) return true;
     // A "第" before a numeral is dropped. Before anything else it stays and begins a word.
     if (m_strScanChar == kDai && !m_strScanText.empty()) {
-        if (IsNumeralStart(m_strScanText.view().substr(0, 2))) ScanNextChar();
+        if (IsNumeralUnit(m_strScanText.view().substr(0, 2))) ScanNextChar();
     }
     if (ScanWordAt(kCho, {kMe})) {
         m_strScanToken = kChome;

@@ -1,0 +1,124 @@
+// Full-address resolution throughput on one core over addresses generated from every town record
+// of the build tree's default dictionary (the national one when the national file was there at
+// build time), and the municipalities whose addresses take longest.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/TaveskCtrl.h"
+#include "platform/Codepage.h"
+#include "support/AddressSet.h"
+
+namespace {
+
+struct Workload {
+    std::unique_ptr<CTaveskCtrl> ctrl = std::make_unique<CTaveskCtrl>();
+    std::vector<GeneratedAddress> addresses;
+    bool bOpen = false;
+};
+
+Workload& Work() {
+    static Workload* work = [] {
+        auto* w = new Workload;
+        w->bOpen = w->ctrl->Initialize(TAVESK_BINARY_DIR "/PostCode.idx");
+        if (w->bOpen) w->addresses = GenerateAddresses(*w->ctrl);
+        return w;
+    }();
+    return *work;
+}
+
+void Resolve(CTaveskCtrl& ctrl, const std::string& address) {
+    ctrl.m_szFullAddress = address;
+    ctrl.OnSzFullAddressChanged();
+    benchmark::DoNotOptimize(ctrl.m_szPostCode.data());
+}
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+// One resolution per iteration, cycling through the generated set in dictionary order.
+void BM_ResolveGeneratedSet(benchmark::State& state) {
+    Workload& w = Work();
+    if (!w.bOpen || w.addresses.empty()) {
+        state.SkipWithError("no default dictionary in the build tree");
+        return;
+    }
+    std::size_t i = 0;
+    const long rssBefore = ResidentKilobytes();
+    for (auto _ : state) {
+        Resolve(*w.ctrl, w.addresses[i].strAddress);
+        if (++i == w.addresses.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["addresses"] = static_cast<double>(w.addresses.size());
+    state.counters["rss_growth_kB"] = static_cast<double>(ResidentKilobytes() - rssBefore);
+}
+BENCHMARK(BM_ResolveGeneratedSet)->MinTime(3.0)->Unit(benchmark::kMicrosecond);
+
+struct Municipality {
+    std::string strName;  // UTF-8, with its record count
+    std::vector<std::string> addresses;
+};
+
+// The municipalities by time per address, slowest first: each timed once over its addresses.
+const std::vector<Municipality>& SlowestMunicipalities() {
+    static const std::vector<Municipality> ranked = [] {
+        Workload& w = Work();
+        std::map<int, std::vector<std::string>> byMunicipality;
+        for (const GeneratedAddress& a : w.addresses) {
+            byMunicipality[a.nMunicipality].push_back(a.strAddress);
+        }
+        std::vector<std::pair<double, int>> perAddress;
+        for (const auto& [j, addresses] : byMunicipality) {
+            const auto start = std::chrono::steady_clock::now();
+            for (const std::string& a : addresses) Resolve(*w.ctrl, a);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            perAddress.push_back({took.count() / static_cast<double>(addresses.size()), j});
+        }
+        std::sort(perAddress.rbegin(), perAddress.rend());
+        std::vector<Municipality> out;
+        const CHeader& header = w.ctrl->m_header;
+        for (const auto& [seconds, j] : perAddress) {
+            out.push_back({Cp932ToUtf8(header.m_aIndex2[j].m_strName) + " (" +
+                               std::to_string(header.m_aIndex2[j].m_wDetailCount) + " records)",
+                           byMunicipality[j]});
+        }
+        return out;
+    }();
+    return ranked;
+}
+
+// The addresses of the n-th slowest municipality, resolved in turn.
+void BM_SlowestMunicipality(benchmark::State& state) {
+    const std::vector<Municipality>& ranked = SlowestMunicipalities();
+    const auto n = static_cast<std::size_t>(state.range(0));
+    if (n >= ranked.size()) {
+        state.SkipWithError("no such municipality");
+        return;
+    }
+    Workload& w = Work();
+    const std::vector<std::string>& addresses = ranked[n].addresses;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        Resolve(*w.ctrl, addresses[i]);
+        if (++i == addresses.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(ranked[n].strName);
+}
+BENCHMARK(BM_SlowestMunicipality)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
