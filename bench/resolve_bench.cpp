@@ -1,11 +1,14 @@
 // Full-address resolution throughput on one core over addresses generated from every town record
-// of the build tree's default dictionary (the national one when the national file was there at
-// build time), and the municipalities whose addresses take longest.
+// of the national dictionary (the one the national checks build into the build tree, or
+// TAVESK_BENCH_DICTIONARY, an index path, when set), and the municipalities whose addresses take
+// longest.
+//   tavesk_bench --benchmark_filter=Resolve
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -27,7 +30,9 @@ struct Workload {
 Workload& Work() {
     static Workload* work = [] {
         auto* w = new Workload;
-        w->bOpen = w->ctrl->Initialize(TAVESK_BINARY_DIR "/PostCode.idx");
+        const char* path = std::getenv("TAVESK_BENCH_DICTIONARY");
+        w->bOpen = w->ctrl->Initialize(
+            path ? path : TAVESK_BINARY_DIR "/national-dictionary/PostCode.idx");
         if (w->bOpen) w->addresses = GenerateAddresses(*w->ctrl);
         return w;
     }();
@@ -53,7 +58,7 @@ long ResidentKilobytes() {
 void BM_ResolveGeneratedSet(benchmark::State& state) {
     Workload& w = Work();
     if (!w.bOpen || w.addresses.empty()) {
-        state.SkipWithError("no default dictionary in the build tree");
+        state.SkipWithError("no national dictionary (run the national checks first)");
         return;
     }
     std::size_t i = 0;
@@ -102,7 +107,7 @@ const std::vector<Municipality>& SlowestMunicipalities() {
 }
 
 // The addresses of the n-th slowest municipality, resolved in turn.
-void BM_SlowestMunicipality(benchmark::State& state) {
+void BM_ResolveSlowestMunicipality(benchmark::State& state) {
     const std::vector<Municipality>& ranked = SlowestMunicipalities();
     const auto n = static_cast<std::size_t>(state.range(0));
     if (n >= ranked.size()) {
@@ -119,6 +124,6 @@ void BM_SlowestMunicipality(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(ranked[n].strName);
 }
-BENCHMARK(BM_SlowestMunicipality)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResolveSlowestMunicipality)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -160,6 +160,9 @@ TEST_F(ResolveTest, PrefectureAndMunicipality) {
 
 TEST_F(ResolveTest, ResultsReplacedAndControlMarkedModified) {
     Resolve("東京都千代田区丸の内１丁目");
+    // A resolved code builds the barcode from the code and the rest.
+    EXPECT_FALSE(ctrl->m_szBarcode.empty());
+    EXPECT_EQ(ctrl->m_szBarcode, ctrl->BuildBarcode("100-0005", Sj("丸の内１丁目")));
     ctrl->SetModifiedFlag(false);
     ctrl->m_szBarcode = "stale";
     EXPECT_EQ(Resolve(""), "||");
