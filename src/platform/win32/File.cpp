@@ -1,0 +1,101 @@
+// Win32 files. Paths arrive in code page 932 and are opened through the wide API, so a Japanese path
+// works whatever the system's ANSI code page is.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/Errors.h"
+#include "platform/File.h"
+#include "platform/win32/WideText.h"
+
+namespace {
+
+HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+std::string SystemError(const std::string& what, const std::string& path) {
+    return what + " " + path + ": system error " + std::to_string(GetLastError());
+}
+
+// Each transfer moves at most this much, since ReadFile and WriteFile count in 32 bits.
+constexpr std::size_t kMaxTransfer = 1u << 30;
+
+}  // namespace
+
+CFile::~CFile() { Close(); }
+
+bool CFile::OpenForRead(const std::string& path) {
+    Close();
+    // Others may read the file while it is open, but not write it.
+    const HANDLE h = CreateFileW(Cp932ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    m_handle = reinterpret_cast<std::intptr_t>(h);
+    m_strPath = path;
+    return true;
+}
+
+bool CFile::OpenForWrite(const std::string& path) {
+    Close();
+    const HANDLE h = CreateFileW(Cp932ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    m_handle = reinterpret_cast<std::intptr_t>(h);
+    m_strPath = path;
+    return true;
+}
+
+void CFile::Close() {
+    if (!IsOpen()) return;
+    CloseHandle(Handle(m_handle));
+    m_handle = kNoHandle;
+}
+
+std::size_t CFile::Read(void* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const DWORD want = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
+        DWORD got = 0;
+        if (!ReadFile(Handle(m_handle), static_cast<char*>(buffer) + done, want, &got, nullptr)) {
+            throw CFileException(CFileException::readError, SystemError("Cannot read", m_strPath));
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+void CFile::Write(const void* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const DWORD want = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
+        DWORD put = 0;
+        if (!WriteFile(Handle(m_handle), static_cast<const char*>(buffer) + done, want, &put, nullptr) ||
+            put == 0) {
+            throw CFileException(CFileException::writeError, SystemError("Cannot write", m_strPath));
+        }
+        done += put;
+    }
+}
+
+void CFile::Seek(std::uint64_t offset) {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(Handle(m_handle), to, nullptr, FILE_BEGIN)) {
+        throw CFileException(CFileException::readError, SystemError("Cannot position", m_strPath));
+    }
+}
+
+std::uint64_t CFile::GetPosition() const {
+    LARGE_INTEGER zero{};
+    LARGE_INTEGER pos{};
+    if (!SetFilePointerEx(Handle(m_handle), zero, &pos, FILE_CURRENT)) return 0;
+    return static_cast<std::uint64_t>(pos.QuadPart);
+}
+
+std::uint64_t CFile::GetLength() const {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(Handle(m_handle), &size)) {
+        throw CFileException(CFileException::readError, SystemError("Cannot examine", m_strPath));
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+}

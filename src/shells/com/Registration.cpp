@@ -1,0 +1,123 @@
+// DllRegisterServer and DllUnregisterServer: the type library from the module's own resource, then
+// the control class and the property page class. Both stop at the first step that fails and answer
+// SELFREG_E_TYPELIB or SELFREG_E_CLASS; unregistering what is not registered succeeds.
+#include <windows.h>
+#include <olectl.h>
+
+#include <string>
+
+#include "Module.h"
+#include "Resource.h"
+#include "TaveskObject.h"
+#include "Tavesk_h.h"
+
+namespace {
+
+constexpr const wchar_t* kControlProgId = L"TAVESK.TaveskCtrl.1";
+constexpr const wchar_t* kPropPageProgId = L"TAVESK.TaveskPropPage.1";
+constexpr SYSKIND kSysKind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
+
+std::wstring GuidText(REFGUID guid) {
+    wchar_t text[40] = L"";
+    StringFromGUID2(guid, text, 40);
+    return text;
+}
+
+// Sets the value `name` (the default value for null) of HKEY_CLASSES_ROOT\key, creating the key.
+bool SetClassesValue(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+    HKEY hkey = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hkey,
+                        nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+    const LONG rc = RegSetValueExW(hkey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes);
+    RegCloseKey(hkey);
+    return rc == ERROR_SUCCESS;
+}
+
+bool DeleteClassesTree(const std::wstring& key) {
+    const LONG rc = RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
+    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+}
+
+// A ProgID naming its class.
+bool RegisterProgId(const wchar_t* progId, const std::wstring& name, const std::wstring& clsid) {
+    return SetClassesValue(progId, nullptr, name) && SetClassesValue(std::wstring(progId) + L"\\CLSID", nullptr, clsid);
+}
+
+// An in-process, apartment-threaded class with its name and ProgID.
+bool RegisterServerClass(REFCLSID clsid, const wchar_t* progId, UINT nameId, std::wstring& key) {
+    const std::wstring guid = GuidText(clsid);
+    const std::wstring name = LoadModuleString(nameId);
+    const std::wstring path = ModulePath();
+    key = L"CLSID\\" + guid;
+    return !path.empty() && SetClassesValue(key, nullptr, name) &&
+           SetClassesValue(key + L"\\ProgID", nullptr, progId) &&
+           SetClassesValue(key + L"\\InprocServer32", nullptr, path) &&
+           SetClassesValue(key + L"\\InprocServer32", L"ThreadingModel", L"Apartment") &&
+           RegisterProgId(progId, name, guid);
+}
+
+bool RegisterControlClass() {
+    std::wstring key;
+    return RegisterServerClass(CLSID_Tavesk, kControlProgId, IDS_TAVESK, key) &&
+           SetClassesValue(key + L"\\ToolboxBitmap32", nullptr,
+                           ModulePath() + L", " + std::to_wstring(IDB_TAVESK)) &&
+           SetClassesValue(key + L"\\MiscStatus", nullptr, L"0") &&
+           SetClassesValue(key + L"\\MiscStatus\\1", nullptr, std::to_wstring(kTaveskMiscStatus)) &&
+           SetClassesValue(key + L"\\Control", nullptr, L"") &&
+           SetClassesValue(key + L"\\TypeLib", nullptr, GuidText(LIBID_TAVESKLib)) &&
+           SetClassesValue(key + L"\\Version", nullptr, L"1.0");
+}
+
+bool RegisterPropPageClass() {
+    std::wstring key;
+    return RegisterServerClass(CLSID_TaveskPropPage, kPropPageProgId, IDS_TAVESK_PPG, key);
+}
+
+bool UnregisterClass(REFCLSID clsid, const wchar_t* progId) {
+    const bool progIdGone = DeleteClassesTree(progId);
+    return DeleteClassesTree(L"CLSID\\" + GuidText(clsid)) && progIdGone;
+}
+
+HRESULT RegisterTypeLibrary() {
+    ITypeLib* typeLib = nullptr;
+    HRESULT hr = LoadModuleTypeLib(&typeLib);
+    if (FAILED(hr)) return hr;
+    std::wstring path = ModulePath();
+    hr = RegisterTypeLib(typeLib, path.data(), nullptr);
+    typeLib->Release();
+    return hr;
+}
+
+// Version 1.0, looked up with locale 0; a library that is not registered needs nothing done.
+HRESULT UnregisterTypeLibrary() {
+    ITypeLib* typeLib = nullptr;
+    if (FAILED(LoadRegTypeLib(LIBID_TAVESKLib, 1, 0, 0, &typeLib))) return S_OK;
+    TLIBATTR* attr = nullptr;
+    HRESULT hr = typeLib->GetLibAttr(&attr);
+    if (SUCCEEDED(hr)) {
+        hr = UnRegisterTypeLib(LIBID_TAVESKLib, attr->wMajorVerNum, attr->wMinorVerNum, attr->lcid, kSysKind);
+        typeLib->ReleaseTLibAttr(attr);
+    }
+    typeLib->Release();
+    return hr;
+}
+
+}  // namespace
+
+STDAPI DllRegisterServer() {
+    if (FAILED(RegisterTypeLibrary())) return SELFREG_E_TYPELIB;
+    if (!RegisterControlClass() || !RegisterPropPageClass()) return SELFREG_E_CLASS;
+    return S_OK;
+}
+
+STDAPI DllUnregisterServer() {
+    if (FAILED(UnregisterTypeLibrary())) return SELFREG_E_TYPELIB;
+    if (!UnregisterClass(CLSID_Tavesk, kControlProgId) ||
+        !UnregisterClass(CLSID_TaveskPropPage, kPropPageProgId)) {
+        return SELFREG_E_CLASS;
+    }
+    return S_OK;
+}
