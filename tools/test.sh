@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: the normal build, the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the thread tests under ThreadSanitizer, and
-# each fuzz target for a short bounded time (TAVESK_FUZZ_SECONDS, default 30).
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the thread tests under ThreadSanitizer,
+# each fuzz target for a short bounded time (TAVESK_FUZZ_SECONDS, default 30), and the Windows control
+# cross-built with mingw-w64 and tested under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -22,4 +23,7 @@ TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/tavesk_unit_tests" --gtest_
 
 echo "== fuzz targets, ${TAVESK_FUZZ_SECONDS:-30}s each" >&2
 "$root/tools/fuzz.sh" "${TAVESK_FUZZ_SECONDS:-30}"
+
+echo "== Windows control (mingw-w64 cross-builds, tests under Wine)" >&2
+"$root/tools/test-windows.sh"
 echo "test: all suites passed" >&2

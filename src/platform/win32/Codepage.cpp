@@ -1,10 +1,11 @@
 // Conversion through the system's own code page tables (MultiByteToWideChar/WideCharToMultiByte).
+#include "platform/Codepage.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <climits>
 
-#include "platform/Codepage.h"
 #include "platform/win32/WideText.h"
 
 namespace {
@@ -66,6 +67,10 @@ std::string WideToCp932(std::wstring_view wide) {
 
 std::wstring Cp932ToWide(std::string_view cp932) { return MultiByteToWide(kCodePage932, cp932); }
 
-std::string Utf8ToCp932(std::string_view utf8) { return WideToCp932(MultiByteToWide(CP_UTF8, utf8)); }
+std::string Utf8ToCp932(std::string_view utf8) {
+    return WideToCp932(MultiByteToWide(CP_UTF8, utf8));
+}
 
-std::string Cp932ToUtf8(std::string_view cp932) { return WideToMultiByte(CP_UTF8, Cp932ToWide(cp932)); }
+std::string Cp932ToUtf8(std::string_view cp932) {
+    return WideToMultiByte(CP_UTF8, Cp932ToWide(cp932));
+}

@@ -1,11 +1,12 @@
-// Win32 files. Paths arrive in code page 932 and are opened through the wide API, so a Japanese path
-// works whatever the system's ANSI code page is.
+// Win32 files. Paths arrive in code page 932 and are opened through the wide API, so a Japanese
+// path works whatever the system's ANSI code page is.
+#include "platform/File.h"
+
 #include <windows.h>
 
 #include <algorithm>
 
 #include "platform/Errors.h"
-#include "platform/File.h"
 #include "platform/win32/WideText.h"
 
 namespace {
@@ -36,8 +37,8 @@ bool CFile::OpenForRead(const std::string& path) {
 
 bool CFile::OpenForWrite(const std::string& path) {
     Close();
-    const HANDLE h = CreateFileW(Cp932ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(Cp932ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     m_handle = reinterpret_cast<std::intptr_t>(h);
     m_strPath = path;
@@ -69,9 +70,11 @@ void CFile::Write(const void* buffer, std::size_t count) {
     while (done < count) {
         const DWORD want = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
         DWORD put = 0;
-        if (!WriteFile(Handle(m_handle), static_cast<const char*>(buffer) + done, want, &put, nullptr) ||
+        if (!WriteFile(Handle(m_handle), static_cast<const char*>(buffer) + done, want, &put,
+                       nullptr) ||
             put == 0) {
-            throw CFileException(CFileException::writeError, SystemError("Cannot write", m_strPath));
+            throw CFileException(CFileException::writeError,
+                                 SystemError("Cannot write", m_strPath));
         }
         done += put;
     }

@@ -1,11 +1,13 @@
 // The system's file-open dialog and the standard error message box, owned by the window that is
 // active in the host, if any.
+#include "platform/HostUi.h"
+
 #include <windows.h>
+// Windows headers that need <windows.h> first.
 #include <commdlg.h>
 
 #include <vector>
 
-#include "platform/HostUi.h"
 #include "platform/win32/WideText.h"
 
 namespace {
@@ -30,13 +32,13 @@ std::vector<char> WindowsFilter(const std::string& filter) {
 }
 
 class CWindowsHostUi : public IHostUi {
-public:
+  public:
     bool ShowFileOpenDialog(const CFileDialogRequest& request, std::string& path) override {
         std::vector<char> filter = WindowsFilter(request.m_strFilter);
         // The dialog wants the default extension without its leading ".".
-        const std::string defExt =
-            !request.m_strDefExt.empty() && request.m_strDefExt[0] == '.' ? request.m_strDefExt.substr(1)
-                                                                          : request.m_strDefExt;
+        const std::string defExt = !request.m_strDefExt.empty() && request.m_strDefExt[0] == '.'
+                                       ? request.m_strDefExt.substr(1)
+                                       : request.m_strDefExt;
         char file[MAX_PATH * 2] = "";
         OPENFILENAMEA ofn{};
         ofn.lStructSize = sizeof ofn;
@@ -53,7 +55,8 @@ public:
     }
 
     void ShowErrorMessage(const std::string& text) override {
-        MessageBoxW(GetActiveWindow(), Cp932ToWide(text).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxW(GetActiveWindow(), Cp932ToWide(text).c_str(), nullptr,
+                    MB_OK | MB_ICONEXCLAMATION);
     }
 };
 

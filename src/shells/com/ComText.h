@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+// Windows headers that need <windows.h> first.
 #include <oleauto.h>
 
 #include <string>
@@ -15,7 +16,7 @@ BSTR AllocBstr(std::wstring_view text);
 
 // Owns one BSTR and frees it.
 class CBstr {
-public:
+  public:
     CBstr() = default;
     explicit CBstr(BSTR text) : m_bstr(text) {}
     ~CBstr() { SysFreeString(m_bstr); }
@@ -34,6 +35,6 @@ public:
         return text;
     }
 
-private:
+  private:
     BSTR m_bstr = nullptr;
 };

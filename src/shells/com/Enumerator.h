@@ -12,8 +12,9 @@
 template <typename IEnum, typename Item, const IID* pIID, void (*Copy)(const Item&, Item&),
           void (*Free)(Item&)>
 class CEnumerator final : public IEnum {
-public:
-    explicit CEnumerator(std::vector<Item> items, std::size_t pos = 0) : m_items(std::move(items)), m_pos(pos) {
+  public:
+    explicit CEnumerator(std::vector<Item> items, std::size_t pos = 0)
+        : m_items(std::move(items)), m_pos(pos) {
         ModuleObjectCreated();
     }
 
@@ -63,7 +64,7 @@ public:
         return S_OK;
     }
 
-private:
+  private:
     ~CEnumerator() {
         for (Item& item : m_items) Free(item);
         ModuleObjectDestroyed();

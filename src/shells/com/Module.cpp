@@ -1,4 +1,5 @@
-// The module's entry points DllMain, DllGetClassObject and DllCanUnloadNow, and its class factories.
+// The module's entry points DllMain, DllGetClassObject and DllCanUnloadNow, and its class
+// factories.
 #include "Module.h"
 
 #include <olectl.h>
@@ -91,10 +92,9 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (IsEqualCLSID(rclsid, CLSID_Tavesk)) return g_controlFactory.QueryInterface(riid, ppv);
-    if (IsEqualCLSID(rclsid, CLSID_TaveskPropPage)) return g_propPageFactory.QueryInterface(riid, ppv);
+    if (IsEqualCLSID(rclsid, CLSID_TaveskPropPage))
+        return g_propPageFactory.QueryInterface(riid, ppv);
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-STDAPI DllCanUnloadNow() {
-    return g_nObjects == 0 && g_nLocks == 0 ? S_OK : S_FALSE;
-}
+STDAPI DllCanUnloadNow() { return g_nObjects == 0 && g_nLocks == 0 ? S_OK : S_FALSE; }

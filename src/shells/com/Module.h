@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+// Windows headers that need <windows.h> first.
 #include <ole2.h>
 
 #include <string>
@@ -26,7 +27,7 @@ HRESULT LoadModuleTypeLib(ITypeLib** ppTypeLib);
 // allocate. The factories are static: their reference counts do not keep the module alive, only
 // LockServer does.
 class CClassFactory final : public IClassFactory {
-public:
+  public:
     using Creator = HRESULT (*)(REFIID riid, void** ppv);
     explicit CClassFactory(Creator create) : m_create(create) {}
 
@@ -36,7 +37,7 @@ public:
     STDMETHODIMP CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv) override;
     STDMETHODIMP LockServer(BOOL fLock) override;
 
-private:
+  private:
     Creator m_create;
 };
 

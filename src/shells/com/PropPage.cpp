@@ -20,8 +20,8 @@ HWND CreatePageWindow(HWND hwndParent) {
 // on a hidden window made for the purpose.
 SIZE PageSizeInPixels() {
     SIZE size{0, 0};
-    HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, g_hModule,
-                                 nullptr);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                 g_hModule, nullptr);
     if (!owner) return size;
     if (HWND page = CreatePageWindow(owner)) {
         RECT rect{0, 0, 0, 0};
@@ -131,8 +131,8 @@ STDMETHODIMP CTaveskPropPage::Show(UINT nCmdShow) {
 STDMETHODIMP CTaveskPropPage::Move(LPCRECT pRect) {
     if (!pRect) return E_POINTER;
     if (!m_hwnd) return E_UNEXPECTED;
-    MoveWindow(m_hwnd, pRect->left, pRect->top, pRect->right - pRect->left, pRect->bottom - pRect->top,
-               TRUE);
+    MoveWindow(m_hwnd, pRect->left, pRect->top, pRect->right - pRect->left,
+               pRect->bottom - pRect->top, TRUE);
     return S_OK;
 }
 

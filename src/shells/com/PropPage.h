@@ -3,12 +3,13 @@
 #pragma once
 
 #include <windows.h>
+// Windows headers that need <windows.h> first.
 #include <ocidl.h>
 
 #include <vector>
 
 class CTaveskPropPage final : public IPropertyPage {
-public:
+  public:
     static HRESULT Create(REFIID riid, void** ppv);
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
@@ -27,7 +28,7 @@ public:
     STDMETHODIMP Help(LPCOLESTR pszHelpDir) override;
     STDMETHODIMP TranslateAccelerator(MSG* pMsg) override;
 
-private:
+  private:
     CTaveskPropPage();
     ~CTaveskPropPage();
     void ReleaseObjects();

@@ -2,6 +2,7 @@
 // the control class and the property page class. Both stop at the first step that fails and answer
 // SELFREG_E_TYPELIB or SELFREG_E_CLASS; unregistering what is not registered succeeds.
 #include <windows.h>
+// Windows headers that need <windows.h> first.
 #include <olectl.h>
 
 #include <string>
@@ -26,12 +27,13 @@ std::wstring GuidText(REFGUID guid) {
 // Sets the value `name` (the default value for null) of HKEY_CLASSES_ROOT\key, creating the key.
 bool SetClassesValue(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
     HKEY hkey = nullptr;
-    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hkey,
-                        nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &hkey, nullptr) != ERROR_SUCCESS) {
         return false;
     }
     const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-    const LONG rc = RegSetValueExW(hkey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes);
+    const LONG rc =
+        RegSetValueExW(hkey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes);
     RegCloseKey(hkey);
     return rc == ERROR_SUCCESS;
 }
@@ -43,7 +45,8 @@ bool DeleteClassesTree(const std::wstring& key) {
 
 // A ProgID naming its class.
 bool RegisterProgId(const wchar_t* progId, const std::wstring& name, const std::wstring& clsid) {
-    return SetClassesValue(progId, nullptr, name) && SetClassesValue(std::wstring(progId) + L"\\CLSID", nullptr, clsid);
+    return SetClassesValue(progId, nullptr, name) &&
+           SetClassesValue(std::wstring(progId) + L"\\CLSID", nullptr, clsid);
 }
 
 // An in-process, apartment-threaded class with its name and ProgID.
@@ -91,14 +94,28 @@ HRESULT RegisterTypeLibrary() {
     return hr;
 }
 
-// Version 1.0, looked up with locale 0; a library that is not registered needs nothing done.
+bool IsTypeLibraryRegistered(const TLIBATTR& attr) {
+    ITypeLib* registered = nullptr;
+    if (FAILED(LoadRegTypeLib(attr.guid, attr.wMajorVerNum, attr.wMinorVerNum, attr.lcid,
+                              &registered))) {
+        return false;
+    }
+    registered->Release();
+    return true;
+}
+
+// Removes the version and locale that the module's own library carries (1.0, 0x0409); a library
+// that is not registered needs nothing done.
 HRESULT UnregisterTypeLibrary() {
     ITypeLib* typeLib = nullptr;
-    if (FAILED(LoadRegTypeLib(LIBID_TAVESKLib, 1, 0, 0, &typeLib))) return S_OK;
+    HRESULT hr = LoadModuleTypeLib(&typeLib);
+    if (FAILED(hr)) return hr;
     TLIBATTR* attr = nullptr;
-    HRESULT hr = typeLib->GetLibAttr(&attr);
+    hr = typeLib->GetLibAttr(&attr);
     if (SUCCEEDED(hr)) {
-        hr = UnRegisterTypeLib(LIBID_TAVESKLib, attr->wMajorVerNum, attr->wMinorVerNum, attr->lcid, kSysKind);
+        hr = UnRegisterTypeLib(attr->guid, attr->wMajorVerNum, attr->wMinorVerNum, attr->lcid,
+                               kSysKind);
+        if (FAILED(hr) && !IsTypeLibraryRegistered(*attr)) hr = S_OK;
         typeLib->ReleaseTLibAttr(attr);
     }
     typeLib->Release();

@@ -80,7 +80,8 @@ bool InvokeKindFor(const DispEntry& entry, WORD wFlags, InvokeKind& kind) {
 HRESULT CheckNamedArguments(const DISPPARAMS& params, InvokeKind kind) {
     if (params.cNamedArgs == 0) return S_OK;
     const bool isPutValue = kind == InvokeKind::propertyPut && params.cNamedArgs == 1 &&
-                            params.rgdispidNamedArgs && params.rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
+                            params.rgdispidNamedArgs &&
+                            params.rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
     return isPutValue ? S_OK : DISP_E_NONAMEDARGS;
 }
 
@@ -112,11 +113,15 @@ HRESULT RaiseException(const std::string& error, EXCEPINFO* pExcepInfo) {
 
 HRESULT StatusResult(const InvokeResult& result, VARIANT* pVarResult, EXCEPINFO* pExcepInfo) {
     switch (result.status) {
-        case InvokeStatus::ok: return StoreResult(result.value, pVarResult);
+        case InvokeStatus::ok:
+            return StoreResult(result.value, pVarResult);
         case InvokeStatus::unknownMember:
-        case InvokeStatus::wrongKind: return DISP_E_MEMBERNOTFOUND;
-        case InvokeStatus::badArgCount: return DISP_E_BADPARAMCOUNT;
-        case InvokeStatus::exception: return RaiseException(result.error, pExcepInfo);
+        case InvokeStatus::wrongKind:
+            return DISP_E_MEMBERNOTFOUND;
+        case InvokeStatus::badArgCount:
+            return DISP_E_BADPARAMCOUNT;
+        case InvokeStatus::exception:
+            return RaiseException(result.error, pExcepInfo);
     }
     return E_UNEXPECTED;
 }
@@ -163,7 +168,8 @@ STDMETHODIMP CTaveskObject::QueryInterface(REFIID riid, void** ppv) {
         *ppv = static_cast<IPersistPropertyBag*>(this);
     } else if (IsEqualIID(riid, IID_IPersistStorage)) {
         *ppv = static_cast<IPersistStorage*>(this);
-    } else if (IsEqualIID(riid, IID_IProvideClassInfo) || IsEqualIID(riid, IID_IProvideClassInfo2)) {
+    } else if (IsEqualIID(riid, IID_IProvideClassInfo) ||
+               IsEqualIID(riid, IID_IProvideClassInfo2)) {
         *ppv = static_cast<IProvideClassInfo2*>(this);
     } else if (IsEqualIID(riid, IID_IConnectionPointContainer)) {
         *ppv = static_cast<IConnectionPointContainer*>(this);
@@ -216,8 +222,8 @@ STDMETHODIMP CTaveskObject::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT
     if (cNames == 0) return S_OK;
     if (!rgszNames || !rgDispId || !rgszNames[0]) return E_POINTER;
     for (UINT i = 0; i < cNames; ++i) rgDispId[i] = DISPID_UNKNOWN;
-    const DispEntry* entry = IsAsciiName(rgszNames[0]) ? FindDispEntry(WideToCp932(rgszNames[0]))
-                                                       : nullptr;
+    const DispEntry* entry =
+        IsAsciiName(rgszNames[0]) ? FindDispEntry(WideToCp932(rgszNames[0])) : nullptr;
     if (!entry) return DISP_E_UNKNOWNNAME;
     rgDispId[0] = entry->nDispId;
     // The members' arguments are positional only: their names are not known.
@@ -246,7 +252,9 @@ STDMETHODIMP CTaveskObject::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, 
 
 // ---- Class information
 
-STDMETHODIMP CTaveskObject::GetClassInfo(ITypeInfo** ppTI) { return TypeInfoOf(CLSID_Tavesk, ppTI); }
+STDMETHODIMP CTaveskObject::GetClassInfo(ITypeInfo** ppTI) {
+    return TypeInfoOf(CLSID_Tavesk, ppTI);
+}
 
 STDMETHODIMP CTaveskObject::GetGUID(DWORD dwGuidKind, GUID* pGUID) {
     if (!pGUID) return E_POINTER;

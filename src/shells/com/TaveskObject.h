@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+// Windows headers that need <windows.h> first.
 #include <ocidl.h>
 #include <ole2.h>
 
@@ -23,7 +24,7 @@ class CTaveskObject;
 // The control's one connection point, for its event interface, which has no members: it keeps the
 // sinks that hosts give it and never calls them.
 class CEventConnectionPoint final : public IConnectionPoint {
-public:
+  public:
     explicit CEventConnectionPoint(CTaveskObject& owner) : m_owner(owner) {}
     ~CEventConnectionPoint();
 
@@ -37,7 +38,7 @@ public:
     STDMETHODIMP Unadvise(DWORD dwCookie) override;
     STDMETHODIMP EnumConnections(IEnumConnections** ppEnum) override;
 
-private:
+  private:
     struct CSink {
         DWORD dwCookie;
         IUnknown* pSink;
@@ -48,17 +49,17 @@ private:
 };
 
 class CTaveskObject final : public IDispatch,
-                      public IOleObject,
-                      public IOleControl,
-                      public IOleInPlaceObject,
-                      public IViewObject2,
-                      public IPersistStreamInit,
-                      public IPersistPropertyBag,
-                      public IPersistStorage,
-                      public IProvideClassInfo2,
-                      public IConnectionPointContainer,
-                      public ISpecifyPropertyPages {
-public:
+                            public IOleObject,
+                            public IOleControl,
+                            public IOleInPlaceObject,
+                            public IViewObject2,
+                            public IPersistStreamInit,
+                            public IPersistPropertyBag,
+                            public IPersistStorage,
+                            public IProvideClassInfo2,
+                            public IConnectionPointContainer,
+                            public ISpecifyPropertyPages {
+  public:
     static HRESULT Create(REFIID riid, void** ppv);
 
     // IUnknown
@@ -124,7 +125,8 @@ public:
     STDMETHODIMP Unfreeze(DWORD dwFreeze) override;
     STDMETHODIMP SetAdvise(DWORD aspects, DWORD advf, IAdviseSink* pAdvSink) override;
     STDMETHODIMP GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) override;
-    STDMETHODIMP GetExtent(DWORD dwDrawAspect, LONG lindex, DVTARGETDEVICE* ptd, LPSIZEL lpsizel) override;
+    STDMETHODIMP GetExtent(DWORD dwDrawAspect, LONG lindex, DVTARGETDEVICE* ptd,
+                           LPSIZEL lpsizel) override;
 
     // IPersist, IPersistStreamInit, IPersistPropertyBag, IPersistStorage
     STDMETHODIMP GetClassID(CLSID* pClassID) override;
@@ -152,7 +154,7 @@ public:
     // ISpecifyPropertyPages
     STDMETHODIMP GetPages(CAUUID* pPages) override;
 
-private:
+  private:
     CTaveskObject();
     ~CTaveskObject();
 
@@ -162,7 +164,8 @@ private:
     void ResetExtent();
 
     LONG m_nRef = 1;
-    std::unique_ptr<CTaveskCtrl> m_pCtrl;  // large (index and record buffer): one allocation of its own
+    std::unique_ptr<CTaveskCtrl>
+        m_pCtrl;  // large (index and record buffer): one allocation of its own
     ITypeLib* m_pTypeLib = nullptr;
     IOleClientSite* m_pClientSite = nullptr;
     IOleAdviseHolder* m_pOleAdviseHolder = nullptr;

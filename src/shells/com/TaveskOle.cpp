@@ -81,11 +81,16 @@ STDMETHODIMP CTaveskObject::DoVerb(LONG iVerb, LPMSG, IOleClientSite* pActiveSit
         case OLEIVERB_SHOW:
         case OLEIVERB_OPEN:
         case OLEIVERB_INPLACEACTIVATE:
-        case OLEIVERB_UIACTIVATE: return ActivateInPlace(pActiveSite);
-        case OLEIVERB_HIDE: return InPlaceDeactivate();
-        case OLEIVERB_DISCARDUNDOSTATE: return S_OK;
-        case OLEIVERB_PROPERTIES: return ShowPropertyPages(hwndParent);
-        default: break;
+        case OLEIVERB_UIACTIVATE:
+            return ActivateInPlace(pActiveSite);
+        case OLEIVERB_HIDE:
+            return InPlaceDeactivate();
+        case OLEIVERB_DISCARDUNDOSTATE:
+            return S_OK;
+        case OLEIVERB_PROPERTIES:
+            return ShowPropertyPages(hwndParent);
+        default:
+            break;
     }
     if (iVerb < 0) return E_NOTIMPL;
     // An unknown positive verb runs the primary verb.
@@ -122,7 +127,8 @@ STDMETHODIMP CTaveskObject::GetUserClassID(CLSID* pClsid) {
 STDMETHODIMP CTaveskObject::GetUserType(DWORD dwFormOfType, LPOLESTR* pszUserType) {
     if (!pszUserType) return E_POINTER;
     *pszUserType = nullptr;
-    if (dwFormOfType < USERCLASSTYPE_FULL || dwFormOfType > USERCLASSTYPE_APPNAME) return E_INVALIDARG;
+    if (dwFormOfType < USERCLASSTYPE_FULL || dwFormOfType > USERCLASSTYPE_APPNAME)
+        return E_INVALIDARG;
     *pszUserType = TaskMemString(LoadModuleString(IDS_TAVESK));
     return *pszUserType ? S_OK : E_OUTOFMEMORY;
 }
@@ -198,7 +204,8 @@ HRESULT CTaveskObject::ActivateInPlace(IOleClientSite* pActiveSite) {
     if (!m_pClientSite && pActiveSite) SetClientSite(pActiveSite);
     if (!m_pClientSite) return E_UNEXPECTED;
     IOleInPlaceSite* site = nullptr;
-    if (FAILED(m_pClientSite->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&site)))) {
+    if (FAILED(
+            m_pClientSite->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&site)))) {
         return OLEOBJ_E_INVALIDVERB;
     }
     if (site->CanInPlaceActivate() != S_OK) {
@@ -254,8 +261,9 @@ STDMETHODIMP CTaveskObject::UIDeactivate() { return S_OK; }
 STDMETHODIMP CTaveskObject::SetObjectRects(LPCRECT lprcPosRect, LPCRECT) {
     if (!lprcPosRect) return E_POINTER;
     if (m_hwnd) {
-        MoveWindow(m_hwnd, lprcPosRect->left, lprcPosRect->top, lprcPosRect->right - lprcPosRect->left,
-                   lprcPosRect->bottom - lprcPosRect->top, TRUE);
+        MoveWindow(m_hwnd, lprcPosRect->left, lprcPosRect->top,
+                   lprcPosRect->right - lprcPosRect->left, lprcPosRect->bottom - lprcPosRect->top,
+                   TRUE);
     }
     return S_OK;
 }
@@ -265,7 +273,8 @@ STDMETHODIMP CTaveskObject::ReactivateAndUndo() { return INPLACE_E_NOTUNDOABLE; 
 // ---- IViewObject2: the control paints nothing.
 
 STDMETHODIMP CTaveskObject::Draw(DWORD dwDrawAspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC,
-                                 LPCRECTL, LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) {
+                                 LPCRECTL, LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR),
+                                 ULONG_PTR) {
     return dwDrawAspect == DVASPECT_CONTENT ? S_OK : DV_E_DVASPECT;
 }
 

@@ -138,7 +138,8 @@ STDMETHODIMP CTaveskObject::InitNew(IStorage* pStg) {
 STDMETHODIMP CTaveskObject::Load(IStorage* pStg) {
     if (!pStg) return E_POINTER;
     IStream* stream = nullptr;
-    HRESULT hr = pStg->OpenStream(kContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream);
+    HRESULT hr =
+        pStg->OpenStream(kContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream);
     if (FAILED(hr)) return hr;
     hr = Load(stream);
     stream->Release();
@@ -148,8 +149,8 @@ STDMETHODIMP CTaveskObject::Load(IStorage* pStg) {
 STDMETHODIMP CTaveskObject::Save(IStorage* pStgSave, BOOL) {
     if (!pStgSave) return E_POINTER;
     IStream* stream = nullptr;
-    HRESULT hr = pStgSave->CreateStream(kContentsStream, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE,
-                                        0, 0, &stream);
+    HRESULT hr = pStgSave->CreateStream(
+        kContentsStream, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
     if (FAILED(hr)) return hr;
     hr = Save(stream, TRUE);
     stream->Release();

@@ -1,0 +1,14 @@
+// The groups of the test container.
+#pragma once
+
+void TestModuleAndFactories();
+void TestNamesAndTypeLibrary();
+void TestProperties();
+void TestInvokeErrors();
+void TestInitialize();
+void TestPersistence();
+void TestOleIdentity();
+void TestInPlaceActivation();
+void TestPropertyPageAndResources();
+void TestRegistryEntries();
+void TestUnregistered();

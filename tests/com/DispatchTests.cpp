@@ -1,0 +1,226 @@
+// Automation: the dispatch table as hosts see it, text in and out as code page 932, errors.
+#include <string>
+
+#include "ComTestSupport.h"
+#include "ComTests.h"
+#include "Tavesk_h.h"
+#include "control/Dispatch.h"
+
+namespace {
+
+const wchar_t* const kPropertyNames[] = {L"szFullAddress", L"szAddress1", L"szAddress2",
+                                         L"szPostCode", L"szBarcode"};
+
+std::wstring MemberName(ITypeInfo* info, MEMBERID id) {
+    BSTR name = nullptr;
+    UINT count = 0;
+    info->GetNames(id, &name, 1, &count);
+    std::wstring text = name ? name : L"";
+    SysFreeString(name);
+    return text;
+}
+
+}  // namespace
+
+void TestNamesAndTypeLibrary() {
+    CPtr<IDispatch> control;
+    CHECK_HR(S_OK, CreateControl(IID_IDispatch, control.OutVoid()));
+    if (!control) return;
+    CDispatchCaller caller(control.Get());
+    // Every member by name, in any letter case.
+    for (const DispEntry& entry : kDispatchTable) {
+        const std::wstring name = Wide(entry.pszName);
+        std::wstring upper = name;
+        std::wstring lower = name;
+        CharUpperW(upper.data());
+        CharLowerW(lower.data());
+        CHECK(caller.IdOf(name.c_str()) == entry.nDispId);
+        CHECK(caller.IdOf(upper.c_str()) == entry.nDispId);
+        CHECK(caller.IdOf(lower.c_str()) == entry.nDispId);
+    }
+    CHECK(caller.IdOf(L"szZipCode") == DISPID_UNKNOWN);
+    CHECK(caller.IdOf(L"szPostCod\x00E9") == DISPID_UNKNOWN);  // no match after a lossy conversion
+    CHECK(caller.IdOf(L"\xFF53\xFF5A"
+                      L"PostCode") == DISPID_UNKNOWN);  // full-width "ｓｚ"
+
+    DISPID ids[2] = {0, 0};
+    LPOLESTR names[] = {const_cast<LPOLESTR>(L"GetAddress"), const_cast<LPOLESTR>(L"szPostCode")};
+    CHECK_HR(DISP_E_UNKNOWNNAME, control->GetIDsOfNames(IID_NULL, names, 2, 0, ids));
+    CHECK(ids[0] == 8 && ids[1] == DISPID_UNKNOWN);
+    CHECK_HR(DISP_E_UNKNOWNINTERFACE, control->GetIDsOfNames(IID_IUnknown, names, 1, 0, ids));
+
+    // The type library describes exactly the table: names, DISPIDs and kinds.
+    UINT count = 0;
+    CHECK_HR(S_OK, control->GetTypeInfoCount(&count));
+    CHECK(count == 1);
+    CPtr<ITypeInfo> info;
+    CHECK_HR(S_OK, control->GetTypeInfo(0, 0, info.Out()));
+    CHECK_HR(DISP_E_BADINDEX, control->GetTypeInfo(1, 0, info.Out()));
+    CHECK_HR(S_OK, control->GetTypeInfo(0, 0, info.Out()));
+    if (!info) return;
+    TYPEATTR* attr = nullptr;
+    CHECK_HR(S_OK, info->GetTypeAttr(&attr));
+    if (!attr) return;
+    CHECK(IsEqualGUID(attr->guid, DIID__DTavesk));
+    CHECK(attr->typekind == TKIND_DISPATCH);
+    CHECK((attr->wTypeFlags & TYPEFLAG_FHIDDEN) != 0);
+    CHECK((attr->wTypeFlags & TYPEFLAG_FDISPATCHABLE) != 0);
+    CHECK(attr->cVars == 5);
+    for (UINT i = 0; i < attr->cVars; ++i) {
+        VARDESC* var = nullptr;
+        if (FAILED(info->GetVarDesc(i, &var))) continue;
+        const DispEntry* entry = FindDispEntry(static_cast<int>(var->memid));
+        CHECK(entry && entry->kind == DispKind::property);
+        CHECK(var->elemdescVar.tdesc.vt == VT_BSTR);
+        if (entry) CHECK_WSTR(Wide(entry->pszName), MemberName(info.Get(), var->memid));
+        info->ReleaseVarDesc(var);
+    }
+    int methods = 0;
+    for (UINT i = 0; i < attr->cFuncs; ++i) {
+        FUNCDESC* func = nullptr;
+        if (FAILED(info->GetFuncDesc(i, &func))) continue;
+        const DispEntry* entry = FindDispEntry(static_cast<int>(func->memid));
+        if (entry) {
+            ++methods;
+            CHECK(entry->kind == DispKind::method);
+            CHECK(func->cParams == entry->nArgCount);
+            CHECK(func->cParams < 1 || func->lprgelemdescParam[0].tdesc.vt == VT_BSTR);
+            CHECK(func->elemdescFunc.tdesc.vt ==
+                  (entry->resultType == DispType::boolean ? VT_BOOL : VT_BSTR));
+            CHECK_WSTR(Wide(entry->pszName), MemberName(info.Get(), func->memid));
+        }
+        info->ReleaseFuncDesc(func);
+    }
+    CHECK(methods == 3);
+    info->ReleaseTypeAttr(attr);
+}
+
+void TestProperties() {
+    CPtr<IDispatch> control;
+    CHECK_HR(S_OK, CreateControl(IID_IDispatch, control.OutVoid()));
+    if (!control) return;
+    CPtr<IPersistStreamInit> persist;
+    CHECK_HR(S_OK, control->QueryInterface(IID_IPersistStreamInit, persist.OutVoid()));
+    CDispatchCaller caller(control.Get());
+
+    // A new control: five empty strings, nothing modified.
+    for (const wchar_t* name : kPropertyNames) CHECK_WSTR(L"", caller.Get(name));
+    CHECK_HR(S_FALSE, persist->IsDirty());
+
+    // Each of DISPIDs 2 to 5 stores exactly what was written, changes no other property and marks
+    // the control modified. The text crosses as code page 932 both ways.
+    const std::wstring texts[] = {L"東京都千代田区", L"丸の内１丁目", L"100-0005", L"ﾃｽﾄ 1-2-3"};
+    for (int id = 2; id <= 5; ++id) {
+        CHECK_HR(S_OK, caller.Put(kPropertyNames[id - 1], texts[id - 2]));
+        for (int other = 1; other <= 5; ++other) {
+            CVariant value;
+            CHECK_HR(S_OK, caller.Get(other, value));
+            CHECK(value.v.vt == VT_BSTR);
+            CHECK_WSTR(other <= id && other >= 2 ? texts[other - 2] : L"", value.Text());
+        }
+    }
+    CHECK_HR(S_OK, persist->IsDirty());
+
+    // Unicode that code page 932 writes otherwise comes back in its code page 932 form; what it
+    // cannot hold comes back as "?".
+    struct {
+        std::wstring written;
+        std::wstring read;
+    } const conversions[] = {
+        {L"1\x301C"
+         L"3",
+         L"1\xFF5E"
+         L"3"},                  // WAVE DASH → FULLWIDTH TILDE
+        {L"\x2212", L"\xFF0D"},  // MINUS SIGN → FULLWIDTH HYPHEN-MINUS
+        {L"\xAC00", L"?"},       // a Hangul syllable
+        {std::wstring(L"a\0b", 3), std::wstring(L"a\0b", 3)},  // the whole BSTR, embedded NUL too
+    };
+    for (const auto& c : conversions) {
+        CHECK_HR(S_OK, caller.Put(L"szAddress2", c.written));
+        CHECK_WSTR(c.read, caller.Get(L"szAddress2"));
+    }
+
+    // Values of other types are converted as the host's own conversion does; references are read.
+    VARIANT number;
+    VariantInit(&number);
+    number.vt = VT_I4;
+    number.lVal = 1000001;
+    CHECK_HR(S_OK, caller.Put(4, number));
+    CHECK_WSTR(L"1000001", caller.Get(L"szPostCode"));
+    CVariant text(L"０６４－０９４１");
+    VARIANT byRef;
+    VariantInit(&byRef);
+    byRef.vt = VT_BSTR | VT_BYREF;
+    byRef.pbstrVal = &text.v.bstrVal;
+    CHECK_HR(S_OK, caller.Put(4, byRef));
+    CHECK_WSTR(L"０６４－０９４１", caller.Get(L"szPostCode"));
+
+    // Script hosts read properties with DISPATCH_METHOD | DISPATCH_PROPERTYGET.
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    CVariant result;
+    CHECK_HR(S_OK, control->Invoke(4, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none,
+                                   &result.v, nullptr, nullptr));
+    CHECK_WSTR(L"０６４－０９４１", result.Text());
+}
+
+void TestInvokeErrors() {
+    CPtr<IDispatch> control;
+    CHECK_HR(S_OK, CreateControl(IID_IDispatch, control.OutVoid()));
+    if (!control) return;
+    CDispatchCaller caller(control.Get());
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    CVariant result;
+    CHECK_HR(DISP_E_MEMBERNOTFOUND,
+             control->Invoke(9, IID_NULL, 0, DISPATCH_METHOD, &none, &result.v, nullptr, nullptr));
+    CHECK_HR(DISP_E_MEMBERNOTFOUND, control->Invoke(0, IID_NULL, 0, DISPATCH_PROPERTYGET, &none,
+                                                    &result.v, nullptr, nullptr));
+    // A method read as a property, a property called with arguments.
+    CHECK_HR(DISP_E_MEMBERNOTFOUND, caller.Get(8, result));
+    CHECK_HR(DISP_E_BADPARAMCOUNT, caller.Call(4, {L"x"}, result));
+    CHECK_HR(DISP_E_BADPARAMCOUNT, caller.Call(8, {}, result));
+    CHECK_HR(DISP_E_BADPARAMCOUNT, caller.Call(7, {L"a", L"b"}, result));
+    CHECK_HR(DISP_E_UNKNOWNINTERFACE, control->Invoke(8, IID_IUnknown, 0, DISPATCH_METHOD, &none,
+                                                      &result.v, nullptr, nullptr));
+    // Arguments are positional only.
+    VARIANT arg;
+    VariantInit(&arg);
+    DISPID named = 1;
+    DISPPARAMS withName{&arg, &named, 1, 1};
+    CHECK_HR(DISP_E_NONAMEDARGS, control->Invoke(8, IID_NULL, 0, DISPATCH_METHOD, &withName,
+                                                 &result.v, nullptr, nullptr));
+    // An argument that cannot become a string names itself.
+    VARIANT object;
+    VariantInit(&object);
+    object.vt = VT_DISPATCH;
+    object.pdispVal = control.Get();
+    DISPPARAMS withObject{&object, nullptr, 1, 0};
+    UINT argErr = 99;
+    CHECK_HR(DISP_E_TYPEMISMATCH, control->Invoke(8, IID_NULL, 0, DISPATCH_METHOD, &withObject,
+                                                  &result.v, nullptr, &argErr));
+    CHECK(argErr == 0);
+    // The control stays usable.
+    CHECK_HR(S_OK, caller.Put(L"szBarcode", L"ok"));
+    CHECK_WSTR(L"ok", caller.Get(L"szBarcode"));
+}
+
+void TestInitialize() {
+    CPtr<IDispatch> control;
+    CHECK_HR(S_OK, CreateControl(IID_IDispatch, control.OutVoid()));
+    if (!control) return;
+    CDispatchCaller caller(control.Get());
+    // A dictionary in a folder with a Japanese name: the path crosses as code page 932 and the
+    // files open through it.
+    const std::string index = WriteWindowsFixture(TestFolder(), "dict", false);
+    CVariant result;
+    CHECK_HR(S_OK, caller.Call(6, {Wide(index)}, result));
+    CHECK(result.v.vt == VT_BOOL && result.v.boolVal == VARIANT_TRUE);
+    // Initialize again by name, with the data file's name: the index beside it is read.
+    const std::wstring data = Wide(index.substr(0, index.size() - 4) + ".dat");
+    CHECK_HR(S_OK, caller.Call(caller.IdOf(L"initialize"), {data}, result));
+    CHECK(result.v.vt == VT_BOOL && result.v.boolVal == VARIANT_TRUE);
+    // None of this marks the control modified or writes a property.
+    CPtr<IPersistStreamInit> persist;
+    CHECK_HR(S_OK, control->QueryInterface(IID_IPersistStreamInit, persist.OutVoid()));
+    CHECK_HR(S_FALSE, persist->IsDirty());
+    for (const wchar_t* name : kPropertyNames) CHECK_WSTR(L"", caller.Get(name));
+}

@@ -1,0 +1,32 @@
+// Drives TAVESK.OCX from JScript as a script host does. Output is ASCII only (text read back is
+// shown as hex code units) and ends with DONE. Argument: the fixture folder.
+var folder = WScript.Arguments(0);
+
+function hex(s) {
+    var out = [];
+    for (var i = 0; i < s.length; i++) {
+        var h = s.charCodeAt(i).toString(16).toUpperCase();
+        while (h.length < 4) h = "0" + h;
+        out.push(h);
+    }
+    return out.join(" ");
+}
+
+var o = new ActiveXObject("TAVESK.TaveskCtrl.1");
+WScript.Echo("new: szFullAddress=[" + o.szFullAddress + "] szPostCode=[" + o.szPostCode + "]");
+WScript.Echo("Initialize=" + o.Initialize(folder + "\\fixture.idx"));
+
+// Japanese text round trip: "\u6771\u4eac\u90fd\u5343\u4ee3\u7530\u533a" is Tokyo, Chiyoda.
+o.szAddress1 = "\u6771\u4eac\u90fd\u5343\u4ee3\u7530\u533a";
+WScript.Echo("szAddress1=" + hex(o.szAddress1));
+o.szPostCode = "100-0001";
+o.szBarcode = "";
+WScript.Echo("szPostCode=" + o.szPostCode + " szAddress1=" + hex(o.szAddress1));
+
+try {
+    o.NoSuchMember();
+    WScript.Echo("unknown member: called");
+} catch (e) {
+    WScript.Echo("unknown member: error");
+}
+WScript.Echo("DONE");

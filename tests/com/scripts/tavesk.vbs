@@ -1,0 +1,38 @@
+' Drives TAVESK.OCX from VBScript as a script host does. Wine's VBScript has no ChrW or AscW, so
+' Japanese text comes in from inputs.txt and goes out to vbs-results.txt, both UTF-16 files of
+' Scripting.FileSystemObject; standard output is ASCII only and ends with DONE.
+' Argument: the fixture folder.
+Option Explicit
+
+Const ForReading = 1
+Const UnicodeFile = -1
+
+Dim folder, fso, inputs, results, o
+folder = WScript.Arguments(0)
+Set fso = CreateObject("Scripting.FileSystemObject")
+Set inputs = fso.OpenTextFile(folder & "\inputs.txt", ForReading, False, UnicodeFile)
+Set results = fso.CreateTextFile(folder & "\vbs-results.txt", True, True)
+
+Set o = CreateObject("TAVESK.TaveskCtrl.1")
+WScript.Echo "new: szFullAddress=[" & o.szFullAddress & "] szPostCode=[" & o.szPostCode & "]"
+If o.Initialize(folder & "\fixture.idx") Then
+    WScript.Echo "Initialize=True"
+Else
+    WScript.Echo "Initialize=False"
+End If
+
+' Member names in any letter case; Japanese text round trip.
+o.SZADDRESS1 = inputs.ReadLine
+results.WriteLine "szAddress1=" & o.szaddress1
+o.szPostCode = 1000001
+WScript.Echo "szPostCode=" & o.SzPostCode
+
+On Error Resume Next
+o.NoSuchMember
+If Err.Number <> 0 Then WScript.Echo "unknown member: error"
+Err.Clear
+On Error GoTo 0
+
+inputs.Close
+results.Close
+WScript.Echo "DONE"
