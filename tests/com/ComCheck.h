@@ -35,7 +35,7 @@ std::string WideHex(std::wstring_view text);
 // Owns one interface pointer.
 template <typename T>
 class CPtr {
-  public:
+public:
     CPtr() = default;
     ~CPtr() { Reset(); }
     CPtr(const CPtr&) = delete;
@@ -54,7 +54,7 @@ class CPtr {
         m_p = nullptr;
     }
 
-  private:
+private:
     T* m_p = nullptr;
 };
 

@@ -19,7 +19,7 @@ HRESULT CreateControl(REFIID riid, void** ppv);
 
 // A VARIANT that clears itself.
 class CVariant {
-  public:
+public:
     CVariant() { VariantInit(&v); }
     explicit CVariant(const std::wstring& text) : CVariant() {
         v.vt = VT_BSTR;
@@ -38,7 +38,7 @@ class CVariant {
 
 // Calls members of a control through IDispatch.
 class CDispatchCaller {
-  public:
+public:
     explicit CDispatchCaller(IDispatch* dispatch) : m_pDispatch(dispatch) {}
 
     DISPID IdOf(const wchar_t* name);
@@ -52,7 +52,7 @@ class CDispatchCaller {
     HRESULT Put(const wchar_t* name, const std::wstring& value);
     std::wstring CallText(const wchar_t* name, const std::wstring& arg);
 
-  private:
+private:
     IDispatch* m_pDispatch;
 };
 

@@ -6,6 +6,8 @@ void TestNamesAndTypeLibrary();
 void TestProperties();
 void TestInvokeErrors();
 void TestInitialize();
+void TestLookups();
+void TestDamagedDataFile();
 void TestPersistence();
 void TestOleIdentity();
 void TestInPlaceActivation();

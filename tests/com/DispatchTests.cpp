@@ -1,10 +1,12 @@
 // Automation: the dispatch table as hosts see it, text in and out as code page 932, errors.
+#include <algorithm>
 #include <string>
 
 #include "ComTestSupport.h"
 #include "ComTests.h"
 #include "Tavesk_h.h"
 #include "control/Dispatch.h"
+#include "lookup/AddressLookup.h"
 
 namespace {
 
@@ -223,4 +225,72 @@ void TestInitialize() {
     CHECK_HR(S_OK, control->QueryInterface(IID_IPersistStreamInit, persist.OutVoid()));
     CHECK_HR(S_FALSE, persist->IsDirty());
     for (const wchar_t* name : kPropertyNames) CHECK_WSTR(L"", caller.Get(name));
+}
+
+void TestLookups() {
+    CPtr<IDispatch> control;
+    CHECK_HR(S_OK, CreateControl(IID_IDispatch, control.OutVoid()));
+    if (!control) return;
+    CDispatchCaller caller(control.Get());
+    // Before any dictionary: the built-in prefecture list, no other candidates, no address.
+    const std::wstring prefectures = Wide(std::string(kPrefectureList));
+    CHECK_WSTR(prefectures, caller.CallText(L"AddressChoice", L""));
+    CHECK(prefectures.rfind(L"東京都,", 0) == 0);
+    CHECK(std::count(prefectures.begin(), prefectures.end(), L',') == 46);
+    CHECK_WSTR(L"", caller.CallText(L"AddressChoice", L"東京都"));
+    CHECK_WSTR(L"ERROR:該当の住所が見つかりません", caller.CallText(L"GetAddress", L"1000001"));
+
+    CVariant opened;
+    CHECK_HR(S_OK,
+             caller.Call(6, {Wide(WriteWindowsFixture(TestFolder(), "lookup", false))}, opened));
+    // Results are new BSTRs of the Japanese text the dictionary holds in code page 932.
+    struct {
+        const wchar_t* member;
+        std::wstring arg;
+        std::wstring result;
+    } const cases[] = {
+        {L"GetAddress", L"1000001", L"東京都千代田区千代田"},
+        {L"getaddress", L"100-0005", L"東京都千代田区丸の内（次のビルを除く）"},
+        {L"GetAddress", L"0600042", L"北海道札幌市中央区大通西（１～１９丁目）"},
+        {L"GetAddress", L"1000009", L"ERROR:該当の住所が見つかりません"},
+        {L"GetAddress", L"10000", L"ERROR:郵便番号の指定が間違っています"},
+        {L"AddressChoice", L"東京都", L"千代田区"},
+        {L"ADDRESSCHOICE", L"北海道札幌市中央区", L"旭ケ丘,大通西"},
+        {L"AddressChoice", L"大阪府", L""},
+    };
+    for (const auto& c : cases) CHECK_WSTR(c.result, caller.CallText(c.member, c.arg));
+    // The lookups change no property and do not mark the control modified.
+    for (const wchar_t* name : kPropertyNames) CHECK_WSTR(L"", caller.Get(name));
+    CPtr<IPersistStreamInit> persist;
+    CHECK_HR(S_OK, control->QueryInterface(IID_IPersistStreamInit, persist.OutVoid()));
+    CHECK_HR(S_FALSE, persist->IsDirty());
+}
+
+void TestDamagedDataFile() {
+    CPtr<IDispatch> control;
+    CHECK_HR(S_OK, CreateControl(IID_IDispatch, control.OutVoid()));
+    if (!control) return;
+    CDispatchCaller caller(control.Get());
+    CVariant result;
+    CHECK_HR(S_OK,
+             caller.Call(6, {Wide(WriteWindowsFixture(TestFolder(), "damaged", true))}, result));
+    CHECK(result.v.vt == VT_BOOL && result.v.boolVal == VARIANT_TRUE);
+    // The data file ends inside a record: the call fails with the reason, nothing crosses.
+    EXCEPINFO excep{};
+    CHECK_HR(DISP_E_EXCEPTION, caller.Call(8, {L"0600042"}, result, &excep));
+    CHECK(excep.scode != 0 && excep.bstrDescription && SysStringLen(excep.bstrDescription) > 0);
+    CHECK_WSTR(L"TAVESK.TaveskCtrl.1", excep.bstrSource ? excep.bstrSource : L"");
+    CHECK(excep.bstrDescription &&
+          std::wstring(excep.bstrDescription).find(L"damaged.dat") != std::wstring::npos);
+    SysFreeString(excep.bstrSource);
+    SysFreeString(excep.bstrDescription);
+    SysFreeString(excep.bstrHelpFile);
+    // Without an EXCEPINFO the answer is the same.
+    CHECK_HR(DISP_E_EXCEPTION, caller.Call(7, {L"北海道札幌市中央区"}, result));
+    // The control stays usable: properties work, and a sound dictionary opens and answers.
+    CHECK_HR(S_OK, caller.Put(L"szPostCode", L"1000001"));
+    CHECK_WSTR(L"1000001", caller.Get(L"szPostCode"));
+    CHECK_HR(S_OK,
+             caller.Call(6, {Wide(WriteWindowsFixture(TestFolder(), "sound", false))}, result));
+    CHECK_WSTR(L"北海道札幌市中央区旭ケ丘", caller.CallText(L"GetAddress", L"0640941"));
 }

@@ -60,7 +60,7 @@ void CheckFactory(REFCLSID clsid, DllGetClassObjectFn getClassObject,
 
 // A property bag kept in memory.
 class CMemoryBag : public IPropertyBag {
-  public:
+public:
     ~CMemoryBag() {
         for (auto& [name, value] : values) VariantClear(&value);
     }
@@ -95,7 +95,7 @@ LONG BagLong(CMemoryBag& bag, const wchar_t* name) {
 
 // A client site with an in-place site over a real window, recording what the control did.
 class CTestSite : public IOleClientSite, public IOleInPlaceSite {
-  public:
+public:
     explicit CTestSite(HWND hwnd) : m_hwnd(hwnd) {}
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
         if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleClientSite)) {
@@ -158,7 +158,7 @@ class CTestSite : public IOleClientSite, public IOleInPlaceSite {
     int activations = 0;
     int deactivations = 0;
 
-  private:
+private:
     HWND m_hwnd;
 };
 

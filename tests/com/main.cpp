@@ -21,6 +21,8 @@ const CTestGroup kRegisteredGroups[] = {
     {"properties", TestProperties},
     {"invoke errors", TestInvokeErrors},
     {"Initialize", TestInitialize},
+    {"GetAddress and AddressChoice", TestLookups},
+    {"damaged data file", TestDamagedDataFile},
     {"persistence", TestPersistence},
     {"OLE identity", TestOleIdentity},
     {"in-place activation", TestInPlaceActivation},

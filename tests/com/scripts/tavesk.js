@@ -23,6 +23,23 @@ o.szPostCode = "100-0001";
 o.szBarcode = "";
 WScript.Echo("szPostCode=" + o.szPostCode + " szAddress1=" + hex(o.szAddress1));
 
+// Lookups: the fixture's address of 100-0001, and the municipalities of Tokyo.
+WScript.Echo("GetAddress=" + hex(o.GetAddress("1000001")));
+WScript.Echo("AddressChoice=" + hex(o.AddressChoice("\u6771\u4eac\u90fd")));
+WScript.Echo("AddressChoice('')=" + o.AddressChoice("").split(",").length + " prefectures");
+
+// A data file that ends inside a record: the call raises an error that says so.
+var damaged = new ActiveXObject("TAVESK.TaveskCtrl.1");
+WScript.Echo("Initialize damaged=" + damaged.Initialize(folder + "\\damaged.idx"));
+try {
+    damaged.GetAddress("0600042");
+    WScript.Echo("damaged: no error");
+} catch (e) {
+    WScript.Echo("damaged: error, names the file: " + (e.description.indexOf("damaged.dat") >= 0));
+}
+damaged.szPostCode = "still usable";
+WScript.Echo("damaged: szPostCode=" + damaged.szPostCode);
+
 try {
     o.NoSuchMember();
     WScript.Echo("unknown member: called");

@@ -27,6 +27,23 @@ results.WriteLine "szAddress1=" & o.szaddress1
 o.szPostCode = 1000001
 WScript.Echo "szPostCode=" & o.SzPostCode
 
+' Lookups: the fixture's address of 100-0001, and the municipalities of the second input.
+results.WriteLine "GetAddress=" & o.GetAddress("100-0001")
+results.WriteLine "AddressChoice=" & o.AddressChoice(inputs.ReadLine)
+WScript.Echo "AddressChoice('')=" & (UBound(Split(o.AddressChoice(""), ",")) + 1) & " prefectures"
+
+' A data file that ends inside a record: the call raises an error that says so.
+Dim damaged
+Set damaged = CreateObject("TAVESK.TaveskCtrl.1")
+If damaged.Initialize(folder & "\damaged.idx") Then WScript.Echo "Initialize damaged=True"
+On Error Resume Next
+damaged.GetAddress "0600042"
+If Err.Number <> 0 Then WScript.Echo "damaged: error, names the file: " & (InStr(Err.Description, "damaged.dat") > 0)
+Err.Clear
+On Error GoTo 0
+damaged.szPostCode = "still usable"
+WScript.Echo "damaged: szPostCode=" & damaged.szPostCode
+
 On Error Resume Next
 o.NoSuchMember
 If Err.Number <> 0 Then WScript.Echo "unknown member: error"
