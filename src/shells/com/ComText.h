@@ -16,7 +16,7 @@ BSTR AllocBstr(std::wstring_view text);
 
 // Owns one BSTR and frees it.
 class CBstr {
-  public:
+public:
     CBstr() = default;
     explicit CBstr(BSTR text) : m_bstr(text) {}
     ~CBstr() { SysFreeString(m_bstr); }
@@ -35,6 +35,6 @@ class CBstr {
         return text;
     }
 
-  private:
+private:
     BSTR m_bstr = nullptr;
 };

@@ -12,7 +12,7 @@
 template <typename IEnum, typename Item, const IID* pIID, void (*Copy)(const Item&, Item&),
           void (*Free)(Item&)>
 class CEnumerator final : public IEnum {
-  public:
+public:
     explicit CEnumerator(std::vector<Item> items, std::size_t pos = 0)
         : m_items(std::move(items)), m_pos(pos) {
         ModuleObjectCreated();
@@ -64,7 +64,7 @@ class CEnumerator final : public IEnum {
         return S_OK;
     }
 
-  private:
+private:
     ~CEnumerator() {
         for (Item& item : m_items) Free(item);
         ModuleObjectDestroyed();

@@ -74,7 +74,7 @@ STDMETHODIMP CClassFactory::CreateInstance(IUnknown* pOuter, REFIID riid, void**
 STDMETHODIMP CClassFactory::LockServer(BOOL fLock) {
     if (fLock) {
         InterlockedIncrement(&g_nLocks);
-    } else {
+    } else if (g_nLocks > 0) {  // an unlock without a lock must not keep the module loaded
         InterlockedDecrement(&g_nLocks);
     }
     return S_OK;

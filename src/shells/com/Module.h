@@ -6,6 +6,7 @@
 // Windows headers that need <windows.h> first.
 #include <ole2.h>
 
+#include <new>
 #include <string>
 
 extern HINSTANCE g_hModule;
@@ -27,7 +28,7 @@ HRESULT LoadModuleTypeLib(ITypeLib** ppTypeLib);
 // allocate. The factories are static: their reference counts do not keep the module alive, only
 // LockServer does.
 class CClassFactory final : public IClassFactory {
-  public:
+public:
     using Creator = HRESULT (*)(REFIID riid, void** ppv);
     explicit CClassFactory(Creator create) : m_create(create) {}
 
@@ -37,9 +38,22 @@ class CClassFactory final : public IClassFactory {
     STDMETHODIMP CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv) override;
     STDMETHODIMP LockServer(BOOL fLock) override;
 
-  private:
+private:
     Creator m_create;
 };
+
+// Runs `body`, a step that answers an HRESULT and may allocate: running out of memory becomes
+// E_OUTOFMEMORY, so that no C++ exception leaves a COM method.
+template <typename Body>
+HRESULT NoThrow(Body body) noexcept {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
 
 // Runs `make` (a constructor call that may throw std::bad_alloc) and hands out interface riid of
 // the new object, which starts with one reference that this call gives up.

@@ -96,7 +96,12 @@ STDMETHODIMP CTaveskPropPage::Deactivate() {
 
 STDMETHODIMP CTaveskPropPage::GetPageInfo(PROPPAGEINFO* pPageInfo) {
     if (!pPageInfo) return E_POINTER;
-    pPageInfo->pszTitle = TaskMemString(LoadModuleString(IDS_TAVESK_PPG_CAPTION));
+    pPageInfo->pszTitle = nullptr;
+    const HRESULT hr = NoThrow([&] {
+        pPageInfo->pszTitle = TaskMemString(LoadModuleString(IDS_TAVESK_PPG_CAPTION));
+        return S_OK;
+    });
+    if (FAILED(hr)) return hr;
     if (!pPageInfo->pszTitle) return E_OUTOFMEMORY;
     pPageInfo->size = PageSizeInPixels();
     pPageInfo->pszDocString = nullptr;

@@ -9,7 +9,7 @@
 #include <vector>
 
 class CTaveskPropPage final : public IPropertyPage {
-  public:
+public:
     static HRESULT Create(REFIID riid, void** ppv);
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
@@ -28,7 +28,7 @@ class CTaveskPropPage final : public IPropertyPage {
     STDMETHODIMP Help(LPCOLESTR pszHelpDir) override;
     STDMETHODIMP TranslateAccelerator(MSG* pMsg) override;
 
-  private:
+private:
     CTaveskPropPage();
     ~CTaveskPropPage();
     void ReleaseObjects();

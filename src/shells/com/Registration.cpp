@@ -125,16 +125,17 @@ HRESULT UnregisterTypeLibrary() {
 }  // namespace
 
 STDAPI DllRegisterServer() {
-    if (FAILED(RegisterTypeLibrary())) return SELFREG_E_TYPELIB;
-    if (!RegisterControlClass() || !RegisterPropPageClass()) return SELFREG_E_CLASS;
-    return S_OK;
+    if (FAILED(NoThrow(RegisterTypeLibrary))) return SELFREG_E_TYPELIB;
+    const HRESULT classes =
+        NoThrow([] { return RegisterControlClass() && RegisterPropPageClass() ? S_OK : E_FAIL; });
+    return FAILED(classes) ? SELFREG_E_CLASS : S_OK;
 }
 
 STDAPI DllUnregisterServer() {
-    if (FAILED(UnregisterTypeLibrary())) return SELFREG_E_TYPELIB;
-    if (!UnregisterClass(CLSID_Tavesk, kControlProgId) ||
-        !UnregisterClass(CLSID_TaveskPropPage, kPropPageProgId)) {
-        return SELFREG_E_CLASS;
-    }
-    return S_OK;
+    if (FAILED(NoThrow(UnregisterTypeLibrary))) return SELFREG_E_TYPELIB;
+    const HRESULT classes = NoThrow([] {
+        const bool control = UnregisterClass(CLSID_Tavesk, kControlProgId);
+        return UnregisterClass(CLSID_TaveskPropPage, kPropPageProgId) && control ? S_OK : E_FAIL;
+    });
+    return FAILED(classes) ? SELFREG_E_CLASS : S_OK;
 }

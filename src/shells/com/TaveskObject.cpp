@@ -55,7 +55,7 @@ HRESULT StringArguments(const DISPPARAMS& params, LCID lcid, std::vector<std::st
             args.push_back(Cp932FromBstr(v.bstrVal));
         } catch (...) {
             VariantClear(&v);
-            return E_OUTOFMEMORY;
+            throw;
         }
         VariantClear(&v);
     }
@@ -196,7 +196,7 @@ HRESULT CTaveskObject::TypeInfoOf(REFGUID guid, ITypeInfo** ppTInfo) {
     if (!ppTInfo) return E_POINTER;
     *ppTInfo = nullptr;
     if (!m_pTypeLib) {
-        const HRESULT hr = LoadModuleTypeLib(&m_pTypeLib);
+        const HRESULT hr = NoThrow([&] { return LoadModuleTypeLib(&m_pTypeLib); });
         if (FAILED(hr)) return hr;
     }
     return m_pTypeLib->GetTypeInfoOfGuid(guid, ppTInfo);
@@ -218,16 +218,18 @@ STDMETHODIMP CTaveskObject::GetTypeInfo(UINT iTInfo, LCID, ITypeInfo** ppTInfo) 
 
 STDMETHODIMP CTaveskObject::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID,
                                           DISPID* rgDispId) {
-    if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-    if (cNames == 0) return S_OK;
-    if (!rgszNames || !rgDispId || !rgszNames[0]) return E_POINTER;
-    for (UINT i = 0; i < cNames; ++i) rgDispId[i] = DISPID_UNKNOWN;
-    const DispEntry* entry =
-        IsAsciiName(rgszNames[0]) ? FindDispEntry(WideToCp932(rgszNames[0])) : nullptr;
-    if (!entry) return DISP_E_UNKNOWNNAME;
-    rgDispId[0] = entry->nDispId;
-    // The members' arguments are positional only: their names are not known.
-    return cNames == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+    return NoThrow([&] {
+        if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+        if (cNames == 0) return S_OK;
+        if (!rgszNames || !rgDispId || !rgszNames[0]) return E_POINTER;
+        for (UINT i = 0; i < cNames; ++i) rgDispId[i] = DISPID_UNKNOWN;
+        const DispEntry* entry =
+            IsAsciiName(rgszNames[0]) ? FindDispEntry(WideToCp932(rgszNames[0])) : nullptr;
+        if (!entry) return DISP_E_UNKNOWNNAME;
+        rgDispId[0] = entry->nDispId;
+        // The members' arguments are positional only: their names are not known.
+        return cNames == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+    });
 }
 
 STDMETHODIMP CTaveskObject::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
@@ -240,14 +242,12 @@ STDMETHODIMP CTaveskObject::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, 
     if (!entry || !InvokeKindFor(*entry, wFlags, kind)) return DISP_E_MEMBERNOTFOUND;
     HRESULT hr = CheckNamedArguments(*pDispParams, kind);
     if (FAILED(hr)) return hr;
-    std::vector<std::string> args;
-    hr = StringArguments(*pDispParams, lcid, args, puArgErr);
-    if (FAILED(hr)) return hr;
-    try {
+    return NoThrow([&] {
+        std::vector<std::string> args;
+        const HRESULT converted = StringArguments(*pDispParams, lcid, args, puArgErr);
+        if (FAILED(converted)) return converted;
         return StatusResult(::Invoke(*m_pCtrl, entry->nDispId, kind, args), pVarResult, pExcepInfo);
-    } catch (...) {
-        return E_OUTOFMEMORY;  // only copying a result can throw here
-    }
+    });
 }
 
 // ---- Class information
@@ -378,9 +378,11 @@ STDMETHODIMP CTaveskObject::GetPages(CAUUID* pPages) {
 }
 
 HRESULT CTaveskObject::ShowPropertyPages(HWND hwndParent) {
-    IUnknown* self = static_cast<IDispatch*>(this);
-    CLSID page = CLSID_TaveskPropPage;
-    const std::wstring caption = LoadModuleString(IDS_TAVESK);
-    return OleCreatePropertyFrame(hwndParent, 0, 0, caption.c_str(), 1, &self, 1, &page,
-                                  LOCALE_USER_DEFAULT, 0, nullptr);
+    return NoThrow([&] {
+        IUnknown* self = static_cast<IDispatch*>(this);
+        CLSID page = CLSID_TaveskPropPage;
+        const std::wstring caption = LoadModuleString(IDS_TAVESK);
+        return OleCreatePropertyFrame(hwndParent, 0, 0, caption.c_str(), 1, &self, 1, &page,
+                                      LOCALE_USER_DEFAULT, 0, nullptr);
+    });
 }

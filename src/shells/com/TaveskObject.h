@@ -24,7 +24,7 @@ class CTaveskObject;
 // The control's one connection point, for its event interface, which has no members: it keeps the
 // sinks that hosts give it and never calls them.
 class CEventConnectionPoint final : public IConnectionPoint {
-  public:
+public:
     explicit CEventConnectionPoint(CTaveskObject& owner) : m_owner(owner) {}
     ~CEventConnectionPoint();
 
@@ -38,7 +38,7 @@ class CEventConnectionPoint final : public IConnectionPoint {
     STDMETHODIMP Unadvise(DWORD dwCookie) override;
     STDMETHODIMP EnumConnections(IEnumConnections** ppEnum) override;
 
-  private:
+private:
     struct CSink {
         DWORD dwCookie;
         IUnknown* pSink;
@@ -59,7 +59,7 @@ class CTaveskObject final : public IDispatch,
                             public IProvideClassInfo2,
                             public IConnectionPointContainer,
                             public ISpecifyPropertyPages {
-  public:
+public:
     static HRESULT Create(REFIID riid, void** ppv);
 
     // IUnknown
@@ -154,7 +154,7 @@ class CTaveskObject final : public IDispatch,
     // ISpecifyPropertyPages
     STDMETHODIMP GetPages(CAUUID* pPages) override;
 
-  private:
+private:
     CTaveskObject();
     ~CTaveskObject();
 

@@ -129,8 +129,10 @@ STDMETHODIMP CTaveskObject::GetUserType(DWORD dwFormOfType, LPOLESTR* pszUserTyp
     *pszUserType = nullptr;
     if (dwFormOfType < USERCLASSTYPE_FULL || dwFormOfType > USERCLASSTYPE_APPNAME)
         return E_INVALIDARG;
-    *pszUserType = TaskMemString(LoadModuleString(IDS_TAVESK));
-    return *pszUserType ? S_OK : E_OUTOFMEMORY;
+    return NoThrow([&] {
+        *pszUserType = TaskMemString(LoadModuleString(IDS_TAVESK));
+        return *pszUserType ? S_OK : E_OUTOFMEMORY;
+    });
 }
 
 STDMETHODIMP CTaveskObject::SetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
