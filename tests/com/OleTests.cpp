@@ -296,6 +296,12 @@ void TestPersistence() {
          {L"szFullAddress", L"szAddress1", L"szAddress2", L"szPostCode", L"szBarcode"}) {
         CHECK_WSTR(L"", reloadedCaller.Get(name));
     }
+    // No dictionary came with it: the fixture's code is unknown and Tokyo has no municipalities.
+    CHECK_WSTR(L"ERROR:該当の住所が見つかりません",
+               reloadedCaller.CallText(L"GetAddress", L"1000001"));
+    CHECK_WSTR(L"", reloadedCaller.CallText(L"AddressChoice", L"東京都"));
+    CHECK_WSTR(L"東京都千代田区千代田",
+               caller.CallText(L"GetAddress", L"1000001"));  // the original's
     // A stream cut short, or holding a negative extent, is refused and changes nothing.
     CPtr<IStream> shortStream;
     CreateStreamOnHGlobal(nullptr, TRUE, shortStream.Out());
