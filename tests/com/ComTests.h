@@ -8,6 +8,7 @@ void TestInvokeErrors();
 void TestInitialize();
 void TestLookups();
 void TestDamagedDataFile();
+void TestFullAddress();
 void TestPersistence();
 void TestOleIdentity();
 void TestInPlaceActivation();

@@ -294,3 +294,40 @@ void TestDamagedDataFile() {
              caller.Call(6, {Wide(WriteWindowsFixture(TestFolder(), "sound", false))}, result));
     CHECK_WSTR(L"北海道札幌市中央区旭ケ丘", caller.CallText(L"GetAddress", L"0640941"));
 }
+
+void TestFullAddress() {
+    CPtr<IDispatch> control;
+    CHECK_HR(S_OK, CreateControl(IID_IDispatch, control.OutVoid()));
+    if (!control) return;
+    CDispatchCaller caller(control.Get());
+    CPtr<IPersistStreamInit> persist;
+    CHECK_HR(S_OK, control->QueryInterface(IID_IPersistStreamInit, persist.OutVoid()));
+    CVariant opened;
+    CHECK_HR(S_OK,
+             caller.Call(6, {Wide(WriteWindowsFixture(TestFolder(), "resolve", false))}, opened));
+
+    // The assignment resolves the address: the text is consumed, the results are filled, the
+    // control is marked modified.
+    CHECK_HR(S_OK, caller.Put(L"szFullAddress", L"東京都千代田区千代田1-1"));
+    CHECK_WSTR(L"", caller.Get(L"szFullAddress"));
+    CHECK_WSTR(L"東京都千代田区", caller.Get(L"szAddress1"));
+    CHECK_WSTR(L"千代田１－１", caller.Get(L"szAddress2"));
+    CHECK_WSTR(L"100-0001", caller.Get(L"szPostCode"));
+    CHECK_WSTR(L"10000011-1ddddddddddg", caller.Get(L"szBarcode"));
+    CHECK_HR(S_OK, persist->IsDirty());
+
+    // The same text again runs the resolution again, also over a result written meanwhile.
+    CHECK_HR(S_OK, caller.Put(L"szPostCode", L"999-9999"));
+    CHECK_HR(S_OK, caller.Put(1, CVariant(L"東京都千代田区千代田1-1").v));
+    CHECK_WSTR(L"100-0001", caller.Get(L"szPostCode"));
+
+    // A note in the record: 大通西（１～１９丁目）.
+    CHECK_HR(S_OK, caller.Put(L"szfulladdress", L"北海道札幌市中央区大通西5丁目"));
+    CHECK_WSTR(L"北海道札幌市中央区", caller.Get(L"szAddress1"));
+    CHECK_WSTR(L"060-0042", caller.Get(L"szPostCode"));
+
+    // An address the dictionary does not hold leaves the results empty.
+    CHECK_HR(S_OK, caller.Put(L"szFullAddress", L"大阪府大阪市北区梅田1-1"));
+    CHECK_WSTR(L"", caller.Get(L"szPostCode"));
+    CHECK_WSTR(L"", caller.Get(L"szBarcode"));
+}

@@ -23,6 +23,7 @@ const CTestGroup kRegisteredGroups[] = {
     {"Initialize", TestInitialize},
     {"GetAddress and AddressChoice", TestLookups},
     {"damaged data file", TestDamagedDataFile},
+    {"szFullAddress", TestFullAddress},
     {"persistence", TestPersistence},
     {"OLE identity", TestOleIdentity},
     {"in-place activation", TestInPlaceActivation},

@@ -28,6 +28,13 @@ WScript.Echo("GetAddress=" + hex(o.GetAddress("1000001")));
 WScript.Echo("AddressChoice=" + hex(o.AddressChoice("\u6771\u4eac\u90fd")));
 WScript.Echo("AddressChoice('')=" + o.AddressChoice("").split(",").length + " prefectures");
 
+// Address to postal code: "\u6771\u4eac\u90fd\u5343\u4ee3\u7530\u533a\u5343\u4ee3\u7530" is
+// Tokyo, Chiyoda, Chiyoda.
+o.szFullAddress = "\u6771\u4eac\u90fd\u5343\u4ee3\u7530\u533a\u5343\u4ee3\u7530 1-1";
+WScript.Echo("szFullAddress=[" + o.szFullAddress + "] szPostCode=" + o.szPostCode + " szBarcode=" + o.szBarcode);
+WScript.Echo("szAddress1=" + hex(o.szAddress1));
+WScript.Echo("szAddress2=" + hex(o.szAddress2));
+
 // A data file that ends inside a record: the call raises an error that says so.
 var damaged = new ActiveXObject("TAVESK.TaveskCtrl.1");
 WScript.Echo("Initialize damaged=" + damaged.Initialize(folder + "\\damaged.idx"));

@@ -32,6 +32,12 @@ results.WriteLine "GetAddress=" & o.GetAddress("100-0001")
 results.WriteLine "AddressChoice=" & o.AddressChoice(inputs.ReadLine)
 WScript.Echo "AddressChoice('')=" & (UBound(Split(o.AddressChoice(""), ",")) + 1) & " prefectures"
 
+' Address to postal code, the third input.
+o.szFullAddress = inputs.ReadLine
+WScript.Echo "szFullAddress=[" & o.szFullAddress & "] szPostCode=" & o.szPostCode & " szBarcode=" & o.szBarcode
+results.WriteLine "szAddress1=" & o.szAddress1
+results.WriteLine "szAddress2=" & o.szAddress2
+
 ' A data file that ends inside a record: the call raises an error that says so.
 Dim damaged
 Set damaged = CreateObject("TAVESK.TaveskCtrl.1")
