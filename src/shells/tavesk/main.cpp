@@ -1,45 +1,101 @@
-// tavesk: the Linux host of the control.
+// tavesk: the Linux host of the control. It creates control objects, reaches them only through the
+// dispatch table, and converts text between the host's encoding and code page 932 on the way.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <span>
 #include <string>
 
-#include "builder/MkdicCommand.h"
-#include "control/TaveskCtrl.h"
-#include "platform/Codepage.h"
+#include "Commands.h"
+#include "ConsoleUi.h"
+#include "ExitStatus.h"
 
 namespace {
 
-int Info(CTaveskCtrl& ctrl) {
-    int prefectures = 0;
-    long records = 0;
-    for (const CIndex1& p : ctrl.m_header.m_aIndex1) prefectures += p.m_strName.empty() ? 0 : 1;
-    for (int j = 0; j < ctrl.m_header.m_wIndex2Used; ++j) {
-        records += ctrl.m_header.m_aIndex2[j].m_wDetailCount;
+const CommandSpec* const kCommands[] = {
+    &kAddressCommand, &kChoiceCommand, &kResolveCommand, &kBarcodeCommand,
+    &kBatchCommand,   &kHostCommand,   &kInfoCommand,
+};
+
+constexpr const char* kUsageHead =
+    "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] COMMAND [ARGS...]\n"
+    "\n"
+    "Japanese postal codes and addresses.\n"
+    "\n"
+    "  --dic PATH       the dictionary index (default: $TAVESK_DIC, else the built or installed\n"
+    "                   PostCode.idx)\n"
+    "  --encoding ENC   of arguments, standard input and output: utf-8 (default) or cp932\n"
+    "\n"
+    "commands:\n";
+
+constexpr const char* kUsageTail =
+    "  mkdic     build a dictionary from the national postal-code file\n"
+    "\n"
+    "`tavesk COMMAND --help` tells more. Exit status: 0 done, 1 some item found nothing,\n"
+    "2 usage error, 3 the dictionary could not be opened.\n";
+
+void PrintUsage() {
+    std::fputs(kUsageHead, stdout);
+    for (const CommandSpec* command : kCommands) {
+        std::printf("  %-9s %s\n", command->pszName, command->pszSummary);
     }
-    std::printf("dictionary: %s\nprefectures: %d\nmunicipalities: %u\nrecords: %ld\n",
-                Cp932ToUtf8(ctrl.m_strDicPath).c_str(), prefectures, ctrl.m_header.m_wIndex2Used,
-                records);
-    return 0;
+    std::fputs(kUsageTail, stdout);
+}
+
+// Index of the subcommand in argv: the first argument that is neither a global option nor its
+// value.
+int SubcommandIndex(int argc, char** argv) {
+    int i = 1;
+    while (i < argc && argv[i][0] == '-' && std::strcmp(argv[i], "-") != 0) {
+        if (std::strcmp(argv[i], "--") == 0) return i + 1;
+        const bool takesValue =
+            std::strcmp(argv[i], "--dic") == 0 || std::strcmp(argv[i], "--encoding") == 0;
+        i += takesValue ? 2 : 1;
+    }
+    return i;
+}
+
+int RunCommand(int argc, char** argv) {
+    const int at = SubcommandIndex(argc, argv);
+    CliContext context;
+    const ParsedArgs leading =
+        ParseArgs(std::span<char* const>(argv + 1, std::min(at, argc) - 1), kGlobalOptions);
+    ApplyGlobalOptions(leading, context);
+    if (at >= argc) {
+        if (leading.Has("help")) {
+            PrintUsage();
+            return kExitDone;
+        }
+        throw CUsageError("no command given");
+    }
+    const std::string name = argv[at];
+    if (name == "mkdic") return RunMkdic(argc - at, argv + at);
+    for (const CommandSpec* command : kCommands) {
+        if (name != command->pszName) continue;
+        const std::vector<OptionSpec> specs = WithGlobalOptions(command->options);
+        const ParsedArgs args =
+            ParseArgs(std::span<char* const>(argv + at + 1, argc - at - 1), specs);
+        if (args.Has("help") || leading.Has("help")) {
+            std::fputs(command->pszUsage, stdout);
+            return kExitDone;
+        }
+        ApplyGlobalOptions(args, context);
+        return command->run(context, args);
+    }
+    throw CUsageError("unknown command " + name);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "mkdic") == 0) return MkdicMain(argc - 1, argv + 1);
-    std::string dic = "PostCode.idx";
-    int i = 1;
-    if (i + 1 < argc && std::strcmp(argv[i], "--dic") == 0) {
-        dic = argv[i + 1];
-        i += 2;
+    try {
+        return RunCommand(argc, argv);
+    } catch (const CUsageError& e) {
+        PrintError(e.what());
+        PrintError("see `tavesk --help`");
+        return kExitUsage;
+    } catch (const std::exception& e) {
+        PrintError(e.what());
+        return kExitNotFound;
     }
-    auto ctrl = std::make_unique<CTaveskCtrl>();
-    if (!ctrl->Initialize(Utf8ToCp932(dic))) {
-        std::fprintf(stderr, "tavesk: cannot open the dictionary %s\n", dic.c_str());
-        return 3;
-    }
-    if (i < argc && std::strcmp(argv[i], "info") != 0) {
-        std::fprintf(stderr, "tavesk: unknown command %s\n", argv[i]);
-        return 2;
-    }
-    return Info(*ctrl);
 }

@@ -1,0 +1,109 @@
+// tavesk resolve ADDRESS… | -: full-address resolution of each address (szFullAddress), printing
+// szPostCode, szAddress1, szAddress2 and szBarcode.
+#include <cstdio>
+
+#include "Commands.h"
+#include "Dictionary.h"
+#include "ExitStatus.h"
+#include "LineReader.h"
+#include "OutputText.h"
+#include "Resolution.h"
+
+namespace {
+
+class CResolvePrinter {
+public:
+    CResolvePrinter(CControlHost& host, TextEncoding encoding, bool json)
+        : m_host(host), m_encoding(encoding), m_bJson(json) {}
+
+    // Resolves one address (host text) and prints its line; false when it found nothing.
+    bool Resolve(const std::string& address) {
+        ResolvedAddress resolved;
+        const InvokeResult result =
+            ResolveThroughControl(m_host, ToControlText(address, m_encoding), resolved);
+        if (result.status != InvokeStatus::ok) {
+            PrintError(address + ": " + FromControlText(DescribeInvokeFailure(result), m_encoding));
+        }
+        WriteLine(stdout, m_bJson ? AsJson(resolved) : AsTabs(resolved));
+        return resolved.Found();
+    }
+
+private:
+    std::string AsTabs(const ResolvedAddress& r) const {
+        std::string line = FromControlText(r.szPostCode, m_encoding);
+        for (const std::string* value : {&r.szAddress1, &r.szAddress2, &r.szBarcode}) {
+            line += '\t';
+            line += FromControlText(*value, m_encoding);
+        }
+        return line;
+    }
+    std::string AsJson(const ResolvedAddress& r) const {
+        nlohmann::ordered_json object;
+        object["szPostCode"] = Cp932ToJson(r.szPostCode);
+        object["szAddress1"] = Cp932ToJson(r.szAddress1);
+        object["szAddress2"] = Cp932ToJson(r.szAddress2);
+        object["szBarcode"] = Cp932ToJson(r.szBarcode);
+        return JsonLine(object, m_encoding);
+    }
+    static std::string Cp932ToJson(const std::string& cp932) {
+        return FromControlText(cp932, TextEncoding::utf8);
+    }
+
+    CControlHost& m_host;
+    TextEncoding m_encoding;
+    bool m_bJson;
+};
+
+// Resolves every line of standard input; false when one found nothing.
+bool ResolveStandardInput(CResolvePrinter& printer) {
+    CLineReader lines(stdin);
+    InputLine line;
+    bool allFound = true;
+    while (lines.Next(line)) {
+        if (!line.bComplete) {
+            PrintError("line " + std::to_string(line.nLine) + ": longer than 1 MiB, skipped");
+            while (!line.bComplete && lines.Next(line)) {
+            }
+            WriteLine(stdout, "");
+            allFound = false;
+            continue;
+        }
+        allFound = printer.Resolve(line.text) && allFound;
+    }
+    if (lines.Failed()) {
+        PrintError("cannot read standard input");
+        allFound = false;
+    }
+    return allFound;
+}
+
+int RunResolve(const CliContext& context, const ParsedArgs& args) {
+    if (args.operands.empty())
+        throw CUsageError("resolve wants an address, or - for standard input");
+    CConsoleUi ui(context.encoding);
+    CControlHost host(ui);
+    if (const int status = OpenDictionary(host, ui, context)) return status;
+    CResolvePrinter printer(host, context.encoding, args.Has("json"));
+    bool allFound = true;
+    for (const std::string& address : args.operands) {
+        const bool found =
+            address == "-" ? ResolveStandardInput(printer) : printer.Resolve(address);
+        allFound = found && allFound;
+    }
+    return allFound ? kExitDone : kExitNotFound;
+}
+
+}  // namespace
+
+const CommandSpec kResolveCommand = {
+    "resolve",
+    "postal code, address parts and barcode of free-text addresses (szFullAddress)",
+    "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] resolve [--json] ADDRESS... | -\n"
+    "\n"
+    "Resolves each address (\"-\": each line of standard input) and prints szPostCode, "
+    "szAddress1,\n"
+    "szAddress2 and szBarcode separated by tabs, or with --json one JSON object a line with those\n"
+    "four keys. An address that resolves to nothing prints empty fields; the exit status is 1.\n",
+    {{"json", false}},
+    RunResolve,
+};

@@ -1,0 +1,44 @@
+// One control object, reached only through the dispatch table, as an automation host reaches it.
+// Values are code page 932 on both sides.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/Dispatch.h"
+#include "platform/HostUi.h"
+
+class CTaveskCtrl;
+
+class CControlHost {
+public:
+    explicit CControlHost(IHostUi& ui);
+    ~CControlHost();
+    CControlHost(const CControlHost&) = delete;
+    CControlHost& operator=(const CControlHost&) = delete;
+
+    // Members named as automation names them (any ASCII letter case); an unknown name answers
+    // unknownMember.
+    InvokeResult Get(std::string_view name);
+    InvokeResult Put(std::string_view name, const std::string& value);
+    InvokeResult Call(std::string_view name, const std::string& arg);
+    InvokeResult Invoke(int nDispId, InvokeKind kind, const std::vector<std::string>& args);
+
+    // The host's side of persistence: the control's modified mark.
+    bool IsModified() const;
+    void ClearModified();
+    // Destroys the control and creates a fresh one.
+    void Renew();
+
+private:
+    InvokeResult InvokeByName(std::string_view name, InvokeKind kind,
+                              const std::vector<std::string>& args);
+
+    IHostUi& m_ui;
+    std::unique_ptr<CTaveskCtrl> m_pCtrl;
+};
+
+// Why an Invoke failed, in one short English phrase ("" for ok).
+std::string DescribeInvokeFailure(const InvokeResult& result);

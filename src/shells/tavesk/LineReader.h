@@ -1,0 +1,44 @@
+// Lines of a byte stream, each at most a fixed number of bytes, so that input without line ends
+// cannot make the program allocate without bound. A longer line comes in pieces.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct InputLine {
+    std::string text;  // the bytes of the line (or of one piece of it) without its line end
+    std::string end;   // "\n", "\r\n", or "" (end of input, or a piece that the next continues)
+    bool bComplete = true;  // false: a piece of a longer line, continued by the next one
+    long nLine = 0;         // 1-based line number
+};
+
+class CLineReader {
+public:
+    static constexpr std::size_t kDefaultMaxLine = std::size_t{1} << 20;
+
+    explicit CLineReader(std::FILE* file, std::size_t maxLine = kDefaultMaxLine);
+
+    // The next line or piece; false at the end of input. A read error also ends the input; Failed()
+    // tells it apart.
+    bool Next(InputLine& line);
+    bool Failed() const { return m_bFailed; }
+    // Bytes consumed so far.
+    std::uint64_t BytesRead() const { return m_nConsumed; }
+
+private:
+    bool Fill();
+
+    std::FILE* m_file;
+    std::size_t m_nMaxLine;
+    std::vector<char> m_buffer;
+    std::size_t m_nPos = 0;
+    std::size_t m_nEnd = 0;
+    bool m_bEof = false;
+    bool m_bFailed = false;
+    bool m_bInsideLine = false;  // the last piece handed out was incomplete
+    long m_nLine = 0;
+    std::uint64_t m_nConsumed = 0;
+};

@@ -1,0 +1,116 @@
+// tavesk batch: CSV in, the same CSV out with four result columns, in order, nothing dropped.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "CliFixture.h"
+#include "TaveskProcess.h"
+
+namespace {
+
+TaveskRun Batch(const std::vector<std::string>& args, const std::string& input) {
+    std::vector<std::string> all = {"--dic", FixtureDic(), "batch"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunTavesk(all, WithInput(input));
+}
+
+std::string LastLine(const std::string& text) {
+    const auto lines = Lines(text);
+    return lines.empty() ? "" : lines.back();
+}
+
+TEST(TaveskBatch, MalformedRowsArePassedThroughWithTheirLineNumbers) {
+    const std::string input =
+        "id,address\n"
+        "1,nowhere\n"
+        "2,\"bad\"x\n"
+        "3,\"multi\nline\",more\n"
+        "4,ab\"c\n"
+        "5,\"open\n"
+        "6,nowhere\n"
+        "7\n";
+    const TaveskRun run = Batch({"--header", "--column", "address"}, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "id,address,szPostCode,szAddress1,szAddress2,szBarcode\n"
+              "1,nowhere,,,,\n"
+              "2,\"bad\"x,,,,\n"
+              "3,\"multi\nline\",more,,,,\n"
+              "4,ab\"c,,,,\n"
+              "5,\"open,,,,\n"
+              "6,nowhere,,,,\n"
+              "7,,,,\n");
+    const auto err = Lines(run.err);
+    ASSERT_EQ(err.size(), 5u) << run.err;
+    EXPECT_EQ(err[0], "tavesk: line 3: text after a closing quote; passed through");
+    EXPECT_EQ(err[1], "tavesk: line 6: a quote inside an unquoted field; passed through");
+    EXPECT_EQ(err[2], "tavesk: line 7: a quoted field that is not closed; passed through");
+    EXPECT_EQ(err[3], "tavesk: line 9: no column 2 (the row has 1); passed through");
+    EXPECT_TRUE(std::regex_match(
+        err[4], std::regex(R"(tavesk: 7 rows, 0 resolved, 3 failed, 4 malformed, \d+ rows/s)")))
+        << err[4];
+}
+
+TEST(TaveskBatch, OrderKeptAcrossWorkersWithLineEndsAsTheyCame) {
+    std::string input;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string row = "\"row " + std::to_string(i) + "\",nowhere" + std::to_string(i);
+        const std::string end = i % 3 == 0 ? "\r\n" : "\n";
+        input += row + end;
+        expected += row + ",,,," + end;
+    }
+    input += "last,nowhere";  // no line end at the end of the input
+    expected += "last,nowhere,,,,";
+    for (const char* jobs : {"1", "4"}) {
+        const TaveskRun run = Batch({"--jobs", jobs, "--column", "2"}, input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.out == expected) << "jobs " << jobs << ": output differs";
+        EXPECT_TRUE(std::regex_match(
+            LastLine(run.err),
+            std::regex(R"(tavesk: 20001 rows, 0 resolved, 20001 failed, 0 malformed, \d+ rows/s)")))
+            << run.err;
+    }
+}
+
+TEST(TaveskBatch, InputAndOutputFilesAndAnEmptyInput) {
+    CTempDir dir;
+    WriteBytes(dir.File("in.csv"), "a,nowhere\n");
+    const TaveskRun run = Batch({"--input", dir.File("in.csv"), "--output", dir.File("out.csv"),
+                                 "--column", "2", "--no-progress"},
+                                "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadBytes(dir.File("out.csv")), "a,nowhere,,,,\n");
+
+    const TaveskRun empty = Batch({}, "");
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_TRUE(std::regex_match(LastLine(empty.err), std::regex(R"(tavesk: 0 rows, .*)")));
+
+    EXPECT_EQ(Batch({"--input", dir.File("missing.csv")}, "").status, 2);
+    EXPECT_EQ(Batch({"--header", "--column", "zip"}, "a,b\n").status, 2);
+}
+
+TEST(TaveskBatch, BytesOutsideTheAddressColumnPassUnchanged) {
+    // Code page 932 in, code page 932 out; and bytes that are not UTF-8 survive a UTF-8 run.
+    const std::string cp932Row = Sj("山田太郎") + ",nowhere," + Sj("備考") + "\n";
+    const TaveskRun cp932 = Batch({"--column", "2"}, cp932Row);
+    EXPECT_EQ(cp932.out, cp932Row.substr(0, cp932Row.size() - 1) + ",,,,\n");
+    const TaveskRun sjis =
+        RunTavesk({"--dic", FixtureDic(), "--encoding", "cp932", "batch", "--column", "2"},
+                  WithInput(cp932Row));
+    EXPECT_EQ(sjis.out, cp932.out);
+}
+
+TEST(TaveskBatch, OverlongLineIsPassedThroughInFull) {
+    const std::string longField(std::size_t{3} << 20, 'x');
+    const std::string input = "1,nowhere\n" + longField + "\n2,nowhere\n";
+    const TaveskRun run = Batch({"--column", "2"}, input);
+    EXPECT_TRUE(run.out == "1,nowhere,,,,\n" + longField + ",,,,\n2,nowhere,,,,\n");
+    EXPECT_NE(run.err.find("tavesk: line 2: a line longer than 1 MiB; passed through"),
+              std::string::npos)
+        << run.err.substr(0, 500);
+}
+
+}  // namespace
