@@ -7,3 +7,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root/build"
 head -n 2 "$root/build/PostCode.source.txt"
 ./src/shells/tavesk/tavesk --dic "$root/build/PostCode.idx" info
+./src/shells/tavesk/tavesk --dic "$root/build/PostCode.idx" address 1000005

@@ -2,6 +2,8 @@
 // dictionary, and the subcommands on the fixture dictionary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CliFixture.h"
 #include "TaveskProcess.h"
 
@@ -93,6 +95,90 @@ TEST(TaveskDictionary, OptionBeatsEnvironmentAndMayFollowTheCommand) {
     const TaveskRun run = RunTavesk({"--dic", empty.File("x.idx"), "address", "1"},
                                     WithEnv("TAVESK_DIC", FixtureDic()));
     EXPECT_EQ(run.status, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TaveskRun OnFixture(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--dic", FixtureDic()});
+    return RunTavesk(args);
+}
+
+TEST(TaveskAddress, OneLinePerCodeAndExitOneWhenOneFindsNothing) {
+    const TaveskRun found = OnFixture({"address", "1000005", "100-0005", "1006990", "5300001"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.out,
+              "東京都千代田区丸の内\n東京都千代田区丸の内\n東京都千代田区丸の内\n"
+              "大阪府大阪市北区梅田\n");
+    EXPECT_EQ(found.err, "");
+
+    const TaveskRun missing = OnFixture({"address", "1000005", "9999999", "12", "--", "--123456"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out,
+              "東京都千代田区丸の内\nERROR:該当の住所が見つかりません\n"
+              "ERROR:郵便番号の指定が間違っています\nERROR:該当の住所が見つかりません\n");
+}
+
+TEST(TaveskChoice, PrefecturesMunicipalitiesTownsAndNothing) {
+    const TaveskRun all = OnFixture({"choice"});
+    EXPECT_EQ(all.status, 0);
+    ASSERT_EQ(Lines(all.out).size(), 1u);
+    EXPECT_EQ(all.out.rfind("東京都,神奈川県,千葉県,", 0), 0u) << all.out;
+
+    const TaveskRun tokyo = OnFixture({"choice", "--lines", "東京都"});
+    EXPECT_EQ(tokyo.status, 0);
+    EXPECT_EQ(tokyo.out, "千代田区\n中央区\n");
+
+    const TaveskRun towns = OnFixture({"choice", "東京都千代田区", "--lines"});
+    EXPECT_EQ(towns.status, 0);
+    std::vector<std::string> names = Lines(towns.out);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"丸の内", "千代田", "霞が関"}));
+
+    for (const char* nothing : {"千代田区", "東京都千代田区丸の内", "東京都\xff"}) {
+        const TaveskRun none = OnFixture({"choice", nothing});
+        EXPECT_EQ(none.status, 1) << nothing;
+        EXPECT_EQ(none.out, "\n") << nothing;
+    }
+    EXPECT_EQ(OnFixture({"choice", "--lines", "千代田区"}).out, "");
+}
+
+TEST(TaveskEncoding, Cp932ArgumentsAndOutput) {
+    const TaveskRun address = OnFixture({"--encoding", "cp932", "address", "1000005"});
+    EXPECT_EQ(address.out, Sj("東京都千代田区丸の内") + "\n");
+    const TaveskRun choice = OnFixture({"choice", "--encoding=CP932", Sj("東京都")});
+    EXPECT_EQ(choice.status, 0);
+    EXPECT_EQ(choice.out, Sj("千代田区,中央区") + "\n");
+    // The same bytes read as UTF-8 are not a prefecture.
+    EXPECT_EQ(OnFixture({"choice", Sj("東京都")}).status, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TaveskMkdic, ForwardsToTheBuilder) {
+    const TaveskRun usage = RunTavesk({"mkdic"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.err.find("usage: mkdic SOURCE"), std::string::npos) << usage.err;
+
+    CTempDir dir;
+    const TaveskRun bad = RunTavesk({"mkdic", dir.File("none.csv"), "-o", dir.File("x")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.idx")));
+}
+
+TEST(TaveskAddress, ReadErrorOfTheDataFileIsOneLineAndExitOne) {
+    CTempDir dir;
+    WriteBytes(dir.File("cut.idx"), ReadBytes(FixtureDic()));
+    WriteBytes(dir.File("cut.dat"), ReadBytes(FixtureFolder().File("PostCode.dat")).substr(0, 20));
+    const TaveskRun run = RunTavesk({"--dic", dir.File("cut.idx"), "address", "1000005"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "\n");
+    ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(run.err.rfind("tavesk: 1000005: ", 0), 0u) << run.err;
 }
 
 }  // namespace

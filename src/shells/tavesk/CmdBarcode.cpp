@@ -52,11 +52,12 @@ int RunBarcode(const CliContext& context, const ParsedArgs& args) {
 const CommandSpec kBarcodeCommand = {
     "barcode",
     "draw the customer barcode of an address as SVG or PNG",
-    "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] barcode ADDRESS (--svg FILE | --png "
-    "FILE)\n"
+    "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] barcode ADDRESS\n"
+    "                (--svg FILE | --png FILE) [--scale PIXELS]\n"
     "\n"
-    "Resolves the address and writes the picture of its customer barcode (szBarcode). An address\n"
+    "Resolves the address, writes the picture of its customer barcode (szBarcode) to FILE and\n"
+    "prints the barcode string. --scale: pixels to the module, 1 to 40 (default 4). An address\n"
     "without a barcode writes nothing; the exit status is 1.\n",
-    {{"svg", true}, {"png", true}},
+    {{"svg", true}, {"png", true}, {"scale", true}},
     RunBarcode,
 };
