@@ -89,7 +89,7 @@ CArchive& CArchive::operator>>(std::uint32_t& dw) {
     return *this;
 }
 
-CArchive& CArchive::operator>>(std::string& s) {
+CArchive& CArchive::ReadString(std::string& s) {
     std::uint32_t length = ReadByte();
     if (length == kLongPrefix) {
         std::uint16_t w;

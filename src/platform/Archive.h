@@ -41,7 +41,19 @@ public:
     CArchive& operator<<(const std::string& s);
     CArchive& operator>>(std::uint16_t& w);
     CArchive& operator>>(std::uint32_t& dw);
-    CArchive& operator>>(std::string& s);
+    // Short strings that lie whole in the buffer are taken in one step: the common case of a
+    // dictionary read.
+    CArchive& operator>>(std::string& s) {
+        if (Buffered() > 0) {
+            const std::size_t length = static_cast<unsigned char>(m_buffer[m_cur]);
+            if (length < 0xFF && length < Buffered()) {
+                s.assign(m_buffer.data() + m_cur + 1, length);
+                m_cur += 1 + length;
+                return *this;
+            }
+        }
+        return ReadString(s);
+    }
 
     // Storing: writes the buffer out. Loading: returns the file position to the archive's logical
     // position and empties the buffer.
@@ -50,6 +62,7 @@ public:
     void Close();
 
 private:
+    CArchive& ReadString(std::string& s);
     std::uint8_t ReadByte();
     void ReadBytes(void* out, std::size_t count);
     void WriteBytes(const void* data, std::size_t count);
