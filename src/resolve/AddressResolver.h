@@ -63,6 +63,10 @@ private:
     void SetWork(std::int32_t nChome, std::int32_t nBanchi, std::int32_t nGo);
     void AddWork() { m_ranges.push_back(m_rangeWork); }
     void SkipBanchiUnit();
+    // A go number at the current token, with its "号": into nGo; false when there is none.
+    bool ReadOptionalGo();
+    // "以上" and then "以下" set the kind to a bound.
+    void ReadBound();
 
     void ParseBareList(std::int32_t x);
     void ParseBareRange(std::int32_t x);
@@ -80,7 +84,7 @@ private:
 
     // Walk of one municipality's records; true when one fits, with its index in `found`.
     bool WalkTownRecords(CDictionaryStore& dic, int count, const std::string& rest, int& found);
-    bool m_bTownBegins = false;  // the walk's record's town name begins the rest
-    bool TownRecordFits(const CDetail& record, const std::string& rest,
+    // bTownBegins: the record's town name begins the rest.
+    bool TownRecordFits(const CDetail& record, const std::string& rest, bool bTownBegins,
                         const CFirstUnitFilter& filter);
 };

@@ -70,11 +70,7 @@ void CAddressResolver::ParseChomeBanchiRange(std::int32_t x) {
     Advance();
     if (IsBanchiOrPair(m_strScanToken)) {
         Advance();
-        if (TokenIsNumeral()) {
-            m_rangeWork.nGo = ReadToken();
-            Advance();
-            if (m_strScanToken == kGo) Advance();
-        }
+        ReadOptionalGo();
     }
     AddWork();
     m_nCondKind = COND_RANGE;
@@ -90,11 +86,7 @@ void CAddressResolver::ParseChomeBanchiList() {
         Advance();
         if (IsBanchiOrPair(m_strScanToken)) {
             Advance();
-            if (TokenIsNumeral()) {
-                m_rangeWork.nGo = ReadToken();
-                Advance();
-                if (m_strScanToken == kGo) Advance();
-            }
+            ReadOptionalGo();
             AddWork();
             break;
         }
@@ -109,12 +101,7 @@ void CAddressResolver::ParseChomeBanchiList() {
 // x丁目b番地[g号][、item][以上|以下]; the one further item names its own chome or is a banchi of x.
 void CAddressResolver::ParseChomeBanchiGo(std::int32_t x) {
     Advance();
-    if (TokenIsNumeral()) {
-        m_rangeWork.nGo = ReadToken();
-        Advance();
-        if (m_strScanToken == kGo) Advance();
-        AddWork();
-    }
+    if (ReadOptionalGo()) AddWork();
     if (m_strScanToken == kComma) {
         Advance();
         const std::int32_t m = ReadToken();
@@ -133,14 +120,7 @@ void CAddressResolver::ParseChomeBanchiGo(std::int32_t x) {
             AddWork();
         }
     }
-    if (m_strScanToken == kIjo) {
-        m_nCondKind = COND_AT_LEAST;
-        Advance();
-    }
-    if (m_strScanToken == kIka) {
-        m_nCondKind = COND_AT_MOST;
-        Advance();
-    }
+    ReadBound();
 }
 
 // x丁目「b～b2」～x2丁目「b3～b4」, read by position: the tokens between the numbers are passed

@@ -22,6 +22,25 @@ void CAddressResolver::SkipBanchiUnit() {
     if (IsBanchiUnit(m_strScanToken)) Advance();
 }
 
+bool CAddressResolver::ReadOptionalGo() {
+    if (!TokenIsNumeral()) return false;
+    m_rangeWork.nGo = ReadToken();
+    Advance();
+    if (m_strScanToken == kGo) Advance();
+    return true;
+}
+
+void CAddressResolver::ReadBound() {
+    if (m_strScanToken == kIjo) {
+        m_nCondKind = COND_AT_LEAST;
+        Advance();
+    }
+    if (m_strScanToken == kIka) {
+        m_nCondKind = COND_AT_MOST;
+        Advance();
+    }
+}
+
 const std::string& CAddressResolver::ParseCondition() {
     m_ranges.clear();
     // A list left over from an earlier call starts with its separator.
@@ -161,18 +180,7 @@ void CAddressResolver::ParseBanchi(std::int32_t x) {
     Advance();
     SetWork(0, x, 0);
     m_nCondKind = COND_ANY_OF;
-    if (TokenIsNumeral()) {
-        m_rangeWork.nGo = ReadToken();
-        Advance();
-        if (m_strScanToken == kGo) Advance();
-    }
-    if (m_strScanToken == kIjo) {
-        m_nCondKind = COND_AT_LEAST;
-        Advance();
-    }
-    if (m_strScanToken == kIka) {
-        m_nCondKind = COND_AT_MOST;
-        Advance();
-    }
+    ReadOptionalGo();
+    ReadBound();
     AddWork();
 }

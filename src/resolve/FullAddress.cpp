@@ -153,14 +153,15 @@ bool CAddressResolver::WalkTownRecords(CDictionaryStore& dic, int count, const s
     m_strMatchCode.clear();
     m_bBuilding = false;
     const CFirstUnitFilter filter(rest);
+    bool bTownBegins = false;
     for (int k = 0; k < count; ++k) {
         // Runs of records share their town name (a building's floors): compare it once per run.
         const CDetail& record = dic.m_details[k];
         if (k == 0 || record.m_strTown != dic.m_details[k - 1].m_strTown) {
-            m_bTownBegins =
+            bTownBegins =
                 filter.MayBegin(record.m_strTown) && MatchAddressName(rest, record.m_strTown) != 0;
         }
-        if (TownRecordFits(record, rest, filter)) {
+        if (TownRecordFits(record, rest, bTownBegins, filter)) {
             found = k;
             return true;
         }
@@ -170,7 +171,7 @@ bool CAddressResolver::WalkTownRecords(CDictionaryStore& dic, int count, const s
 
 // Whether one record fits the rest; records that do not fit may leave their code as the fallback.
 bool CAddressResolver::TownRecordFits(const CDetail& record, const std::string& rest,
-                                      const CFirstUnitFilter& filter) {
+                                      bool bTownBegins, const CFirstUnitFilter& filter) {
     const std::string& town = record.m_strTown;
     const std::string& note = record.m_strNote;
     if (Contains(town, scanword::kWave)) {
@@ -184,7 +185,7 @@ bool CAddressResolver::TownRecordFits(const CDetail& record, const std::string& 
         m_strMatchCode = FormatPostCode(record.m_strCode);
         return false;
     }
-    if (m_bTownBegins) {
+    if (bTownBegins) {
         if (note == kWholeBuilding) {
             m_strMatchCode = FormatPostCode(record.m_strCode);
             if (NamesBuilding(rest)) m_bBuilding = true;
