@@ -9,6 +9,7 @@ void TestInitialize();
 void TestLookups();
 void TestDamagedDataFile();
 void TestFullAddress();
+void TestDialogs();
 void TestPersistence();
 void TestOleIdentity();
 void TestInPlaceActivation();

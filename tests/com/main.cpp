@@ -24,6 +24,7 @@ const CTestGroup kRegisteredGroups[] = {
     {"GetAddress and AddressChoice", TestLookups},
     {"damaged data file", TestDamagedDataFile},
     {"szFullAddress", TestFullAddress},
+    {"dialogs and message box", TestDialogs},
     {"persistence", TestPersistence},
     {"OLE identity", TestOleIdentity},
     {"in-place activation", TestInPlaceActivation},
