@@ -4,10 +4,12 @@
 //   tavesk_bench --benchmark_filter=Lookup
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,22 @@ void BM_LookupGetAddressEveryCode(benchmark::State& state) {
     state.counters["rss_growth_kB"] = static_cast<double>(ResidentKilobytes() - rssBefore);
 }
 BENCHMARK(BM_LookupGetAddressEveryCode)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same codes in a fixed random order: every lookup reads its municipality's run.
+void BM_LookupGetAddressShuffled(benchmark::State& state) {
+    if (!Ready(state)) return;
+    CTaveskCtrl& ctrl = *Work().ctrl;
+    ctrl.GetAddress("1000001");
+    std::vector<std::string> codes = Work().codes;
+    std::shuffle(codes.begin(), codes.end(), std::mt19937(20231));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ctrl.GetAddress(codes[i]));
+        if (++i == codes.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LookupGetAddressShuffled)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 void BM_LookupAddressChoiceEveryMunicipality(benchmark::State& state) {
     if (!Ready(state)) return;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,26 @@ void BM_ResolveGeneratedSet(benchmark::State& state) {
     state.counters["rss_growth_kB"] = static_cast<double>(ResidentKilobytes() - rssBefore);
 }
 BENCHMARK(BM_ResolveGeneratedSet)->MinTime(3.0)->Unit(benchmark::kMicrosecond);
+
+// The same set in a fixed random order, as an unsorted customer list comes: no two addresses in a
+// row share a municipality's run.
+void BM_ResolveGeneratedSetShuffled(benchmark::State& state) {
+    Workload& w = Work();
+    if (!w.bOpen || w.addresses.empty()) {
+        state.SkipWithError("no national dictionary (run the national checks first)");
+        return;
+    }
+    std::vector<const std::string*> order;
+    for (const GeneratedAddress& a : w.addresses) order.push_back(&a.strAddress);
+    std::shuffle(order.begin(), order.end(), std::mt19937(20231));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        Resolve(*w.ctrl, *order[i]);
+        if (++i == order.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ResolveGeneratedSetShuffled)->MinTime(3.0)->Unit(benchmark::kMicrosecond);
 
 struct Municipality {
     std::string strName;  // UTF-8, with its record count

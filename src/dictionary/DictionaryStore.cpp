@@ -61,6 +61,7 @@ CDictionaryStore::CDictionaryStore() : m_pHostUi(&DefaultHostUi()) {}
 CDictionaryStore::~CDictionaryStore() { CloseDictionary(); }
 
 void CDictionaryStore::CloseDictionary() {
+    m_nLoadedEntry = -1;
     if (m_pDatArchive) {
         m_pDatArchive->Close();
         m_pDatArchive.reset();
@@ -131,9 +132,15 @@ int CDictionaryStore::LoadDetails(int j) {
     const CIndex2& municipality = m_header.m_aIndex2[j];
     const int count = municipality.m_wDetailCount < kDetailCapacity ? municipality.m_wDetailCount
                                                                     : kDetailCapacity;
-    if (count == 0) return 0;
+    if (count == 0 || j == m_nLoadedEntry) return count;
+    m_nLoadedEntry = -1;  // a failed read leaves no run behind
+    ReadRun(municipality, count);
+    m_nLoadedEntry = j;
+    return count;
+}
+
+void CDictionaryStore::ReadRun(const CIndex2& municipality, int count) {
     m_pDatArchive->Flush();
     m_fileDat.Seek(municipality.m_dwOffset);
     for (int k = 0; k < count; ++k) m_details[k].Serialize(*m_pDatArchive);
-    return count;
 }

@@ -38,7 +38,9 @@ public:
 
     // Reads the town records of municipality entry j into m_details and answers how many it read:
     // the entry's count, or 0 when no dictionary is open or j is no entry. Raises CFileException
-    // when the data file ends inside a record or cannot be read.
+    // when the data file ends inside a record or cannot be read. m_details is written only here,
+    // so the run read last is kept: asking for the same municipality again, as a batch of nearby
+    // addresses does, costs no read.
     int LoadDetails(int j);
 
     bool IsDictionaryOpen() const { return m_pDatArchive != nullptr; }
@@ -54,6 +56,7 @@ public:
 
 protected:
     void CloseDictionary();
+    void ReadRun(const CIndex2& municipality, int count);
 
     CFile m_fileDat;
     std::unique_ptr<CArchive> m_pDatArchive;
@@ -63,6 +66,7 @@ private:
     bool ReadIndex(CFile& indexFile, CHeader& header, std::string& extra);
 
     IHostUi* m_pHostUi;
+    int m_nLoadedEntry = -1;  // the entry whose run m_details holds whole, or -1
 };
 
 // The index path Initialize tries first for szDicPath: a path whose last four bytes are ".idx" in

@@ -241,3 +241,23 @@ TEST_F(DictionaryStoreTest, LoadDetailsNeverWritesPastTheBuffer) {
     ASSERT_EQ(store.LoadDetails(0), 2000);
     EXPECT_EQ(store.m_details[1999].m_strTown, Sj("最後"));
 }
+
+TEST_F(DictionaryStoreTest, TheRunReadLastIsKeptOnlyForItsOwnDictionary) {
+    ASSERT_TRUE(store.Initialize(dir.File("PostCode")));
+    ASSERT_EQ(store.LoadDetails(1), 2);
+    ASSERT_EQ(store.LoadDetails(1), 2);
+    EXPECT_EQ(store.m_details[0].m_strTown, Sj("丸の内"));
+    // Another dictionary whose entry 1 holds other records: they are read, not the kept run.
+    WriteFixtureDictionary(dir.File("Other"), {{"北海道", "函館市", {{"", "", "0400000"}}},
+                                               {"北海道", "小樽市", {{"色内", "", "0470031"}}}});
+    ASSERT_TRUE(store.Initialize(dir.File("Other")));
+    ASSERT_EQ(store.LoadDetails(1), 1);
+    EXPECT_EQ(store.m_details[0].m_strTown, Sj("色内"));
+    // A failed read keeps nothing: the next call reads again and sees the file as it is now.
+    const std::string data = ReadBytes(dir.File("Other.dat"));
+    std::filesystem::resize_file(dir.File("Other.dat"), 3);
+    EXPECT_THROW(store.LoadDetails(0), CFileException);
+    WriteBytes(dir.File("Other.dat"), data);
+    ASSERT_EQ(store.LoadDetails(0), 1);
+    EXPECT_EQ(store.m_details[0].m_strCode, "0400000");
+}
