@@ -193,3 +193,7 @@ int CHostProcess::Finish() {
     m_pid = -1;
     return status;
 }
+
+nlohmann::json Ask(CHostProcess& host, const nlohmann::json& request) {
+    return nlohmann::json::parse(host.Ask(request.dump()));
+}

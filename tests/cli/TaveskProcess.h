@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ std::vector<std::string> Lines(const std::string& text);
 
 // A running `tavesk host` talked to one line at a time.
 class CHostProcess {
-  public:
+public:
     explicit CHostProcess(const std::vector<std::string>& extraArgs = {},
                           const std::string& cwd = "");
     ~CHostProcess();
@@ -44,9 +45,12 @@ class CHostProcess {
     // Closes the host's standard input and waits for it: its exit status.
     int Finish();
 
-  private:
+private:
     pid_t m_pid = -1;
     int m_in = -1;
     int m_out = -1;
     std::string m_pending;
 };
+
+// Sends one JSON request to the host and parses its answer.
+nlohmann::json Ask(CHostProcess& host, const nlohmann::json& request);

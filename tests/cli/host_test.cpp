@@ -10,11 +10,6 @@ using nlohmann::json;
 
 namespace {
 
-json Ask(CHostProcess& host, const json& request) {
-    const std::string line = host.Ask(request.dump());
-    return json::parse(line);
-}
-
 const json kIndexDialog = {{"defext", ".idx"},
                            {"filter", "郵便番号簿ﾌｧｲﾙ(*.idx)|*.idx|すべてのﾌｧｲﾙ(*.*)|*.*||"},
                            {"flags", 6}};
@@ -174,9 +169,10 @@ TEST(TaveskHost, LookupsAndAReadErrorOfTheDataFile) {
     WriteBytes(dir.File("cut.dat"), ReadBytes(FixtureFolder().File("PostCode.dat")).substr(0, 20));
     CHostProcess host;
     // Before any dictionary: the built-in prefecture list, and no address.
-    EXPECT_EQ(Ask(host, {{"call", "AddressChoice"}, {"args", {""}}})["value"].get<std::string>().rfind(
-                  "東京都,神奈川県", 0),
-              0u);
+    EXPECT_EQ(
+        Ask(host, {{"call", "AddressChoice"}, {"args", {""}}})["value"].get<std::string>().rfind(
+            "東京都,神奈川県", 0),
+        0u);
     EXPECT_EQ(Ask(host, {{"call", 8}, {"args", {"1000005"}}}),
               json({{"value", "ERROR:該当の住所が見つかりません"}}));
     EXPECT_EQ(Ask(host, {{"call", "Initialize"}, {"args", {dir.File("cut.idx")}}}),
@@ -186,7 +182,8 @@ TEST(TaveskHost, LookupsAndAReadErrorOfTheDataFile) {
     EXPECT_EQ(broken["error"]["code"], "exception") << broken;
     EXPECT_NE(broken["error"]["message"].get<std::string>().find("cut.dat"), std::string::npos);
     // The control carries on: a sound dictionary answers.
-    EXPECT_EQ(Ask(host, {{"call", "Initialize"}, {"args", {FixtureDic()}}}), json({{"value", true}}));
+    EXPECT_EQ(Ask(host, {{"call", "Initialize"}, {"args", {FixtureDic()}}}),
+              json({{"value", true}}));
     EXPECT_EQ(Ask(host, {{"call", "getaddress"}, {"args", {"100-0005"}}}),
               json({{"value", "東京都千代田区丸の内"}}));
     EXPECT_EQ(Ask(host, {{"call", 7}, {"args", {"東京都"}}}), json({{"value", "千代田区,中央区"}}));

@@ -1,0 +1,151 @@
+// Full-address resolution through the program: `resolve`, `barcode`, `batch` with real answers, and
+// szFullAddress in the host, including its implicit opening of PostCode.idx.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "CliFixture.h"
+#include "TaveskProcess.h"
+
+using nlohmann::json;
+
+namespace {
+
+TaveskRun OnFixture(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), {"--dic", FixtureDic()});
+    return RunTavesk(args, WithInput(input));
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+        fields.push_back(line.substr(start, tab - start));
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+TEST(TaveskResolve, FourFieldsALineAndExitOneWhenOneFails) {
+    const TaveskRun run = OnFixture({"resolve", "東京都千代田区丸の内１丁目", "千代田区霞が関1-1",
+                                     "東京都千代田区大手町", "東京都港区芝公園", "nowhere"});
+    EXPECT_EQ(run.status, 1);
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    const auto marunouchi = Fields(lines[0]);
+    ASSERT_EQ(marunouchi.size(), 4u);
+    EXPECT_EQ(marunouchi[0], "100-0005");
+    EXPECT_EQ(marunouchi[1], "東京都千代田区");
+    EXPECT_EQ(marunouchi[2], "丸の内１丁目");
+    EXPECT_EQ(marunouchi[3].rfind("1000005", 0), 0u) << marunouchi[3];
+    // Without the prefecture; digits and hyphens normalised.
+    EXPECT_EQ(Fields(lines[1])[0], "100-0013");
+    EXPECT_EQ(Fields(lines[1])[2], "霞が関１－１");
+    // The fallback record's code ends in 00: no barcode.
+    EXPECT_EQ(Fields(lines[2]),
+              (std::vector<std::string>{"100-0000", "東京都千代田区", "大手町", ""}));
+    // A municipality that the dictionary lacks: only the prefecture.
+    EXPECT_EQ(Fields(lines[3]), (std::vector<std::string>{"", "東京都", "", ""}));
+    EXPECT_EQ(lines[4], "\t\t\t");
+
+    EXPECT_EQ(OnFixture({"resolve", "東京都千代田区丸の内１丁目"}).status, 0);
+}
+
+TEST(TaveskResolve, JsonLinesFromStandardInputInBothEncodings) {
+    const TaveskRun run = OnFixture({"resolve", "--json", "-"},
+                                    "東京都千代田区丸の内１丁目\nnowhere\r\n大阪市北区梅田1");
+    EXPECT_EQ(run.status, 1);
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    const auto first = nlohmann::ordered_json::parse(lines[0]);
+    std::vector<std::string> keys;
+    for (const auto& item : first.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"szPostCode", "szAddress1", "szAddress2", "szBarcode"}));
+    EXPECT_EQ(first["szPostCode"], "100-0005");
+    EXPECT_EQ(
+        json::parse(lines[1]),
+        json({{"szPostCode", ""}, {"szAddress1", ""}, {"szAddress2", ""}, {"szBarcode", ""}}));
+    EXPECT_EQ(json::parse(lines[2])["szPostCode"], "530-0001");
+
+    const TaveskRun sjis =
+        OnFixture({"--encoding", "cp932", "resolve", "-"}, Sj("千代田区霞が関1-1\n"));
+    EXPECT_EQ(sjis.status, 0);
+    EXPECT_EQ(Fields(Lines(sjis.out)[0])[1], Sj("東京都千代田区"));
+}
+
+TEST(TaveskBarcode, SvgAndPngOfAResolvedAddress) {
+    CTempDir dir;
+    const TaveskRun svg =
+        OnFixture({"barcode", "東京都千代田区丸の内１丁目", "--svg", dir.File("b.svg")});
+    EXPECT_EQ(svg.status, 0) << svg.err;
+    EXPECT_EQ(svg.out.rfind("1000005", 0), 0u);
+    EXPECT_NE(ReadBytes(dir.File("b.svg")).find("<svg"), std::string::npos);
+    const TaveskRun png = OnFixture(
+        {"barcode", "東京都千代田区丸の内１丁目", "--png", dir.File("b.png"), "--scale", "2"});
+    EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(ReadBytes(dir.File("b.png")).substr(1, 3), "PNG");
+    // No barcode: nothing written, exit 1.
+    const TaveskRun none =
+        OnFixture({"barcode", "東京都千代田区大手町", "--svg", dir.File("n.svg")});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("n.svg")));
+    EXPECT_EQ(OnFixture({"barcode", "x", "--svg", "a", "--png", "b"}).status, 2);
+    EXPECT_EQ(OnFixture({"barcode", "x", "--svg", "a", "--scale", "41"}).status, 2);
+}
+
+TEST(TaveskBatch, ResolvesInOrderOnManyWorkersWithCountsInTheSummary) {
+    const std::string addresses[] = {"東京都千代田区丸の内１丁目", "nowhere", "千代田区霞が関1-1",
+                                     "\"大阪府大阪市北区梅田1,2\""};
+    std::string input = "no,住所\n";
+    for (int i = 0; i < 4000; ++i) input += std::to_string(i) + "," + addresses[i % 4] + "\n";
+    const TaveskRun one =
+        OnFixture({"batch", "--header", "--column", "住所", "--jobs", "1"}, input);
+    const TaveskRun many = OnFixture({"batch", "--header", "--column", "2", "--jobs", "8"}, input);
+    EXPECT_EQ(one.status, 1);
+    EXPECT_TRUE(one.out == many.out);
+    const auto lines = Lines(many.out);
+    ASSERT_EQ(lines.size(), 4001u);
+    EXPECT_EQ(lines[0], "no,住所,szPostCode,szAddress1,szAddress2,szBarcode");
+    EXPECT_EQ(lines[1].rfind(
+                  "0,東京都千代田区丸の内１丁目,100-0005,東京都千代田区,丸の内１丁目,1000005", 0),
+              0u)
+        << lines[1];
+    EXPECT_EQ(lines[2], "1,nowhere,,,,");
+    EXPECT_EQ(lines[3].rfind("2,千代田区霞が関1-1,100-0013,東京都千代田区,霞が関１－１,", 0), 0u);
+    // A quoted address with a comma: the row as it came, results after it.
+    EXPECT_EQ(lines[4].rfind(
+                  "3,\"大阪府大阪市北区梅田1,2\",530-0001,大阪府大阪市北区,梅田１，２,5300001", 0),
+              0u)
+        << lines[4];
+    EXPECT_NE(many.err.find("tavesk: 4000 rows, 3000 resolved, 1000 failed, 0 malformed, "),
+              std::string::npos)
+        << many.err;
+}
+
+TEST(TaveskHost, FullAddressOpensPostCodeIdxInTheCurrentFolder) {
+    CTempDir dir;
+    {  // No PostCode.idx here: the dialog is cancelled and nothing changes.
+        CHostProcess host({}, dir.path().string());
+        const json answer =
+            Ask(host, {{"put", "szFullAddress"}, {"value", "東京都千代田区丸の内１丁目"}});
+        EXPECT_EQ(answer["value"], nullptr);
+        ASSERT_EQ(answer["dialogs"].size(), 1u) << answer;
+        EXPECT_EQ(answer["dialogs"][0]["defext"], ".idx");
+        EXPECT_EQ(Ask(host, {{"get", "szFullAddress"}}),
+                  json({{"value", "東京都千代田区丸の内１丁目"}}));
+        EXPECT_EQ(Ask(host, {{"host", "modified"}}), json({{"value", false}}));
+    }
+    std::filesystem::copy_file(FixtureDic(), dir.File("PostCode.idx"));
+    std::filesystem::copy_file(FixtureFolder().File("PostCode.dat"), dir.File("PostCode.dat"));
+    CHostProcess host({}, dir.path().string());
+    EXPECT_EQ(Ask(host, {{"put", 1}, {"value", "千代田区霞が関1-1"}}), json({{"value", nullptr}}));
+    EXPECT_EQ(Ask(host, {{"get", "szPostCode"}}), json({{"value", "100-0013"}}));
+    EXPECT_EQ(Ask(host, {{"get", "szAddress1"}}), json({{"value", "東京都千代田区"}}));
+    EXPECT_EQ(Ask(host, {{"get", "szFullAddress"}}), json({{"value", ""}}));
+    EXPECT_EQ(Ask(host, {{"get", 5}})["value"].get<std::string>().rfind("1000013", 0), 0u);
+    EXPECT_EQ(Ask(host, {{"host", "modified"}}), json({{"value", true}}));
+}
+
+}  // namespace
