@@ -10,7 +10,8 @@
 namespace {
 
 TEST(TaveskCommandLine, HelpOnEveryCommand) {
-    for (const char* command : {"address", "choice", "resolve", "barcode", "batch", "host"}) {
+    for (const char* command :
+         {"address", "choice", "resolve", "barcode", "batch", "host", "info"}) {
         const TaveskRun run = RunTavesk({command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_NE(run.out.find(std::string("tavesk")), std::string::npos) << command;
@@ -179,6 +180,16 @@ TEST(TaveskAddress, ReadErrorOfTheDataFileIsOneLineAndExitOne) {
     EXPECT_EQ(run.out, "\n");
     ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
     EXPECT_EQ(run.err.rfind("tavesk: 1000005: ", 0), 0u) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TaveskInfo, CountsWhatTheDictionaryHolds) {
+    const TaveskRun run = RunTavesk({"info"}, WithEnv("TAVESK_DIC", FixtureDic()));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "dictionary: " + FixtureDic() + "\nprefectures: 3\nmunicipalities: 4\n");
 }
 
 }  // namespace
