@@ -13,18 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "Rss.h"
 #include "control/TaveskCtrl.h"
 
 namespace {
-
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    }
-    return -1;
-}
 
 std::string BenchDictionary() {
     if (const char* path = std::getenv("TAVESK_BENCH_DICTIONARY")) return path;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Rss.h"
 #include "control/TaveskCtrl.h"
 #include "platform/Codepage.h"
 #include "support/AddressSet.h"
@@ -44,15 +45,6 @@ void Resolve(CTaveskCtrl& ctrl, const std::string& address) {
     ctrl.m_szFullAddress = address;
     ctrl.OnSzFullAddressChanged();
     benchmark::DoNotOptimize(ctrl.m_szPostCode.data());
-}
-
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    }
-    return -1;
 }
 
 // One resolution per iteration, cycling through the generated set in dictionary order.

@@ -10,19 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "../Rss.h"
 #include "control/Dispatch.h"
 #include "control/TaveskCtrl.h"
 
 namespace {
-
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    }
-    return -1;
-}
 
 // Every town of the dictionary as an address with house numbers, and every postal code.
 void CollectWork(CTaveskCtrl& ctrl, std::vector<std::string>& addresses,
