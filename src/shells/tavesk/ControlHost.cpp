@@ -44,18 +44,39 @@ bool CControlHost::IsModified() const { return m_pCtrl->IsModified(); }
 
 void CControlHost::ClearModified() { m_pCtrl->SetModifiedFlag(false); }
 
-std::string DescribeInvokeFailure(const InvokeResult& result) {
-    switch (result.status) {
-        case InvokeStatus::ok:
-            return "";
-        case InvokeStatus::unknownMember:
-            return "no such member";
-        case InvokeStatus::wrongKind:
-            return "a property used as a method or a method as a property";
-        case InvokeStatus::badArgCount:
-            return "wrong number of arguments";
-        case InvokeStatus::exception:
-            return result.error;
+namespace {
+
+// What each failed status of Invoke is called in the host protocol, and what it means.
+struct InvokeFailureText {
+    InvokeStatus status;
+    const char* pszCode;
+    const char* pszMeaning;
+};
+
+constexpr InvokeFailureText kInvokeFailures[] = {
+    {InvokeStatus::unknownMember, "unknown-member", "no such member"},
+    {InvokeStatus::wrongKind, "wrong-kind",
+     "a property used as a method or a method as a property"},
+    {InvokeStatus::badArgCount, "bad-arg-count", "wrong number of arguments"},
+    {InvokeStatus::exception, "exception", "the member failed"},
+};
+
+const InvokeFailureText* FailureText(InvokeStatus status) {
+    for (const InvokeFailureText& text : kInvokeFailures) {
+        if (text.status == status) return &text;
     }
-    return "unknown failure";
+    return nullptr;
+}
+
+}  // namespace
+
+std::string DescribeInvokeFailure(const InvokeResult& result) {
+    if (result.status == InvokeStatus::exception && !result.error.empty()) return result.error;
+    const InvokeFailureText* text = FailureText(result.status);
+    return text ? text->pszMeaning : "";
+}
+
+const char* InvokeFailureCode(InvokeStatus status) {
+    const InvokeFailureText* text = FailureText(status);
+    return text ? text->pszCode : "";
 }

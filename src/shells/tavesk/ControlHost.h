@@ -40,5 +40,8 @@ private:
     std::unique_ptr<CTaveskCtrl> m_pCtrl;
 };
 
-// Why an Invoke failed, in one short English phrase ("" for ok).
+// Why an Invoke failed: one short English phrase, or the member's own error text (code page 932)
+// for an exception; "" for ok.
 std::string DescribeInvokeFailure(const InvokeResult& result);
+// The failed status's name in the host protocol ("unknown-member", ...); "" for ok.
+const char* InvokeFailureCode(InvokeStatus status);

@@ -19,22 +19,6 @@ struct CRequestError : std::runtime_error {
     std::string code;
 };
 
-const char* InvokeErrorCode(InvokeStatus status) {
-    switch (status) {
-        case InvokeStatus::ok:
-            return "";
-        case InvokeStatus::unknownMember:
-            return "unknown-member";
-        case InvokeStatus::wrongKind:
-            return "wrong-kind";
-        case InvokeStatus::badArgCount:
-            return "bad-arg-count";
-        case InvokeStatus::exception:
-            return "exception";
-    }
-    return "exception";
-}
-
 // The DISPID of the member that a request names by name or by number.
 int MemberDispId(const json& member) {
     if (member.is_string()) {
@@ -143,7 +127,7 @@ private:
             const std::string name = FindDispEntry(id)->pszName;
             std::string why = DescribeInvokeFailure(result);
             if (result.status == InvokeStatus::exception) why = Cp932ToUtf8(why);
-            throw CRequestError(InvokeErrorCode(result.status), name + ": " + why);
+            throw CRequestError(InvokeFailureCode(result.status), name + ": " + why);
         }
         return ValueOf(result, kind);
     }
