@@ -7,7 +7,7 @@
 namespace {
 
 constexpr std::string_view kStoredTag = "TVPX";
-constexpr std::uint16_t kStoredVersion = 1;
+constexpr std::uint16_t kStoredVersion = 2;
 constexpr std::size_t kStoredHeaderSize = 4 + 2 + 4 + 4 + 4;
 
 class CFnv1a {
@@ -145,6 +145,7 @@ int MunicipalitiesInUse(const CHeader& header) {
 
 constexpr int kHolderShift = 12;  // room for municipality entries 0..4095
 static_assert(kMunicipalityCapacity <= 1 << kHolderShift);
+constexpr std::size_t kStoredHolderSize = 5;
 
 std::uint64_t HolderKey(std::int32_t code, int j) {
     return static_cast<std::uint64_t>(code) << kHolderShift | static_cast<std::uint64_t>(j);
@@ -231,17 +232,20 @@ std::uint32_t IndexFingerprint(const CHeader& header) {
 std::string EncodePrefixTable(const CHeader& header, const CPrefixTable& table) {
     std::string body;
     for (const std::string& entry : table.m_aEntries) PutArchiveString(body, entry);
-    // Holder keys are sorted by code first: gather each municipality's codes in ascending order.
-    std::vector<std::string> codesOf(MunicipalitiesInUse(header));
+    // The holder keys as stored: 5 bytes each (code as 24 bits, entry as 16 bits), in the table's
+    // ascending order, so that reading them back needs no sort.
+    std::string holders;
+    holders.reserve(table.m_aCodeHolders.size() * kStoredHolderSize);
     for (std::uint64_t key : table.m_aCodeHolders) {
-        const auto j = static_cast<std::size_t>(key & ((1u << kHolderShift) - 1));
         const auto code = static_cast<std::uint32_t>(key >> kHolderShift);
-        if (j >= codesOf.size()) continue;
-        codesOf[j] += static_cast<char>(code & 0xFF);
-        codesOf[j] += static_cast<char>(code >> 8 & 0xFF);
-        codesOf[j] += static_cast<char>(code >> 16 & 0xFF);
+        const auto j = static_cast<std::uint16_t>(key & ((1u << kHolderShift) - 1));
+        holders += static_cast<char>(code & 0xFF);
+        holders += static_cast<char>(code >> 8 & 0xFF);
+        holders += static_cast<char>(code >> 16 & 0xFF);
+        holders += static_cast<char>(j & 0xFF);
+        holders += static_cast<char>(j >> 8);
     }
-    for (const std::string& codes : codesOf) PutArchiveString(body, codes);
+    PutArchiveString(body, holders);
     std::string out(kStoredTag);
     PutUint16(out, kStoredVersion);
     PutUint32(out, IndexFingerprint(header));
@@ -280,19 +284,24 @@ bool DecodePrefixTable(std::string_view extra, const CHeader& header, CPrefixTab
         if (!entryReader.ArchiveString(s)) return false;
         entry = s;
     }
-    for (int j = 0; j < MunicipalitiesInUse(header); ++j) {
-        std::string_view codes;
-        if (!entryReader.ArchiveString(codes) || codes.size() % 3 != 0) return false;
-        for (std::size_t k = 0; k < codes.size(); k += 3) {
-            const std::uint32_t code = static_cast<unsigned char>(codes[k]) |
-                                       static_cast<unsigned char>(codes[k + 1]) << 8 |
-                                       static_cast<unsigned char>(codes[k + 2]) << 16;
-            if (code > 9999999) return false;
-            decoded.m_aCodeHolders.push_back(HolderKey(static_cast<std::int32_t>(code), j));
+    std::string_view holders;
+    if (!entryReader.ArchiveString(holders) || holders.size() % kStoredHolderSize != 0)
+        return false;
+    decoded.m_aCodeHolders.reserve(holders.size() / kStoredHolderSize);
+    const auto byte = [&](std::size_t k) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(holders[k]));
+    };
+    for (std::size_t k = 0; k < holders.size(); k += kStoredHolderSize) {
+        const std::uint32_t code = byte(k) | byte(k + 1) << 8 | byte(k + 2) << 16;
+        const std::uint32_t j = byte(k + 3) | byte(k + 4) << 8;
+        if (code > 9999999 || j >= static_cast<std::uint32_t>(MunicipalitiesInUse(header))) {
+            return false;
         }
+        const std::uint64_t key = HolderKey(static_cast<std::int32_t>(code), static_cast<int>(j));
+        if (!decoded.m_aCodeHolders.empty() && key <= decoded.m_aCodeHolders.back()) return false;
+        decoded.m_aCodeHolders.push_back(key);
     }
     if (!entryReader.AtEnd()) return false;
-    std::sort(decoded.m_aCodeHolders.begin(), decoded.m_aCodeHolders.end());
     table = std::move(decoded);
     return true;
 }

@@ -13,13 +13,13 @@
 //
 // Stored form, at the start of the bytes after the index proper (integers little-endian):
 //   4 bytes   tag "TVPX"
-//   16-bit    version, 1
+//   16-bit    version, 2
 //   32-bit    fingerprint of the index the table was derived from (IndexFingerprint)
 //   32-bit    byte length L of the entries that follow
 //   32-bit    FNV-1a checksum of those L bytes
-//   L bytes   the 1000 entries as archive strings (platform/Archive.h), entry 0 first; then for
-//             each municipality entry in use, in index order, one archive string holding its
-//             distinct all-digit codes in ascending order, each as a 24-bit number
+//   L bytes   the 1000 entries as archive strings (platform/Archive.h), entry 0 first; then one
+//             archive string of (code, municipality entry) pairs, 5 bytes each (24-bit code,
+//             16-bit entry), strictly ascending by code then entry, so that loading needs no sort
 #pragma once
 
 #include <array>

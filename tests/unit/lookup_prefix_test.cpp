@@ -77,7 +77,7 @@ TEST_F(StoredPrefixTableTest, DamagedOrForeignBytesFallBackToTheDataFile) {
     std::string flipped = good;
     flipped.back() ^= 0x01;  // checksum no longer holds
     std::string version = good;
-    version[4] = 2;
+    version[4] = 1;  // an older layout of the code lists
     auto otherHeader = std::make_unique<CHeader>(ctrl->m_header);
     otherHeader->m_aIndex2[0].m_wDetailCount = 1;  // a table made for another index
     const std::string foreign = EncodePrefixTableExtra(*otherHeader, RunsOf(kFixture));
