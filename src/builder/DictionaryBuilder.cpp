@@ -16,6 +16,7 @@
 #include "dictionary/Records.h"
 #include "lookup/PrefixTable.h"
 #include "platform/Archive.h"
+#include "platform/Codepage.h"
 #include "platform/Errors.h"
 #include "platform/File.h"
 #include "platform/MbString.h"
@@ -330,7 +331,10 @@ public:
     CPendingFile& operator=(const CPendingFile&) = delete;
 
     void Open(CFile& file) const {
-        if (!file.OpenForWrite(m_strTemp)) throw CBuildError(0, "cannot write " + m_strTemp);
+        // CFile takes code page 932 paths; the builder's own are the file system's.
+        if (!file.OpenForWrite(Utf8ToCp932(m_strTemp))) {
+            throw CBuildError(0, "cannot write " + m_strTemp);
+        }
     }
     void Commit() {
         std::error_code ec;

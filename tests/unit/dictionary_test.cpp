@@ -261,3 +261,17 @@ TEST_F(DictionaryStoreTest, TheRunReadLastIsKeptOnlyForItsOwnDictionary) {
     ASSERT_EQ(store.LoadDetails(0), 1);
     EXPECT_EQ(store.m_details[0].m_strCode, "0400000");
 }
+
+TEST_F(DictionaryStoreTest, OpensAPathWithJapaneseNames) {
+    // Paths inside the system are code page 932; the file system's names are UTF-8.
+    const std::filesystem::path folder = dir.path() / "郵便番号辞書";
+    std::filesystem::create_directories(folder);
+    for (const char* ext : {".idx", ".dat"}) {
+        std::filesystem::copy_file(dir.File(std::string("PostCode") + ext),
+                                   folder / (std::string("東京") + ext));
+    }
+    ASSERT_TRUE(store.Initialize(Sj((folder / "東京").string())));
+    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_EQ(store.m_strDicPath, Sj((folder / "東京.dat").string()));
+    EXPECT_EQ(store.LoadDetails(1), 2);
+}

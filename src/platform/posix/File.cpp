@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Codepage.h"
 #include "platform/Errors.h"
 
 namespace {
@@ -25,13 +26,16 @@ void TakeSharedReadLock(int fd) {
     fcntl(fd, F_SETLK, &lock);  // best effort: a file system without locks still reads
 }
 
+// Paths inside the system are code page 932; the file system names files in UTF-8.
+std::string NativePath(const std::string& path) { return Cp932ToUtf8(path); }
+
 }  // namespace
 
 CFile::~CFile() { Close(); }
 
 bool CFile::OpenForRead(const std::string& path) {
     Close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -46,7 +50,7 @@ bool CFile::OpenForRead(const std::string& path) {
 
 bool CFile::OpenForWrite(const std::string& path) {
     Close();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     m_handle = fd;
     m_strPath = path;
