@@ -108,6 +108,7 @@ TEST(TaveskHost, FailuresAnswerErrorsAndTheHostCarriesOn) {
         {R"([1,2])", "bad-request"},
         {R"({"get":)", "bad-json"},
         {"{\"get\":\"\xff\"}", "bad-json"},
+        {R"({"get":9e99999})", "bad-json"},  // a number beyond a double, found by fuzzing
     };
     CHostProcess host;
     for (const Case& c : cases) {

@@ -178,7 +178,7 @@ std::string CHostSession::Answer(const std::string& line, long nLine) {
     json request;
     try {
         request = json::parse(HostTextToUtf8(line, m_encoding));
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // syntax errors, and numbers too large for a double
         answer["error"] = ErrorJson(
             "bad-json", "line " + std::to_string(nLine) + ", " + ParseErrorPlace(e.what()));
         return JsonLine(answer, m_encoding);
