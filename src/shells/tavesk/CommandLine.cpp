@@ -18,8 +18,8 @@ std::optional<std::string> ParsedArgs::Value(const std::string& name) const {
 namespace {
 
 const OptionSpec* FindOption(std::span<const OptionSpec> specs, const std::string& name) {
-    for (const OptionSpec& spec : specs) {
-        if (name == spec.pszName) return &spec;
+    for (const OptionSpec& option : specs) {
+        if (name == option.pszName) return &option;
     }
     return nullptr;
 }
@@ -47,9 +47,9 @@ ParsedArgs ParseArgs(std::span<char* const> args, std::span<const OptionSpec> sp
         const std::size_t eq = arg.find('=');
         const std::string name =
             arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-        const OptionSpec* spec = FindOption(specs, name);
-        if (!spec) throw CUsageError("unknown option --" + name);
-        if (!spec->bTakesValue) {
+        const OptionSpec* option = FindOption(specs, name);
+        if (!option) throw CUsageError("unknown option --" + name);
+        if (!option->bTakesValue) {
             if (eq != std::string::npos) throw CUsageError("--" + name + " takes no value");
             parsed.options[name] = "";
         } else if (eq != std::string::npos) {
