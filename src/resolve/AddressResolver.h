@@ -19,6 +19,17 @@
 // a damaged dictionary from exhausting the stack.
 constexpr int kMaxQuoteDepth = 8;
 
+// How far a resolution matched the address, from nothing to a building's floor record. Hosts sort
+// by it to find the answers that need a person.
+enum : std::int32_t {
+    MATCH_NONE = 0,
+    MATCH_PREFECTURE,    // only the prefecture was found
+    MATCH_MUNICIPALITY,  // the code is the municipality's catch-all
+    MATCH_TOWN,          // a town record by its name
+    MATCH_NUMBER,        // a note's number condition decided
+    MATCH_BUILDING,      // a building's floor record
+};
+
 class CAddressResolver : public CConditionScanner {
 public:
     // Resolves szFullAddress (consumed: it is "" afterwards) against the open dictionary. Clears
@@ -45,6 +56,7 @@ public:
     // Do the numbers of `rest` satisfy the condition in m_ranges and m_nCondKind?
     bool TestCondition(const std::string& rest);
 
+    std::int32_t m_nMatchLevel = MATCH_NONE;  // of the last resolution
     bool m_bBuilding = false;    // the address names a building that has records of its own
     std::string m_strMatchCode;  // the fallback code, "" when none is set
     RangeEntry m_rangeWork;
