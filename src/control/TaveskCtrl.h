@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "barcode/BarcodeBuilder.h"
 #include "dictionary/DictionaryStore.h"
@@ -26,6 +27,12 @@ public:
     }
     std::string GetAddress(const std::string& szPostCode) {
         return CAddressLookup::GetAddress(*this, szPostCode);
+    }
+
+    // Beside the automation members, for hosts that show an address in its parts: every address
+    // of a postal code, split (see CAddressLookup::FindAddressParts).
+    std::vector<CAddressParts> FindAddressParts(const std::string& szPostCode) {
+        return CAddressLookup::FindAddressParts(*this, szPostCode);
     }
 
     // Change handlers, run after every write of their property.

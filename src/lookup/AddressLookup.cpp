@@ -119,28 +119,43 @@ std::string WithoutFirstHyphen(const std::string& code) {
     return code.substr(0, hyphen) + code.substr(hyphen + 1);
 }
 
-// The address of `code` in the municipality a prefix-table name lists, or "" when the name is not
-// in the index or the municipality holds no record with the code.
-std::string FindInListedName(CDictionaryStore& store, const CPrefixTable& table,
-                             std::string_view name, const std::string& code) {
+// Visits the records holding `code` in the municipality a prefix-table name lists, in file order,
+// while visit(prefecture, municipality, record) answers true. False when a visit said stop.
+template <typename Visit>
+bool VisitListedName(CDictionaryStore& store, const CPrefixTable& table, std::string_view name,
+                     const std::string& code, Visit&& visit) {
     const CHeader& header = store.m_header;
     const int i = FindPrefecture(header, name);
-    if (i < 0) return {};
-    const std::string& prefecture = header.m_aIndex1[i].m_strName;
-    const std::string_view rest = name.substr(std::min(prefecture.size(), name.size()));
+    if (i < 0) return true;
+    const std::string_view rest = name.substr(std::min(header.m_aIndex1[i].m_strName.size(),
+                                                       name.size()));
     const int j = FindListedMunicipality(header, i, rest);
-    if (j < 0 || !table.MayHold(j, code)) return {};  // reading the run would find nothing
+    if (j < 0 || !table.MayHold(j, code)) return true;  // reading the run would find nothing
     const int count = store.LoadDetails(j);
     for (int k = 0; k < count; ++k) {
         const CDetail& detail = store.m_details[k];
         if (detail.m_strCode != code) continue;
-        std::string result = prefecture + header.m_aIndex2[j].m_strName + detail.m_strTown;
-        if (!detail.m_strNote.empty()) {
-            result.append(kNoteOpen).append(detail.m_strNote).append(kNoteClose);
-        }
-        return result;
+        if (!visit(header.m_aIndex1[i].m_strName, header.m_aIndex2[j].m_strName, detail))
+            return false;
     }
-    return {};
+    return true;
+}
+
+// Visits the records holding a 7-byte code through every name its prefix-table entry lists.
+template <typename Visit>
+void VisitCodeRecords(CDictionaryStore& store, const CPrefixTable& table, const std::string& code,
+                      Visit&& visit) {
+    const int n = PrefixEntryNumber(code);
+    if (n < 0) return;
+    const std::string_view list = table.m_aEntries[n];
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t bar = MbFind(list, '|', start);
+        const std::size_t end = bar == std::string_view::npos ? list.size() : bar;
+        const std::string_view name = list.substr(start, end - start);
+        if (name.empty()) break;  // an empty name ends the list
+        if (!VisitListedName(store, table, name, code, visit)) return;
+        start = end + 1;
+    }
 }
 
 std::string JoinMunicipalities(const CHeader& header, int i) {
@@ -172,20 +187,35 @@ std::string JoinDistinctTowns(const CDictionaryStore& store, int count) {
 std::string CAddressLookup::GetAddress(CDictionaryStore& store, const std::string& szPostCode) {
     const std::string code = WithoutFirstHyphen(szPostCode);
     if (code.size() != 7) return std::string(kBadCodeMessage);
-    const int n = PrefixEntryNumber(code);
-    if (n < 0) return std::string(kNotFoundMessage);
-    const CPrefixTable& table = PrefixTableFor(store);
-    const std::string_view list = table.m_aEntries[n];
-    for (std::size_t start = 0; start < list.size();) {
-        const std::size_t bar = MbFind(list, '|', start);
-        const std::size_t end = bar == std::string_view::npos ? list.size() : bar;
-        const std::string_view name = list.substr(start, end - start);
-        if (name.empty()) break;  // an empty name ends the list
-        std::string address = FindInListedName(store, table, name, code);
-        if (!address.empty()) return address;
-        start = end + 1;
-    }
-    return std::string(kNotFoundMessage);
+    if (PrefixEntryNumber(code) < 0) return std::string(kNotFoundMessage);
+    std::string address;
+    VisitCodeRecords(store, PrefixTableFor(store), code,
+                     [&](const std::string& prefecture, const std::string& municipality,
+                         const CDetail& detail) {
+                         address = prefecture + municipality + detail.m_strTown;
+                         if (!detail.m_strNote.empty()) {
+                             address.append(kNoteOpen).append(detail.m_strNote).append(kNoteClose);
+                         }
+                         return false;
+                     });
+    return address.empty() ? std::string(kNotFoundMessage) : address;
+}
+
+std::vector<CAddressParts> CAddressLookup::FindAddressParts(CDictionaryStore& store,
+                                                            const std::string& szPostCode) {
+    std::vector<CAddressParts> found;
+    const std::string code = WithoutFirstHyphen(szPostCode);
+    if (code.size() != 7 || PrefixEntryNumber(code) < 0) return found;
+    VisitCodeRecords(store, PrefixTableFor(store), code,
+                     [&](const std::string& prefecture, const std::string& municipality,
+                         const CDetail& detail) {
+                         CAddressParts parts{prefecture, municipality, detail.m_strTown,
+                                             detail.m_strNote};
+                         if (std::find(found.begin(), found.end(), parts) == found.end())
+                             found.push_back(std::move(parts));
+                         return found.size() < kMaxAddressParts;
+                     });
+    return found;
 }
 
 std::string CAddressLookup::AddressChoice(CDictionaryStore& store, const std::string& szAddress) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dictionary/DictionaryStore.h"
 #include "lookup/PrefixTable.h"
@@ -12,12 +13,31 @@
 // The 47 prefecture names AddressChoice offers for an empty address, joined by ",".
 extern const std::string_view kPrefectureList;
 
+// One record's address in its parts, as the dictionary spells them (code page 932).
+struct CAddressParts {
+    std::string m_strPrefecture;
+    std::string m_strMunicipality;
+    std::string m_strTown;
+    std::string m_strNote;  // without its brackets; "" when the record has none
+
+    bool operator==(const CAddressParts&) const = default;
+};
+
+// At most this many addresses are gathered for one code (the national file's most is 66).
+constexpr std::size_t kMaxAddressParts = 200;
+
 class CAddressLookup {
 public:
     // The address of a 7-digit postal code (one "-" anywhere is removed first): prefecture,
     // municipality and town of the first record with the code, and its note in "（" "）"; else a
     // message beginning "ERROR:". Raises CFileException when the data file cannot be read.
     std::string GetAddress(CDictionaryStore& store, const std::string& szPostCode);
+
+    // Every distinct address that holds the code, in GetAddress's order (its answer is the first),
+    // split into prefecture, municipality, town and note; empty where GetAddress answers "ERROR:".
+    // Raises CFileException like GetAddress.
+    std::vector<CAddressParts> FindAddressParts(CDictionaryStore& store,
+                                                const std::string& szPostCode);
 
     // The candidates one level below a partial address, joined by ",": the prefecture list for "",
     // a prefecture's municipalities in index order, a municipality's distinct town names in order

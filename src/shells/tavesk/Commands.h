@@ -21,6 +21,7 @@ extern const CommandSpec kBarcodeCommand;
 extern const CommandSpec kBatchCommand;
 extern const CommandSpec kHostCommand;
 extern const CommandSpec kInfoCommand;
+extern const CommandSpec kServeCommand;
 
 // `tavesk mkdic …`: the dictionary builder, given the arguments from "mkdic" on.
 int RunMkdic(int argc, char** argv);

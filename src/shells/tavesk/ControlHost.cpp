@@ -40,6 +40,18 @@ InvokeResult CControlHost::Call(std::string_view name, const std::string& arg) {
     return InvokeByName(name, InvokeKind::method, {arg});
 }
 
+std::int32_t CControlHost::MatchLevel() const { return m_pCtrl->m_nMatchLevel; }
+
+std::vector<CAddressParts> CControlHost::FindAddressParts(const std::string& szPostCode) {
+    return m_pCtrl->FindAddressParts(szPostCode);
+}
+
+std::string CControlHost::BuildBarcode(const std::string& szPostCode,
+                                       const std::string& szAddress2) {
+    if (!CTaveskCtrl::PostCodeTakesBarcode(szPostCode)) return {};
+    return m_pCtrl->BuildBarcode(szPostCode, szAddress2);
+}
+
 bool CControlHost::IsModified() const { return m_pCtrl->IsModified(); }
 
 void CControlHost::ClearModified() { m_pCtrl->SetModifiedFlag(false); }

@@ -2,12 +2,14 @@
 // Values are code page 932 on both sides.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "control/Dispatch.h"
+#include "lookup/AddressLookup.h"
 #include "platform/HostUi.h"
 
 class CTaveskCtrl;
@@ -25,6 +27,14 @@ public:
     InvokeResult Put(std::string_view name, const std::string& value);
     InvokeResult Call(std::string_view name, const std::string& arg);
     InvokeResult Invoke(int nDispId, InvokeKind kind, const std::vector<std::string>& args);
+
+    // Beside the automation members (the Windows type library has none of these): how far the last
+    // resolution matched (MATCH_NONE..MATCH_BUILDING), every address of a postal code in its parts,
+    // and the barcode string of a code and an address rest. The last two raise CFileException when
+    // the data file cannot be read.
+    std::int32_t MatchLevel() const;
+    std::vector<CAddressParts> FindAddressParts(const std::string& szPostCode);
+    std::string BuildBarcode(const std::string& szPostCode, const std::string& szAddress2);
 
     // The host's side of persistence: the control's modified mark.
     bool IsModified() const;

@@ -1,5 +1,7 @@
 #include "Resolution.h"
 
+#include "resolve/AddressResolver.h"
+
 InvokeResult ResolveThroughControl(CControlHost& host, const std::string& address,
                                    ResolvedAddress& out) {
     out = ResolvedAddress();
@@ -19,5 +21,17 @@ InvokeResult ResolveThroughControl(CControlHost& host, const std::string& addres
         }
         *value = std::move(result.value.str);
     }
+    out.nMatchLevel = host.MatchLevel();
     return result;
+}
+
+const char* MatchLevelName(std::int32_t nMatchLevel) {
+    switch (nMatchLevel) {
+        case MATCH_PREFECTURE: return "prefecture";
+        case MATCH_MUNICIPALITY: return "municipality";
+        case MATCH_TOWN: return "town";
+        case MATCH_NUMBER: return "number";
+        case MATCH_BUILDING: return "building";
+        default: return nullptr;
+    }
 }

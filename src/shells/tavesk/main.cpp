@@ -14,7 +14,7 @@ namespace {
 
 const CommandSpec* const kCommands[] = {
     &kAddressCommand, &kChoiceCommand, &kResolveCommand, &kBarcodeCommand,
-    &kBatchCommand,   &kHostCommand,   &kInfoCommand,
+    &kBatchCommand,   &kHostCommand,   &kInfoCommand,    &kServeCommand,
 };
 
 constexpr const char* kUsageHead =
