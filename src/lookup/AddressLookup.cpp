@@ -127,8 +127,8 @@ bool VisitListedName(CDictionaryStore& store, const CPrefixTable& table, std::st
     const CHeader& header = store.m_header;
     const int i = FindPrefecture(header, name);
     if (i < 0) return true;
-    const std::string_view rest = name.substr(std::min(header.m_aIndex1[i].m_strName.size(),
-                                                       name.size()));
+    const std::string_view rest =
+        name.substr(std::min(header.m_aIndex1[i].m_strName.size(), name.size()));
     const int j = FindListedMunicipality(header, i, rest);
     if (j < 0 || !table.MayHold(j, code)) return true;  // reading the run would find nothing
     const int count = store.LoadDetails(j);
@@ -189,15 +189,15 @@ std::string CAddressLookup::GetAddress(CDictionaryStore& store, const std::strin
     if (code.size() != 7) return std::string(kBadCodeMessage);
     if (PrefixEntryNumber(code) < 0) return std::string(kNotFoundMessage);
     std::string address;
-    VisitCodeRecords(store, PrefixTableFor(store), code,
-                     [&](const std::string& prefecture, const std::string& municipality,
-                         const CDetail& detail) {
-                         address = prefecture + municipality + detail.m_strTown;
-                         if (!detail.m_strNote.empty()) {
-                             address.append(kNoteOpen).append(detail.m_strNote).append(kNoteClose);
-                         }
-                         return false;
-                     });
+    VisitCodeRecords(
+        store, PrefixTableFor(store), code,
+        [&](const std::string& prefecture, const std::string& municipality, const CDetail& detail) {
+            address = prefecture + municipality + detail.m_strTown;
+            if (!detail.m_strNote.empty()) {
+                address.append(kNoteOpen).append(detail.m_strNote).append(kNoteClose);
+            }
+            return false;
+        });
     return address.empty() ? std::string(kNotFoundMessage) : address;
 }
 
@@ -206,15 +206,14 @@ std::vector<CAddressParts> CAddressLookup::FindAddressParts(CDictionaryStore& st
     std::vector<CAddressParts> found;
     const std::string code = WithoutFirstHyphen(szPostCode);
     if (code.size() != 7 || PrefixEntryNumber(code) < 0) return found;
-    VisitCodeRecords(store, PrefixTableFor(store), code,
-                     [&](const std::string& prefecture, const std::string& municipality,
-                         const CDetail& detail) {
-                         CAddressParts parts{prefecture, municipality, detail.m_strTown,
-                                             detail.m_strNote};
-                         if (std::find(found.begin(), found.end(), parts) == found.end())
-                             found.push_back(std::move(parts));
-                         return found.size() < kMaxAddressParts;
-                     });
+    VisitCodeRecords(
+        store, PrefixTableFor(store), code,
+        [&](const std::string& prefecture, const std::string& municipality, const CDetail& detail) {
+            CAddressParts parts{prefecture, municipality, detail.m_strTown, detail.m_strNote};
+            if (std::find(found.begin(), found.end(), parts) == found.end())
+                found.push_back(std::move(parts));
+            return found.size() < kMaxAddressParts;
+        });
     return found;
 }
 

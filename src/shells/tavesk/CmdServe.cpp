@@ -166,11 +166,21 @@ void SetJsonError(httplib::Response& res, const char* code, const char* message)
 void AnswerLibraryError(httplib::Response& res) {
     if (!res.body.empty()) return;
     switch (res.status) {
-        case 413: SetJsonError(res, "too-large", "the body is over 1 MiB"); break;
-        case 414: SetJsonError(res, "uri-too-long", "the request line is over 8 KiB"); break;
-        case 431: SetJsonError(res, "headers-too-large", "too many or too long headers"); break;
-        case 404: SetJsonError(res, "not-found", "no such resource"); break;
-        default: SetJsonError(res, "bad-request", "the request is malformed"); break;
+        case 413:
+            SetJsonError(res, "too-large", "the body is over 1 MiB");
+            break;
+        case 414:
+            SetJsonError(res, "uri-too-long", "the request line is over 8 KiB");
+            break;
+        case 431:
+            SetJsonError(res, "headers-too-large", "too many or too long headers");
+            break;
+        case 404:
+            SetJsonError(res, "not-found", "no such resource");
+            break;
+        default:
+            SetJsonError(res, "bad-request", "the request is malformed");
+            break;
     }
 }
 
@@ -202,6 +212,12 @@ void ConfigureServer(httplib::Server& server) {
     server.set_keep_alive_max_count(kKeepAliveRequests);
     server.set_payload_max_length(kMaxServeBodyBytes);
     server.set_tcp_nodelay(true);
+    // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, which would let a second server
+    // bind the same port and take half of its connections.
+    server.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!HeadersTooLarge(req)) return httplib::Server::HandlerResponse::Unhandled;
         res.status = 431;
@@ -209,8 +225,8 @@ void ConfigureServer(httplib::Server& server) {
         AnswerLibraryError(res);
         return httplib::Server::HandlerResponse::Handled;
     });
-    server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request&, httplib::Response& res) {
+    server.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
             AnswerLibraryError(res);
             return httplib::Server::HandlerResponse::Handled;
         }));
@@ -296,8 +312,9 @@ int RunServe(const CliContext& context, const ParsedArgs& args) {
     httplib::Server server;
     server.new_task_queue = [&queue] { return new CQueueProxy(queue); };
     ConfigureServer(server);
-    const int port = listen.port == 0 ? server.bind_to_any_port(listen.host)
-                                      : (server.bind_to_port(listen.host, listen.port) ? listen.port : -1);
+    const int port = listen.port == 0
+                         ? server.bind_to_any_port(listen.host)
+                         : (server.bind_to_port(listen.host, listen.port) ? listen.port : -1);
     if (port < 0) {
         queue.shutdown();
         PrintError("cannot listen on " + listen.host + ":" + std::to_string(listen.port));

@@ -27,11 +27,17 @@ InvokeResult ResolveThroughControl(CControlHost& host, const std::string& addres
 
 const char* MatchLevelName(std::int32_t nMatchLevel) {
     switch (nMatchLevel) {
-        case MATCH_PREFECTURE: return "prefecture";
-        case MATCH_MUNICIPALITY: return "municipality";
-        case MATCH_TOWN: return "town";
-        case MATCH_NUMBER: return "number";
-        case MATCH_BUILDING: return "building";
-        default: return nullptr;
+        case MATCH_PREFECTURE:
+            return "prefecture";
+        case MATCH_MUNICIPALITY:
+            return "municipality";
+        case MATCH_TOWN:
+            return "town";
+        case MATCH_NUMBER:
+            return "number";
+        case MATCH_BUILDING:
+            return "building";
+        default:
+            return nullptr;
     }
 }

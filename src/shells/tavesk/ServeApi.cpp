@@ -265,13 +265,14 @@ ServeAnswer CServeApi::Route(const ServeRequest& request, std::string_view path,
     }
     constexpr std::string_view kAddressPath = "/v1/address/";
     const bool known = path == "/healthz" || path.starts_with(kAddressPath) ||
-                       path == "/v1/choice" || path == "/v1/resolve" ||
-                       path == "/v1/barcode.svg" || FindServeResource(path) != nullptr;
+                       path == "/v1/choice" || path == "/v1/resolve" || path == "/v1/barcode.svg" ||
+                       FindServeResource(path) != nullptr;
     if (!known) Fail(404, "not-found", "no such resource");
     if (post && path == "/v1/resolve") return PostResolve(request.body);
     if (!get) {
         ServeAnswer answer = ErrorAnswer(405, "method-not-allowed", "this resource takes GET");
-        answer.headers.emplace_back("Allow", path == "/v1/resolve" ? "GET, HEAD, POST" : "GET, HEAD");
+        answer.headers.emplace_back("Allow",
+                                    path == "/v1/resolve" ? "GET, HEAD, POST" : "GET, HEAD");
         return answer;
     }
     if (path == "/healthz") return JsonAnswer(200, Json{{"status", "ok"}});
@@ -294,7 +295,8 @@ ServeAnswer CServeApi::GetAddressOfCode(std::string_view code) {
         Fail(400, "bad-code", "a postal code is 7 digits, with or without a - after the third");
     }
     const InvokeResult result = m_host.Call("GetAddress", std::string(code));
-    if (result.status != InvokeStatus::ok) Fail(500, "exception", Utf8(DescribeInvokeFailure(result)));
+    if (result.status != InvokeStatus::ok)
+        Fail(500, "exception", Utf8(DescribeInvokeFailure(result)));
     const std::string address = Utf8(result.value.str);
     if (address.starts_with(kErrorPrefix)) {
         Fail(404, "not-found", std::string_view(address).substr(kErrorPrefix.size()));
@@ -311,7 +313,8 @@ ServeAnswer CServeApi::GetAddressOfCode(std::string_view code) {
 ServeAnswer CServeApi::GetChoice(const Query& query) {
     const std::string* q = Parameter(query, "q");
     const InvokeResult result = m_host.Call("AddressChoice", Cp932(q ? *q : ""));
-    if (result.status != InvokeStatus::ok) Fail(500, "exception", Utf8(DescribeInvokeFailure(result)));
+    if (result.status != InvokeStatus::ok)
+        Fail(500, "exception", Utf8(DescribeInvokeFailure(result)));
     Json list = Json::array();
     for (const std::string& item : SplitList(result.value.str)) list.push_back(Utf8(item));
     return JsonAnswer(200, list);
@@ -322,7 +325,8 @@ ServeAnswer CServeApi::GetResolve(const Query& query) {
     if (!address) Fail(400, "missing-parameter", "give ?address=TEXT");
     ResolvedAddress resolved;
     const InvokeResult result = ResolveThroughControl(m_host, Cp932(*address), resolved);
-    if (result.status != InvokeStatus::ok) Fail(500, "exception", Utf8(DescribeInvokeFailure(result)));
+    if (result.status != InvokeStatus::ok)
+        Fail(500, "exception", Utf8(DescribeInvokeFailure(result)));
     return JsonAnswer(200, ResolvedJson(*address, resolved));
 }
 
@@ -342,8 +346,10 @@ ServeAnswer CServeApi::PostResolve(std::string_view body) {
     };
     if (array) {
         const Json items = Json::parse(body, nullptr, false);
-        if (items.is_discarded() || !items.is_array()) Fail(400, "bad-json", "the body is no JSON array");
-        for (std::size_t k = 0; k < items.size(); ++k) take(items[k], "item " + std::to_string(k + 1));
+        if (items.is_discarded() || !items.is_array())
+            Fail(400, "bad-json", "the body is no JSON array");
+        for (std::size_t k = 0; k < items.size(); ++k)
+            take(items[k], "item " + std::to_string(k + 1));
     } else {
         std::size_t number = 0;
         for (std::size_t start = 0; start < body.size();) {

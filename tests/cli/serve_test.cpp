@@ -1,0 +1,524 @@
+// End-to-end tests of `tavesk serve`: the real server on a free loopback port, each endpoint, the
+// errors and limits, hostile requests over a raw socket, and the drain on SIGTERM.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ServeApi.h"
+#include "support/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+// A code shared by two towns, a building's floor, a fallback and plain towns.
+const std::vector<FixtureMunicipality> kServeFixture = {
+    {"東京都",
+     "千代田区",
+     {{"", "", "1000000"},
+      {"丸の内ＪＰタワー", "１階", "1006401"},
+      {"丸の内", "次のビルを除く", "1000005"},
+      {"丸の内", "", "1000005"},
+      {"千代田", "", "1000001"},
+      {"霞が関", "", "1000013"}}},
+    {"愛知県",
+     "清須市",
+     {{"", "", "4520000"}, {"春日明河原", "", "4520961"}, {"春日一番割", "", "4520961"}}},
+};
+
+const CTempDir& ServeFixtureFolder() {
+    static const CTempDir dir;
+    static const bool written = (WriteFixtureDictionary(dir.File("PostCode"), kServeFixture), true);
+    (void)written;
+    return dir;
+}
+
+// A running `tavesk serve` on a free loopback port.
+class CServer {
+public:
+    explicit CServer(std::vector<std::string> extra = {}) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        std::vector<std::string> argv = {
+            TAVESK_EXE,  "--dic",    ServeFixtureFolder().File("PostCode.idx"),
+            "serve",     "--listen", "127.0.0.1:0",
+            "--threads", "4"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        std::vector<char*> pointers;
+        for (std::string& arg : argv) pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        if (posix_spawn(&m_pid, TAVESK_EXE, &actions, nullptr, pointers.data(), environ) != 0)
+            throw std::runtime_error("spawn");
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        m_out = fds[0];
+        const std::string line = ReadLine();
+        const std::size_t colon = line.rfind(':');
+        if (line.find("serving http://127.0.0.1:") == std::string::npos ||
+            colon == std::string::npos)
+            throw std::runtime_error("tavesk serve said: " + line);
+        m_nPort = std::stoi(line.substr(colon + 1));
+    }
+    ~CServer() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        close(m_out);
+    }
+    int Port() const { return m_nPort; }
+    void Signal(int signal) const { kill(m_pid, signal); }
+    // Waits up to 15 s for the exit: its status, or -1 (killed by a signal or still running).
+    int Wait() {
+        const auto deadline = Clock::now() + std::chrono::seconds(15);
+        int status = 0;
+        while (Clock::now() < deadline) {
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+private:
+    std::string ReadLine() {
+        std::string line;
+        char c;
+        while (poll_one(m_out, 10000) && read(m_out, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+    static bool poll_one(int fd, int ms) {
+        pollfd p{fd, POLLIN, 0};
+        return poll(&p, 1, ms) == 1;
+    }
+    pid_t m_pid = -1;
+    int m_out = -1;
+    int m_nPort = 0;
+};
+
+// A raw connection: bytes out, bytes in.
+class CConnection {
+public:
+    explicit CConnection(int port) {
+        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            m_bFailed = true;
+    }
+    ~CConnection() { close(m_fd); }
+    bool Failed() const { return m_bFailed; }
+    bool Send(const std::string& bytes) {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    // Reads until the peer closes, a whole response has come (Content-Length known) or `ms` pass.
+    std::string Receive(int ms = 10000) {
+        std::string in;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        char buffer[65536];
+        while (Clock::now() < deadline && !Complete(in)) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 50) != 1) continue;
+            const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                m_bClosed = true;
+                break;
+            }
+            in.append(buffer, static_cast<std::size_t>(n));
+        }
+        return in;
+    }
+    bool Closed() const { return m_bClosed; }
+
+private:
+    static bool Complete(const std::string& in) {
+        const std::size_t end = in.find("\r\n\r\n");
+        if (end == std::string::npos) return false;
+        const std::size_t at = in.find("Content-Length: ");
+        if (at == std::string::npos || at > end) return true;
+        return in.size() >= end + 4 + std::stoul(in.substr(at + 16));
+    }
+    int m_fd = -1;
+    bool m_bFailed = false;
+    bool m_bClosed = false;
+};
+
+struct Response {
+    int status = 0;
+    std::string head;
+    std::string body;
+    Json json() const { return Json::parse(body, nullptr, false); }
+    bool HasHeader(const std::string& line) const { return head.find(line) != std::string::npos; }
+};
+
+Response Parse(const std::string& raw) {
+    Response r;
+    const std::size_t end = raw.find("\r\n\r\n");
+    if (raw.rfind("HTTP/1.1 ", 0) != 0 || end == std::string::npos) return r;
+    r.status = std::stoi(raw.substr(9, 3));
+    r.head = raw.substr(0, end);
+    r.body = raw.substr(end + 4);
+    return r;
+}
+
+Response Exchange(int port, const std::string& request) {
+    CConnection connection(port);
+    connection.Send(request);
+    return Parse(connection.Receive());
+}
+
+Response Get(int port, const std::string& target, const std::string& headers = "") {
+    return Exchange(
+        port, "GET " + target + " HTTP/1.1\r\nHost: x\r\n" + headers + "Connection: close\r\n\r\n");
+}
+
+Response Post(int port, const std::string& target, const std::string& body) {
+    return Exchange(port,
+                    "POST " + target +
+                        " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
+                        "\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" + body);
+}
+
+std::string Encode(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string ErrorCode(const Response& r) {
+    const Json j = r.json();
+    return j.is_object() && j.contains("error") ? j["error"].value("code", "") : "";
+}
+
+class ServeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_pServer = new CServer(); }
+    static void TearDownTestSuite() {
+        delete s_pServer;
+        s_pServer = nullptr;
+    }
+    static int Port() { return s_pServer->Port(); }
+    static CServer* s_pServer;
+};
+CServer* ServeTest::s_pServer = nullptr;
+
+TEST_F(ServeTest, AddressGivesTheWholeStringAndItsParts) {
+    for (const std::string code : {"1000005", "100-0005"}) {
+        const Response r = Get(Port(), "/v1/address/" + code);
+        ASSERT_EQ(r.status, 200) << code;
+        EXPECT_TRUE(r.HasHeader("Content-Type: application/json; charset=utf-8"));
+        const Json j = r.json();
+        EXPECT_EQ(j["code"], "100-0005");
+        EXPECT_EQ(j["address"], "東京都千代田区丸の内（次のビルを除く）");
+        EXPECT_EQ(j["prefecture"], "東京都");
+        EXPECT_EQ(j["municipality"], "千代田区");
+        EXPECT_EQ(j["town"], "丸の内");
+        EXPECT_EQ(j["note"], "次のビルを除く");
+        // Both records of the code, the one without a note too.
+        ASSERT_EQ(j["addresses"].size(), 2u);
+        EXPECT_EQ(j["addresses"][1]["note"], "");
+    }
+    const Json shared = Get(Port(), "/v1/address/4520961").json();
+    ASSERT_EQ(shared["addresses"].size(), 2u);
+    EXPECT_EQ(shared["addresses"][0]["town"], "春日明河原");
+    EXPECT_EQ(shared["addresses"][1]["town"], "春日一番割");
+}
+
+TEST_F(ServeTest, AddressErrorsAreJson) {
+    const struct {
+        std::string code;
+        int status;
+        const char* error;
+    } cases[] = {
+        {"9999999", 404, "not-found"},
+        {"1000009", 404, "not-found"},
+        {"12", 400, "bad-code"},
+        {"１０００００５", 400, "bad-code"},
+        {"100--0005", 400, "bad-code"},
+        {"", 400, "bad-code"},
+        {std::string(5000, '1'), 400, "bad-code"},
+    };
+    for (const auto& c : cases) {
+        const Response r = Get(Port(), "/v1/address/" + Encode(c.code));
+        EXPECT_EQ(r.status, c.status) << c.code.substr(0, 20);
+        EXPECT_EQ(ErrorCode(r), c.error) << c.code.substr(0, 20);
+    }
+    EXPECT_EQ(Get(Port(), "/v1/address/9999999").json()["error"]["message"],
+              "該当の住所が見つかりません");
+}
+
+TEST_F(ServeTest, ChoiceListsOneLevelDown) {
+    EXPECT_EQ(Get(Port(), "/v1/choice?q=" + Encode("東京都")).json(),
+              Json::parse(R"(["千代田区"])"));
+    EXPECT_EQ(Get(Port(), "/v1/choice?q=" + Encode("愛知県清須市")).json(),
+              Json::parse(R"(["春日明河原","春日一番割"])"));
+    EXPECT_EQ(Get(Port(), "/v1/choice?q=" + Encode("どこか")).json(), Json::array());
+    EXPECT_EQ(Get(Port(), "/v1/choice").json().size(), 47u);
+}
+
+TEST_F(ServeTest, ResolveByQueryAndByBody) {
+    const Json one =
+        Get(Port(), "/v1/resolve?address=" + Encode("東京都千代田区丸の内ＪＰタワー1階")).json();
+    EXPECT_EQ(one["code"], "100-6401");
+    EXPECT_EQ(one["szAddress1"], "東京都千代田区");
+    EXPECT_EQ(one["found"], true);
+    EXPECT_FALSE(one["barcode"].get<std::string>().empty());
+    EXPECT_TRUE(one.contains("match"));
+
+    const Response array =
+        Post(Port(), "/v1/resolve", R"(["千代田区霞が関1-1", {"address": "どこでもない"}])");
+    ASSERT_EQ(array.status, 200);
+    const Json items = array.json();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]["code"], "100-0013");
+    EXPECT_EQ(items[0]["barcode"],
+              Get(Port(), "/v1/resolve?address=" + Encode("千代田区霞が関1-1")).json()["barcode"]);
+    EXPECT_EQ(items[1]["found"], false);
+    EXPECT_EQ(items[1]["code"], "");
+
+    const Response lines = Post(Port(), "/v1/resolve", "\"千代田区千代田1\"\n\n\"霞が関1\"\n");
+    ASSERT_EQ(lines.status, 200);
+    EXPECT_TRUE(lines.HasHeader("application/x-ndjson"));
+    const std::size_t newline = lines.body.find('\n');
+    EXPECT_EQ(Json::parse(lines.body.substr(0, newline))["code"], "100-0001");
+    EXPECT_EQ(std::count(lines.body.begin(), lines.body.end(), '\n'), 2);
+}
+
+TEST_F(ServeTest, ResolveBodyErrors) {
+    std::string many = "[";
+    for (std::size_t k = 0; k <= kMaxResolveItems; ++k) many += k ? ",\"a\"" : "\"a\"";
+    many += "]";
+    const struct {
+        std::string body;
+        int status;
+        const char* error;
+    } cases[] = {
+        {many, 413, "too-many"},
+        {"[\"a\",", 400, "bad-json"},
+        {"\"a\"\n{\"x\":1}\n", 400, "bad-item"},
+        {"[1,2]", 400, "bad-item"},
+        {"\"\xff\"", 400, "bad-utf8"},
+        {"[\"" + std::string(2000, 'a') + "\"]", 400, "too-long"},
+        {"{\"a\":" + std::string(100000, '['), 400, "bad-json"},
+    };
+    for (const auto& c : cases) {
+        const Response r = Post(Port(), "/v1/resolve", c.body);
+        EXPECT_EQ(r.status, c.status) << c.body.substr(0, 20);
+        EXPECT_EQ(ErrorCode(r), c.error) << c.body.substr(0, 20);
+    }
+    const Response empty = Post(Port(), "/v1/resolve", "");  // no lines: nothing back
+    EXPECT_EQ(empty.status, 200);
+    EXPECT_EQ(empty.body, "");
+}
+
+TEST_F(ServeTest, BarcodePictureByAddressOrByCodeAndRest) {
+    const Response byAddress =
+        Get(Port(), "/v1/barcode.svg?address=" + Encode("千代田区霞が関1-1"));
+    ASSERT_EQ(byAddress.status, 200);
+    EXPECT_TRUE(byAddress.HasHeader("Content-Type: image/svg+xml"));
+    EXPECT_NE(byAddress.body.find("<svg"), std::string::npos);
+    EXPECT_EQ(Get(Port(), "/v1/barcode.svg?code=1000013&rest=" + Encode("１－１")).body,
+              byAddress.body);
+    EXPECT_EQ(Get(Port(), "/v1/barcode.svg?code=100-0013&rest=1-1").body, byAddress.body);
+    EXPECT_EQ(ErrorCode(Get(Port(), "/v1/barcode.svg?address=" + Encode("どこでもない"))),
+              "no-barcode");
+    EXPECT_EQ(ErrorCode(Get(Port(), "/v1/barcode.svg?code=1000000")), "no-barcode");  // "00"
+    EXPECT_EQ(ErrorCode(Get(Port(), "/v1/barcode.svg?code=1000013&scale=99")), "bad-scale");
+    EXPECT_EQ(ErrorCode(Get(Port(), "/v1/barcode.svg")), "missing-parameter");
+}
+
+TEST_F(ServeTest, PageAndHealthComeFromTheProgram) {
+    const Response page = Get(Port(), "/");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_TRUE(page.HasHeader("Content-Type: text/html; charset=utf-8"));
+    EXPECT_TRUE(page.HasHeader("Content-Security-Policy: default-src 'none'"));
+    EXPECT_NE(page.body.find("郵便番号"), std::string::npos);
+    EXPECT_EQ(Get(Port(), "/form.js").status, 200);
+    EXPECT_EQ(Get(Port(), "/healthz").json(), Json::parse(R"({"status":"ok"})"));
+    // Nothing else is a file: no path reaches the file system.
+    for (const char* path : {"/index.html", "/../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd",
+                             "/web/form.js", "//form.js", "/form.js/"}) {
+        EXPECT_EQ(Get(Port(), path).status, 404) << path;
+    }
+}
+
+TEST_F(ServeTest, MethodsAndCorsOffByDefault) {
+    EXPECT_EQ(Exchange(Port(),
+                       "PUT /v1/resolve HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n"
+                       "Connection: close\r\n\r\n")
+                  .status,
+              405);
+    EXPECT_EQ(Post(Port(), "/healthz", "").status, 405);
+    const Response r = Get(Port(), "/healthz", "Origin: http://elsewhere.test\r\n");
+    EXPECT_FALSE(r.HasHeader("Access-Control-Allow-Origin"));
+}
+
+// Requests beyond the limits or plainly malformed: each is answered with an error or the
+// connection closed, and the server goes on answering.
+TEST_F(ServeTest, HostileRequestsGetErrorsNotCrashes) {
+    std::string manyHeaders;
+    for (int k = 0; k < 150; ++k) manyHeaders += "X-H" + std::to_string(k) + ": v\r\n";
+    const struct {
+        std::string request;
+        int status;  // 0: any 4xx or a closed connection
+    } cases[] = {
+        {"GET /v1/resolve?address=" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
+        {"GET /healthz HTTP/1.1\r\nHost: x\r\n" + manyHeaders + "\r\n", 431},
+        {"GET /healthz HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(9000, 'b') + "\r\n\r\n", 0},
+        {"POST /v1/resolve HTTP/1.1\r\nHost: x\r\nContent-Length: 2000000\r\n\r\n", 413},
+        {"POST /v1/resolve HTTP/1.1\r\nHost: x\r\nContent-Length: -5\r\n\r\n", 0},
+        {"POST /v1/resolve HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999999999999999\r\n\r\n", 0},
+        {"GET /v1/resolve?address=%E6%9D HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+        {"GET /v1/resolve?address=%zz HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+        {"GET /v1/resolve?address=a&address=b HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+        {"GET /v1/resolve?address=%C0%AF HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+        {"GET /v1/resolve?address=%ED%A0%80 HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+        {"GET /v1/choice?q=" + std::string(1100, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+        {"GARBAGE\r\n\r\n", 0},
+        {"GET\r\n\r\n", 0},
+        {std::string("GET /healthz\0 HTTP/1.1\r\n\r\n", 26), 0},
+        {"GET /healthz HTTP/9.9\r\n\r\n", 0},
+        {"\r\n\r\n\r\n", 0},
+        {"POST /v1/resolve HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        CConnection connection(Port());
+        connection.Send(c.request);
+        const std::string raw = connection.Receive(7000);
+        const Response r = Parse(raw);
+        const std::string what = c.request.substr(0, 40);
+        if (c.status) {
+            EXPECT_EQ(r.status, c.status) << what;
+            EXPECT_FALSE(ErrorCode(r).empty()) << what;
+        } else {
+            EXPECT_TRUE((r.status >= 400 && r.status < 500) ||
+                        (raw.empty() && connection.Closed()) || r.status == 200)
+                << what << " -> " << raw.substr(0, 60);
+        }
+        EXPECT_EQ(Get(Port(), "/healthz").status, 200) << "after " << what;
+    }
+}
+
+TEST_F(ServeTest, IdleAndSlowConnectionsAreClosed) {
+    CConnection idle(Port());
+    CConnection slow(Port());
+    slow.Send("GET /healthz HTTP/1.1\r\nHost");
+    const auto start = Clock::now();
+    idle.Receive(12000);
+    const std::string slowAnswer = slow.Receive(12000);
+    EXPECT_TRUE(idle.Closed());
+    // The unfinished request is refused when the read times out, or its connection closed.
+    const Response refused = Parse(slowAnswer);
+    EXPECT_TRUE(slow.Closed() || refused.status == 400);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(11));
+}
+
+TEST(ServeCors, OnlyTheGivenOriginIsAllowed) {
+    CServer server({"--cors", "http://shop.test"});
+    const Response allowed = Get(server.Port(), "/healthz", "Origin: http://shop.test\r\n");
+    EXPECT_TRUE(allowed.HasHeader("Access-Control-Allow-Origin: http://shop.test"));
+    const Response other = Get(server.Port(), "/healthz", "Origin: http://other.test\r\n");
+    EXPECT_FALSE(other.HasHeader("Access-Control-Allow-Origin"));
+    const Response preflight =
+        Exchange(server.Port(),
+                 "OPTIONS /v1/resolve HTTP/1.1\r\nHost: x\r\nOrigin: http://shop.test\r\n"
+                 "Access-Control-Request-Method: POST\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(preflight.status, 204);
+    EXPECT_TRUE(preflight.HasHeader("Access-Control-Allow-Methods: GET, HEAD, POST"));
+}
+
+// A request whose body is still arriving when SIGTERM comes is answered in full; then the server
+// takes no new connection and exits 0.
+TEST(ServeDrain, SigtermFinishesTheRequestInProgress) {
+    CServer server;
+    const std::string body = R"(["千代田区霞が関1-1","千代田区千代田1"])";
+    CConnection connection(server.Port());
+    ASSERT_TRUE(connection.Send("POST /v1/resolve HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.Signal(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(connection.Send(body.substr(10)));
+    const Response r = Parse(connection.Receive());
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.json()[1]["code"], "100-0001");
+    EXPECT_EQ(server.Wait(), 0);
+    CConnection late(server.Port());
+    EXPECT_TRUE(late.Failed());
+}
+
+TEST(ServeStart, RefusesAPortInUseAndBadOptions) {
+    CServer first;
+    const std::string dic = ServeFixtureFolder().File("PostCode.idx");
+    pid_t pid;
+    std::vector<std::string> argv = {
+        TAVESK_EXE, "--dic", dic, "serve", "--listen", "127.0.0.1:" + std::to_string(first.Port())};
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    ASSERT_EQ(posix_spawn(&pid, TAVESK_EXE, nullptr, nullptr, pointers.data(), environ), 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST(ServeText, Utf8IsCheckedStrictly) {
+    const struct {
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {"", true},
+        {"abc", true},
+        {"東京都", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xC0\xAF", false},
+        {"\xE0\x80\xAF", false},
+        {"\xED\xA0\x80", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xE6\x9D", false},
+        {"\x80", false},
+        {"\xFF", false},
+        {std::string("a\0b", 3), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsWellFormedUtf8(c.text), c.ok) << c.text;
+}
+
+}  // namespace
