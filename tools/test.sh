@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite: the normal build, the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the thread tests under ThreadSanitizer,
-# each fuzz target for a short bounded time (TAVESK_FUZZ_SECONDS, default 30), and the Windows control
-# cross-built with mingw-w64 and tested under Wine.
+# Installs what is missing, builds, and runs the whole test suite: the normal build, the form page
+# of `tavesk serve` driven in headless Chromium, the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the thread tests under ThreadSanitizer, each fuzz target for a short
+# bounded time (TAVESK_FUZZ_SECONDS, default 30), and the Windows control cross-built with
+# mingw-w64 and tested under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -10,6 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 echo "== build and test" >&2
 BUILD_DIR="$root/build" "$root/tools/build.sh"
 ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)"
+echo "== the form page of tavesk serve in headless Chromium" >&2
+"$root/tests/browser/run.sh" "$root/build"
 
 echo "== address and undefined-behaviour sanitizers" >&2
 BUILD_DIR="$root/build-asan" "$root/tools/build.sh" -DCMAKE_C_COMPILER=clang \

@@ -42,6 +42,7 @@ async function lookUpCode(digits) {
     const body = await response.json();
     if (!response.ok) {
       status.textContent = response.status === 404 ? "該当する住所がありません" : body.error.message;
+      fillAddress({ prefecture: "", municipality: "", town: "" });
       choice.hidden = true;
       return;
     }

@@ -1,0 +1,147 @@
+// Drives the address form of `tavesk serve` in headless Chromium as a person would: types a postal
+// code and checks the filled fields and the town choice, types an address and checks its code and
+// that the barcode picture is drawn, and saves a screenshot. Every request must go to the server.
+//   node form_test.cjs BASE_URL SCREENSHOT_PATH
+"use strict";
+
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const puppeteer = require("puppeteer-core");
+
+// TAVESK_CHROMIUM, else the first browser on PATH.
+function findChromium() {
+  if (process.env.TAVESK_CHROMIUM) return process.env.TAVESK_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error("no chromium on PATH; set TAVESK_CHROMIUM");
+}
+
+// Whether the element takes up room on the page (hidden by its attribute or its style or not).
+function shown(page, selector) {
+  return page.$eval(selector, (e) => e.getClientRects().length > 0);
+}
+
+async function typeInto(page, selector, text) {
+  await page.click(selector, { clickCount: 3 });
+  await page.keyboard.press("Backspace");
+  await page.type(selector, text);
+}
+
+const checks = [];
+function check(name, fn) {
+  checks.push({ name, fn });
+}
+
+check("a postal code fills prefecture, municipality and town", async (page) => {
+  await typeInto(page, "#postcode", "100000");
+  assert.equal(await page.$eval("#prefecture", (e) => e.value), "", "six digits look nothing up");
+  await page.type("#postcode", "5");
+  await page.waitForFunction(() => document.querySelector("#town").value !== "");
+  assert.equal(await page.$eval("#prefecture", (e) => e.value), "東京都");
+  assert.equal(await page.$eval("#municipality", (e) => e.value), "千代田区");
+  assert.equal(await page.$eval("#town", (e) => e.value), "丸の内");
+  assert.equal(await shown(page, "#town-choice"), false);
+});
+
+check("a code with several towns offers the choice", async (page) => {
+  await typeInto(page, "#postcode", "452-0961");
+  await page.waitForFunction(() => document.querySelector("#town-choice").getClientRects().length > 0);
+  const options = await page.$$eval("#town-select option", (list) => list.map((o) => o.textContent));
+  assert.ok(options.length > 1, `several towns, got ${options.length}`);
+  assert.equal(await page.$eval("#municipality", (e) => e.value), "清須市");
+  assert.equal(await page.$eval("#town", (e) => e.value), options[0]);
+  await page.select("#town-select", "1");
+  assert.equal(await page.$eval("#town", (e) => e.value), options[1]);
+});
+
+check("an unknown code says so", async (page) => {
+  await typeInto(page, "#postcode", "9999999");
+  await page.waitForFunction(() => document.querySelector("#postcode-status").textContent !== "");
+  assert.match(await page.$eval("#postcode-status", (e) => e.textContent), /該当する住所がありません/);
+  assert.equal(await shown(page, "#town-choice"), false, "no choice left from the code before");
+  assert.equal(await page.$eval("#town", (e) => e.value), "", "no town left from the code before");
+});
+
+check("an address shows its code, match level and barcode picture", async (page) => {
+  await typeInto(page, "#address", "東京都千代田区霞が関1-3-1");
+  await page.waitForFunction(() => document.querySelector("#result-code").textContent !== "");
+  assert.equal(await page.$eval("#result-code", (e) => e.textContent), "100-0013");
+  assert.notEqual(await page.$eval("#result-match", (e) => e.textContent), "");
+  assert.match(await page.$eval("#result-barcode", (e) => e.textContent), /^10000131-3-1d+.$/);
+  await page.waitForFunction(() => {
+    const img = document.querySelector("#barcode");
+    return img.getClientRects().length > 0 && img.complete && img.naturalWidth > 0;
+  });
+  const size = await page.$eval("#barcode", (e) => [e.naturalWidth, e.naturalHeight]);
+  assert.deepEqual(size, [423, 42]);
+});
+
+async function main() {
+  const [base, screenshot] = process.argv.slice(2);
+  assert.ok(base && screenshot, "usage: node form_test.cjs BASE_URL SCREENSHOT_PATH");
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "tavesk-chromium-"));
+  const args = [
+    "--headless",
+    "--disable-gpu",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    `--user-data-dir=${userDataDir}`,
+    "--remote-debugging-pipe",
+  ];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({
+    executablePath: findChromium(),
+    ignoreDefaultArgs: true,
+    args,
+    pipe: true,
+    timeout: 30000,
+  });
+  let passed = 0;
+  let failed = 0;
+  try {
+    const page = await browser.newPage();
+    page.setDefaultTimeout(10000);
+    const foreign = [];
+    const origin = new URL(base).origin;
+    page.on("request", (request) => {
+      if (!request.url().startsWith(origin + "/")) foreign.push(request.url());
+    });
+    const pageErrors = [];
+    page.on("pageerror", (error) => pageErrors.push(String(error)));
+    await page.setViewport({ width: 900, height: 760 });
+    await page.goto(base, { waitUntil: "networkidle0" });
+    for (const { name, fn } of checks) {
+      try {
+        await fn(page);
+        passed += 1;
+        console.log(`ok - ${name}`);
+      } catch (error) {
+        failed += 1;
+        console.log(`not ok - ${name}: ${error.message}`);
+      }
+    }
+    await page.screenshot({ path: screenshot, fullPage: true });
+    const clean = foreign.length === 0 && pageErrors.length === 0;
+    console.log(`${clean ? "ok" : "not ok"} - only this server's resources, no script errors` +
+                (clean ? "" : `: ${foreign.concat(pageErrors).join(", ")}`));
+    if (clean) passed += 1; else failed += 1;
+  } finally {
+    await browser.close();
+    fs.rmSync(userDataDir, { recursive: true, force: true });
+  }
+  console.log(`browser: ${passed} passed, ${failed} failed`);
+  process.exitCode = failed ? 1 : 0;
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});
