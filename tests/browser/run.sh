@@ -11,7 +11,8 @@ build=$(cd "$build" && pwd)
 work="$build/browser"
 tavesk="$build/src/shells/tavesk/tavesk"
 mkdir -p "$work"
-if ! command -v npm >/dev/null; then
+if ! command -v npm >/dev/null; then  # Debian's npm brings its nodejs
+    apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm >/dev/null
 fi
 if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [ ! -d "$work/node_modules" ]; then
