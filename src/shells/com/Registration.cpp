@@ -79,9 +79,25 @@ bool RegisterPropPageClass() {
     return RegisterServerClass(CLSID_TaveskPropPage, kPropPageProgId, IDS_TAVESK_PPG, key);
 }
 
+// Whether the other bitness's build still has this class registered. 64-bit Windows keeps a CLSID
+// key for each bitness but one ProgID key for both; on 32-bit Windows the flag is ignored and the
+// answer is about this registration, which is gone by then.
+bool OtherViewHoldsClass(REFCLSID clsid) {
+    constexpr REGSAM kOtherView = sizeof(void*) == 8 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+    const std::wstring key = L"CLSID\\" + GuidText(clsid) + L"\\InprocServer32";
+    HKEY hkey = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE | kOtherView, &hkey) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(hkey);
+    return true;
+}
+
+// Removes the class, and its ProgID unless the other bitness's registration still uses it.
 bool UnregisterClass(REFCLSID clsid, const wchar_t* progId) {
-    const bool progIdGone = DeleteClassesTree(progId);
-    return DeleteClassesTree(L"CLSID\\" + GuidText(clsid)) && progIdGone;
+    if (!DeleteClassesTree(L"CLSID\\" + GuidText(clsid))) return false;
+    return OtherViewHoldsClass(clsid) || DeleteClassesTree(progId);
 }
 
 HRESULT RegisterTypeLibrary() {
@@ -89,7 +105,10 @@ HRESULT RegisterTypeLibrary() {
     HRESULT hr = LoadModuleTypeLib(&typeLib);
     if (FAILED(hr)) return hr;
     std::wstring path = ModulePath();
-    hr = RegisterTypeLib(typeLib, path.data(), nullptr);
+    // An empty help folder rather than none: the platform would record the module's folder, and
+    // the one type library key that both bitnesses share would name whichever registered first.
+    std::wstring helpDir;
+    hr = RegisterTypeLib(typeLib, path.data(), helpDir.data());
     typeLib->Release();
     return hr;
 }
@@ -104,6 +123,17 @@ bool IsTypeLibraryRegistered(const TLIBATTR& attr) {
     return true;
 }
 
+// Removes only this bitness's path of a type library that the other bitness's registration still
+// uses: the library's key is shared, and the platform's unregistration would also take away the
+// interface entries of both bitnesses.
+HRESULT UnregisterTypeLibraryPath(const TLIBATTR& attr) {
+    wchar_t version[32] = L"";
+    wsprintfW(version, L"\\%u.%u\\%lx\\", attr.wMajorVerNum, attr.wMinorVerNum, attr.lcid);
+    const wchar_t* platform = kSysKind == SYS_WIN64 ? L"win64" : L"win32";
+    return DeleteClassesTree(L"TypeLib\\" + GuidText(attr.guid) + version + platform) ? S_OK
+                                                                                      : E_FAIL;
+}
+
 // Removes the version and locale that the module's own library carries (1.0, 0x0409); a library
 // that is not registered needs nothing done.
 HRESULT UnregisterTypeLibrary() {
@@ -112,7 +142,10 @@ HRESULT UnregisterTypeLibrary() {
     if (FAILED(hr)) return hr;
     TLIBATTR* attr = nullptr;
     hr = typeLib->GetLibAttr(&attr);
-    if (SUCCEEDED(hr)) {
+    if (SUCCEEDED(hr) && OtherViewHoldsClass(CLSID_Tavesk)) {
+        hr = UnregisterTypeLibraryPath(*attr);
+        typeLib->ReleaseTLibAttr(attr);
+    } else if (SUCCEEDED(hr)) {
         hr = UnRegisterTypeLib(attr->guid, attr->wMajorVerNum, attr->wMinorVerNum, attr->lcid,
                                kSysKind);
         if (FAILED(hr) && !IsTypeLibraryRegistered(*attr)) hr = S_OK;
