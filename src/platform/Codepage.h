@@ -1,9 +1,10 @@
 // Conversion between the host's text (UTF-8) and code page 932 at the host boundary.
 //
-// Characters that code page 932 cannot hold become "?", as the Windows conversion does; so do bytes
-// that are not valid in the source encoding. The common Unicode variants of characters that code
-// page 932 writes with other code points become those: WAVE DASH U+301C is "～" (0x8160),
-// MINUS SIGN U+2212 is "－" (0x817C), and a few more of the same kind.
+// A character that code page 932 cannot hold becomes its substitute (platform/Cp932Substitutes.h:
+// 「巿」 U+5DFF is 「市」, a compatibility ideograph its unified form, EN DASH 「－」, WAVE DASH
+// U+301C 「～」 0x8160), or "?" when it has none, as the Windows conversion does; bytes that are not
+// valid in the source encoding become "?" too. Characters that code page 932 holds in its
+// extension rows (「髙」, 「﨑」, U+FA10) pass as they are: address comparison folds them.
 #pragma once
 
 #include <string>

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/Records.h"
@@ -30,13 +32,29 @@ enum : std::int32_t {
     MATCH_BUILDING,      // a building's floor record
 };
 
+// The level's name as hosts show it: "none", "prefecture", "municipality", "town", "number",
+// "building"; "" for a value out of range.
+const char* MatchLevelName(std::int32_t nLevel);
+
+// One reading of the head of an address as a municipality of the index.
+struct CHeadReading {
+    int nPrefecture = -1;
+    int nMunicipality = -1;
+    std::size_t nRest = 0;  // where the town part begins in the comparison text
+    int nStrength = 0;      // 0 the name in full, 1 without its district, 2 a city without its ward
+    const char* pszHow = "";
+};
+
 class CAddressResolver : public CConditionScanner {
 public:
     // Resolves szFullAddress (consumed: it is "" afterwards) against the open dictionary. Clears
     // the three results, then fills szAddress1 (prefecture and municipality as the index spells
-    // them) as far as they are found, and on success szAddress2 (the normalised rest after the
-    // municipality) and szPostCode ("NNN-NNNN"). Raises CFileException when the data file
-    // cannot be read.
+    // them) as far as they are certain, and on success szAddress2 (the normalised rest after the
+    // municipality) and szPostCode ("NNN-NNNN"); m_nMatchLevel says how far it matched. The
+    // prefecture may be written without its suffix or left out, the district left out, a
+    // designated city written without its ward: a form that fits several municipalities takes the
+    // one whose towns fit the rest, and otherwise stays at the level they share. Raises
+    // CFileException when the data file cannot be read.
     void ResolveFullAddress(CDictionaryStore& dic, std::string& szFullAddress,
                             std::string& szAddress1, std::string& szAddress2,
                             std::string& szPostCode);
@@ -57,6 +75,8 @@ public:
     bool TestCondition(const std::string& rest);
 
     std::int32_t m_nMatchLevel = MATCH_NONE;  // of the last resolution
+    // When set, resolution appends the steps it takes to it, one line each (tavesk --explain).
+    std::string* m_pTrace = nullptr;
     bool m_bBuilding = false;    // the address names a building that has records of its own
     std::string m_strMatchCode;  // the fallback code, "" when none is set
     RangeEntry m_rangeWork;
@@ -93,6 +113,29 @@ private:
     void ParseBanchiGoPair(std::int32_t x);
     void ParsePairRange(std::int32_t x);
     void ParsePairList();
+
+    void ResolveInto(CDictionaryStore& dic, std::string& szFullAddress, std::string& szAddress1,
+                     std::string& szAddress2, std::string& szPostCode);
+    void TraceRecord(const CDetail& record, bool bTownBegins, bool bFits, bool bFallback);
+    // The readings of the head of m_strCompare into m_aReadings; the prefecture written in full,
+    // or -1.
+    int ReadHead(const CHeader& header);
+    // The one municipality that the readings leave, or false with the prefecture that is certain
+    // (-1 when none is).
+    bool ChooseReading(CDictionaryStore& dic, int nStated, CHeadReading& chosen, int& nCertain);
+    // Does some town record of municipality j fit the rest?
+    bool HasTownFitting(CDictionaryStore& dic, int j, const std::string& rest);
+    // Where the town part of a reading begins: after a leading 「字」.
+    std::size_t TownStart(const CHeadReading& reading) const;
+    void TraceLine(const std::string& line) {
+        if (m_pTrace) *m_pTrace += line + "\n";
+    }
+
+    // The comparison form of the address being resolved and its byte positions in the
+    // normalised text (FoldForComparison), and the readings of its head.
+    std::string m_strCompare;
+    std::vector<std::uint32_t> m_aComparePos;
+    std::vector<CHeadReading> m_aReadings;
 
     // Walk of one municipality's records; true when one fits, with its index in `found`.
     bool WalkTownRecords(CDictionaryStore& dic, int count, const std::string& rest, int& found);

@@ -1,6 +1,7 @@
 #include "resolve/FirstUnitFilter.h"
 
 #include "text/NumeralUnits.h"
+#include "text/VariantFolds.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool HasVariants(std::string_view unit) {
     for (std::string_view ch : kInterchangeable) {
         if (unit == ch) return true;
     }
-    return IsNumeralUnit(unit);
+    return IsNumeralUnit(unit) || TakesPartInFold(UnitCodeAt(unit, 0));
 }
 
 CFirstUnitFilter::CFirstUnitFilter(std::string_view text)

@@ -13,15 +13,6 @@
 
 namespace {
 
-// Prefectures whose names carry no "県".
-constexpr std::string_view kPrefecturesWithoutKen[] = {
-    "\x96k\x8A"
-    "C\x93\xB9",              // 北海道
-    "\x93\x8C\x8B\x9E\x93s",  // 東京都
-    "\x8B\x9E\x93s\x95{",     // 京都府
-    "\x91\xE5\x8D\xE3\x95{",  // 大阪府
-};
-constexpr std::string_view kKen = "\x8C\xA7";  // 県
 constexpr std::string_view kAza = "\x8E\x9A";  // 字
 
 // Words that name a building with records of its own, in the order they are searched.
@@ -47,15 +38,6 @@ constexpr std::string_view kWholeBuilding =
 constexpr std::string_view kExceptBuildings =
     "\x8E\x9F\x82\xCC\x83r\x83\x8B\x82\xF0\x8F\x9C\x82\xAD";  // 次のビルを除く
 
-// Does `name` stand at the start of `text`, compared with the tolerant comparison on the first
-// len(name) bytes of the text?
-bool NameBegins(std::string_view text, std::string_view name) {
-    return MatchAddressName(text.substr(0, name.size()), name) != 0;
-}
-bool NameBegins(const CFirstUnitFilter& filter, std::string_view text, std::string_view name) {
-    return filter.MayBegin(name) && NameBegins(text, name);
-}
-
 // `word` found character by character; the byte search first refuses most texts quickly.
 bool Contains(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos &&
@@ -67,85 +49,139 @@ bool NamesBuilding(std::string_view rest) {
                        [rest](std::string_view word) { return Contains(rest, word); });
 }
 
-int MunicipalityCount(const CHeader& header) {
-    return std::min<int>(header.m_wIndex2Used, kMunicipalityCapacity);
-}
+constexpr const char* kMatchLevelNames[] = {"none", "prefecture", "municipality",
+                                            "town", "number",     "building"};
 
-// The one municipality of the whole index whose name begins the text; -1 when none or several do.
-int UniqueMunicipality(const CHeader& header, std::string_view text) {
-    const CFirstUnitFilter filter(text);
-    int found = -1;
-    for (int j = 0; j < MunicipalityCount(header); ++j) {
-        if (!NameBegins(filter, text, header.m_aIndex2[j].m_strName)) continue;
-        if (found >= 0) return -1;
-        found = j;
+// The readings' municipality entries, each once, in reading order.
+std::vector<const CHeadReading*> DistinctMunicipalities(const std::vector<CHeadReading>& readings) {
+    std::vector<const CHeadReading*> distinct;
+    for (const CHeadReading& r : readings) {
+        const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const CHeadReading* d) {
+            return d->nMunicipality == r.nMunicipality;
+        });
+        if (!seen) distinct.push_back(&r);
     }
-    return found;
+    return distinct;
 }
 
-// The first prefecture whose range of municipality entries holds j, or -1.
-int PrefectureOf(const CHeader& header, int j) {
-    for (int p = 0; p < kPrefectureCount; ++p) {
-        const CIndex1& pref = header.m_aIndex1[p];
-        if (pref.m_wIndex2First <= j && j < pref.m_wIndex2First + pref.m_wIndex2Count) return p;
+// The prefecture that all the readings share, or -1.
+int SharedPrefecture(const std::vector<const CHeadReading*>& readings) {
+    if (readings.empty()) return -1;
+    const int p = readings.front()->nPrefecture;
+    for (const CHeadReading* r : readings) {
+        if (r->nPrefecture != p) return -1;
     }
-    return -1;
-}
-
-bool StartsWithPrefectureWithoutKen(std::string_view text) {
-    return std::any_of(std::begin(kPrefecturesWithoutKen), std::end(kPrefecturesWithoutKen),
-                       [text](std::string_view name) { return text.starts_with(name); });
+    return p;
 }
 
 }  // namespace
 
+const char* MatchLevelName(std::int32_t nLevel) {
+    return nLevel >= MATCH_NONE && nLevel <= MATCH_BUILDING ? kMatchLevelNames[nLevel] : "";
+}
+
 void CAddressResolver::ResolveFullAddress(CDictionaryStore& dic, std::string& szFullAddress,
                                           std::string& szAddress1, std::string& szAddress2,
                                           std::string& szPostCode) {
-    std::string text = NormalizeAddressText(szFullAddress);
+    ResolveInto(dic, szFullAddress, szAddress1, szAddress2, szPostCode);
+    if (m_pTrace) {
+        TraceLine("answer: " + (szPostCode.empty() ? std::string("(no code)") : szPostCode) + " [" +
+                  szAddress1 + "][" + szAddress2 + "] match " + MatchLevelName(m_nMatchLevel));
+    }
+}
+
+void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAddress,
+                                   std::string& szAddress1, std::string& szAddress2,
+                                   std::string& szPostCode) {
+    const std::string text = NormalizeAddressText(szFullAddress);
     szAddress1.clear();
     szAddress2.clear();
     szPostCode.clear();
+    m_nMatchLevel = MATCH_NONE;
+    FoldForComparison(text, m_strCompare, m_aComparePos);
+    TraceLine("normalised: " + text);
+    if (m_strCompare != text) TraceLine("compared as: " + m_strCompare);
     const CHeader& header = dic.m_header;
 
-    if (!StartsWithPrefectureWithoutKen(text) && !Contains(text, kKen)) {
-        const int j = UniqueMunicipality(header, text);
-        if (j < 0) return;
-        const int p = PrefectureOf(header, j);
-        if (p >= 0) text.insert(0, header.m_aIndex1[p].m_strName);
+    const int stated = ReadHead(header);
+    CHeadReading reading;
+    int certain = -1;
+    if (!ChooseReading(dic, stated, reading, certain)) {
+        if (certain >= 0) {
+            szAddress1 = header.m_aIndex1[certain].m_strName;
+            m_nMatchLevel = MATCH_PREFECTURE;
+        }
+        return;
     }
+    szAddress1 = header.m_aIndex1[reading.nPrefecture].m_strName +
+                 header.m_aIndex2[reading.nMunicipality].m_strName;
+    m_nMatchLevel = MATCH_MUNICIPALITY;
+    const std::size_t start = TownStart(reading);
+    const std::string rest = m_strCompare.substr(start);
+    TraceLine("municipality: " + szAddress1 + " (" + reading.pszHow + "); rest: " + rest);
 
-    const CFirstUnitFilter prefectureFilter(text);
-    int p = 0;
-    while (p < kPrefectureCount &&
-           !NameBegins(prefectureFilter, text, header.m_aIndex1[p].m_strName)) {
-        ++p;
-    }
-    if (p == kPrefectureCount) return;
-    const CIndex1& pref = header.m_aIndex1[p];
-    szAddress1 = pref.m_strName;
-    text.erase(0, pref.m_strName.size());
-
-    const int last =
-        std::min<int>(pref.m_wIndex2First + pref.m_wIndex2Count, kMunicipalityCapacity);
-    const CFirstUnitFilter municipalityFilter(text);
-    int j = pref.m_wIndex2First;
-    while (j < last && !NameBegins(municipalityFilter, text, header.m_aIndex2[j].m_strName)) ++j;
-    if (j >= last) return;
-    const std::string& municipality = header.m_aIndex2[j].m_strName;
-    szAddress1 += municipality;
-    text.erase(0, municipality.size());
-    if (text.starts_with(kAza)) text.erase(0, kAza.size());
-
-    const int count = dic.LoadDetails(j);
+    const int count = dic.LoadDetails(reading.nMunicipality);
     int found = -1;
-    if (WalkTownRecords(dic, count, text, found)) {
-        szAddress2 = text;
+    if (WalkTownRecords(dic, count, rest, found)) {
         szPostCode = FormatPostCode(dic.m_details[found].m_strCode);
+        m_nMatchLevel = MATCH_TOWN;
     } else if (!m_strMatchCode.empty()) {
-        szAddress2 = text;
         szPostCode = m_strMatchCode;
     }
+    if (!szPostCode.empty()) szAddress2 = text.substr(m_aComparePos[start]);
+}
+
+std::size_t CAddressResolver::TownStart(const CHeadReading& reading) const {
+    const std::size_t start = reading.nRest;
+    return std::string_view(m_strCompare).substr(start).starts_with(kAza) ? start + kAza.size()
+                                                                          : start;
+}
+
+bool CAddressResolver::ChooseReading(CDictionaryStore& dic, int nStated, CHeadReading& chosen,
+                                     int& nCertain) {
+    const CHeader& header = dic.m_header;
+    nCertain = nStated;
+    for (const CHeadReading& r : m_aReadings) {
+        TraceLine(std::string("reading: ") + header.m_aIndex1[r.nPrefecture].m_strName +
+                  header.m_aIndex2[r.nMunicipality].m_strName + " (" + r.pszHow + ")");
+    }
+    const std::vector<const CHeadReading*> distinct = DistinctMunicipalities(m_aReadings);
+    if (distinct.empty()) {
+        TraceLine(nStated >= 0 ? "no municipality of the prefecture begins the rest"
+                               : "no prefecture or municipality begins the address");
+        return false;
+    }
+    if (distinct.size() == 1) {
+        chosen = *distinct.front();
+        return true;
+    }
+    // Several municipalities fit the head: the one whose towns fit the rest decides.
+    std::vector<const CHeadReading*> fitting;
+    for (const CHeadReading* r : distinct) {
+        const bool fits = HasTownFitting(dic, r->nMunicipality, m_strCompare.substr(TownStart(*r)));
+        TraceLine(std::string("  ") + header.m_aIndex1[r->nPrefecture].m_strName +
+                  header.m_aIndex2[r->nMunicipality].m_strName +
+                  (fits ? ": has a town that fits" : ": no town fits"));
+        if (fits) fitting.push_back(r);
+    }
+    if (fitting.size() == 1) {
+        chosen = *fitting.front();
+        return true;
+    }
+    nCertain = SharedPrefecture(fitting.empty() ? distinct : fitting);
+    TraceLine("ambiguous: " + std::to_string(fitting.empty() ? distinct.size() : fitting.size()) +
+              " municipalities fit");
+    return false;
+}
+
+bool CAddressResolver::HasTownFitting(CDictionaryStore& dic, int j, const std::string& rest) {
+    std::string* const trace = m_pTrace;  // the trial walks are not part of the answer's trace
+    m_pTrace = nullptr;
+    const int count = dic.LoadDetails(j);
+    int found = -1;
+    const bool fits = WalkTownRecords(dic, count, rest, found);
+    m_pTrace = trace;
+    return fits;
 }
 
 bool CAddressResolver::WalkTownRecords(CDictionaryStore& dic, int count, const std::string& rest,
@@ -161,12 +197,35 @@ bool CAddressResolver::WalkTownRecords(CDictionaryStore& dic, int count, const s
             bTownBegins =
                 filter.MayBegin(record.m_strTown) && MatchAddressName(rest, record.m_strTown) != 0;
         }
-        if (TownRecordFits(record, rest, bTownBegins, filter)) {
+        const std::string fallbackBefore = m_pTrace ? m_strMatchCode : std::string();
+        const bool fits = TownRecordFits(record, rest, bTownBegins, filter);
+        if (m_pTrace) TraceRecord(record, bTownBegins, fits, fallbackBefore != m_strMatchCode);
+        if (fits) {
             found = k;
             return true;
         }
     }
     return false;
+}
+
+void CAddressResolver::TraceRecord(const CDetail& record, bool bTownBegins, bool bFits,
+                                   bool bFallback) {
+    const bool bCondition = Contains(record.m_strTown, scanword::kWave);
+    if (!bFits && !bFallback && !bTownBegins && !bCondition) return;  // not tried
+    std::string why;
+    if (bFits) {
+        why = record.m_strNote.empty() || bCondition ? "taken: the town fits"
+                                                     : "taken: the note fits";
+    } else if (record.m_strTown.empty()) {
+        why = "kept as the fallback: the municipality's catch-all";
+    } else if (!bTownBegins && !bCondition) {
+        why = "kept as the fallback: its note begins the rest";
+    } else {
+        why = bFallback ? "kept as the fallback: " + record.m_strNote
+                        : std::string("refused: the note does not fit");
+    }
+    TraceLine("  record [" + record.m_strTown + "](" + record.m_strNote + ") " +
+              FormatPostCode(record.m_strCode) + ": " + why);
 }
 
 // Whether one record fits the rest; records that do not fit may leave their code as the fallback.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "text/Numerals.h"
+#include "text/VariantFolds.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ bool SameDigitPair(int a, int b) {
 
 bool UnitsAgree(int p, int s) {
     if (p == s) return true;
+    if (TakesPartInFold(p) && TakesPartInFold(s) && FoldedUnitCode(p) == FoldedUnitCode(s))
+        return true;
     // Every member of the classes and pairs is a two-byte unit from 0x815A to 0x985A.
     if (p < 0x815A || p > 0x985A || s < 0x815A || s > 0x985A) return false;
     return BothIn(kKanaClass, p, s) || BothIn(kParticleClass, p, s) || SameDigitPair(p, s);

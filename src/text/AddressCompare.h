@@ -4,7 +4,8 @@
 // text/Numerals.h). Besides byte equality two units agree when both are one of ヶ ケ ヵ カ が, both
 // are の or ノ, or they are a full-width digit and its kanji digit (「１」 and 「一」); two numeral
 // units also agree when the numbers that begin there read to the same value (「十二」 and
-// 「１２」). A leading 「大字」 on the subject is skipped.
+// 「１２」), and variant characters agree with the form they stand for (text/VariantFolds.h: 「髙」
+// and 「高」, 「菟」 and 「莵」). A leading 「大字」 on the subject is skipped.
 #pragma once
 
 #include <string_view>

@@ -1,6 +1,9 @@
 #include "text/Normalize.h"
 
+#include <algorithm>
+
 #include "platform/MbString.h"
+#include "text/NumeralUnits.h"
 
 using namespace std::string_view_literals;
 
@@ -125,4 +128,67 @@ std::string NormalizeAddressText(std::string& text) {
     for (std::size_t pos = 0; pos < text.size();) pos += AppendNormalizedChar(text, pos, result);
     text.clear();
     return result;
+}
+
+namespace {
+
+constexpr int kSpaceUnit = 0x8140;        // 　
+constexpr int kFullWidthHyphen = 0x817C;  // －
+
+// Units written for a hyphen: ー ― ‐ ─ ━ (and 「－」 itself).
+constexpr int kHyphenLikeUnits[] = {0x815B, 0x815C, 0x815D, 0x817C, 0x849F, 0x84AA};
+
+bool IsHyphenLike(int unit) {
+    for (int hyphen : kHyphenLikeUnits) {
+        if (unit == hyphen) return true;
+    }
+    return false;
+}
+
+// Full-width digits and Latin letters: a space between two of them keeps two numbers apart.
+bool IsDigitOrLetter(int unit) {
+    return (unit >= 0x824F && unit <= 0x8258) || (unit >= 0x8260 && unit <= 0x8279) ||
+           (unit >= 0x8281 && unit <= 0x829A);
+}
+
+}  // namespace
+
+void FoldForComparison(std::string_view text, std::string& folded,
+                       std::vector<std::uint32_t>& positions) {
+    folded.clear();
+    positions.clear();
+    int last = kNoUnit;  // the last unit kept
+    for (std::size_t pos = 0; pos < text.size();) {
+        int unit = UnitCodeAt(text, pos);
+        const std::size_t length = std::min<std::size_t>(2, text.size() - pos);
+        if (unit == kSpaceUnit) {
+            std::size_t next = pos + 2;
+            while (UnitCodeAt(text, next) == kSpaceUnit) next += 2;
+            const bool keep = IsDigitOrLetter(last) && IsDigitOrLetter(UnitCodeAt(text, next));
+            if (!keep) {
+                pos = next;
+                continue;
+            }
+            // One space stands for the run.
+            folded.append(text.substr(pos, 2));
+            positions.push_back(static_cast<std::uint32_t>(pos));
+            positions.push_back(static_cast<std::uint32_t>(pos + 1));
+            last = unit;
+            pos = next;
+            continue;
+        }
+        const bool afterNumeral =
+            folded.size() >= 2 && IsNumeralUnit(std::string_view(folded).substr(folded.size() - 2));
+        if (IsHyphenLike(unit) && afterNumeral) {
+            unit = kFullWidthHyphen;
+            folded.append("\x81\x7C");
+        } else {
+            folded.append(text.substr(pos, length));
+        }
+        for (std::size_t i = 0; i < length; ++i)
+            positions.push_back(static_cast<std::uint32_t>(pos + i));
+        last = unit;
+        pos += length;
+    }
+    positions.push_back(static_cast<std::uint32_t>(text.size()));
 }

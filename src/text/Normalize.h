@@ -7,8 +7,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // FullWidthForms[b - 0x20]: the full-width form of single byte b, for b from 0x20 to 0xDF.
 extern const std::array<std::string_view, 192> FullWidthForms;
@@ -23,3 +25,11 @@ extern const std::array<std::string_view, 5> SemiVoicedForms;
 // full-width form, so that words they separated stay apart. A lead byte at the very end is copied
 // alone.
 std::string NormalizeAddressText(std::string& text);
+
+// The form of a normalised address that resolution compares with the dictionary, with `positions`
+// mapping it back: positions[k] is the offset in `text` of byte k of `folded`, and
+// positions[folded.size()] is text.size(). Spaces between the parts are dropped, except one
+// between two digits or letters, which keeps numbers apart; a hyphen of any kind (ー ‐ ― ─ ━)
+// after a numeral becomes 「－」. Every unit kept keeps its two bytes.
+void FoldForComparison(std::string_view text, std::string& folded,
+                       std::vector<std::uint32_t>& positions);

@@ -7,6 +7,7 @@
 #include "resolve/FirstUnitFilter.h"
 #include "support/TestSupport.h"
 #include "text/AddressCompare.h"
+#include "text/VariantFolds.h"
 
 namespace {
 
@@ -124,13 +125,15 @@ const ResolveCase kBuildingCases[] = {
 };
 
 const ResolveCase kPrefectureAndMunicipalityCases[] = {
-    // Without its prefecture: unique nationwide, or ambiguous.
+    // Without its prefecture: unique nationwide, or two 府中市 that the town decides between.
     {"千代田区霞が関１丁目", "東京都千代田区|霞が関１丁目|100-0013"},
-    {"府中市宮町", "||"},
-    {"府中市府川町", "||"},
+    {"府中市宮町", "東京都府中市|宮町|183-0023"},
+    {"府中市府川町", "広島県府中市|府川町|726-0004"},
+    {"府中市", "||"},
+    {"府中市本町", "||"},
     {"広島県府中市府川町", "広島県府中市|府川町|726-0004"},
-    // "県" anywhere keeps the text from being completed.
-    {"千代田区県道１", "||"},
+    // A "県" later in the text does not stand for a prefecture.
+    {"千代田区県道１", "東京都千代田区|県道１|100-0000"},
     {"どこか", "||"},
     {"", "||"},
     // A prefecture with a municipality the index lacks.
@@ -209,7 +212,11 @@ TEST(FirstUnitFilter, OnlyUnitsWithVariantsAgreeWithOthers) {
         const std::string unit{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
         if (HasVariants(unit)) variants.push_back(unit);
     }
-    EXPECT_EQ(variants.size(), 30u);  // 7 interchangeable kana and particles, 23 numerals
+    // 7 interchangeable kana and particles, 23 numerals, and the variant characters and forms.
+    std::size_t folding = 0;
+    for (unsigned code = 0x8140; code <= 0xFCFC; ++code) folding += TakesPartInFold(code) ? 1 : 0;
+    EXPECT_GT(folding, 100u);
+    EXPECT_EQ(variants.size(), 30u + folding);
     for (unsigned code = 0x8140; code <= 0xFCFC; ++code) {
         const std::string unit{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
         if (HasVariants(unit)) continue;

@@ -1,11 +1,15 @@
 // iconv-based conversion. glibc's "CP932" converter is Windows' code page 932, and it also maps the
-// Unicode variants (U+301C, U+2212, U+2016, ...) to the code points that Windows writes.
+// Unicode variants (U+301C, U+2212, U+2016, ...) to the code points that Windows writes; a
+// character that it refuses is written as its substitute (platform/Cp932Substitutes.h) if it has
+// one.
 #include "platform/Codepage.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <stdexcept>
+
+#include "platform/Cp932Substitutes.h"
 
 namespace {
 
@@ -22,9 +26,9 @@ public:
     CConverter& operator=(const CConverter&) = delete;
 
     // Converts `in`; each character that cannot be converted (invalid, or missing from the target)
-    // becomes "?", skipping `SkipLength` bytes of the source.
-    template <typename SkipLength>
-    std::string Convert(std::string_view in, SkipLength skipLength) {
+    // becomes what `replace` makes of its `skipLength` bytes of the source.
+    template <typename SkipLength, typename Replace>
+    std::string Convert(std::string_view in, SkipLength skipLength, Replace replace) {
         std::string out;
         out.reserve(in.size() * 3 / 2 + 4);
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
@@ -38,8 +42,8 @@ public:
             out.append(chunk, sizeof chunk - dstLeft);
             if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
             // EILSEQ or EINVAL: replace one source character and go on.
-            out.push_back('?');
             const std::size_t skip = skipLength(std::string_view(src, srcLeft));
+            out += replace(std::string_view(src, skip));
             src += skip;
             srcLeft -= skip;
             iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
@@ -74,14 +78,49 @@ std::size_t Cp932SequenceLength(std::string_view s) {
     return isLead && s.size() >= 2 ? 2 : 1;
 }
 
+// The code point of one whole UTF-8 sequence, or 0 when it is not one.
+char32_t DecodeUtf8(std::string_view seq) {
+    const unsigned char lead = static_cast<unsigned char>(seq[0]);
+    if (seq.size() == 1) return lead < 0x80 ? lead : 0;
+    char32_t cp = lead & (0x7F >> seq.size());
+    for (std::size_t i = 1; i < seq.size(); ++i) cp = cp << 6 | (seq[i] & 0x3F);
+    return cp;
+}
+
+std::string EncodeUtf8(char32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | cp >> 6));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | cp >> 12));
+        out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | cp >> 18));
+        out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+    return out;
+}
+
+std::string Unconvertible(std::string_view) { return "?"; }
+
 }  // namespace
 
 std::string Utf8ToCp932(std::string_view utf8) {
     thread_local CConverter converter("CP932", "UTF-8");
-    return converter.Convert(utf8, Utf8SequenceLength);
+    return converter.Convert(utf8, Utf8SequenceLength, [](std::string_view seq) {
+        // Code page 932 holds every substitute, so this converts at once.
+        const char32_t substitute = Cp932Substitute(DecodeUtf8(seq));
+        return substitute ? Utf8ToCp932(EncodeUtf8(substitute)) : std::string("?");
+    });
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
     thread_local CConverter converter("UTF-8", "CP932");
-    return converter.Convert(cp932, Cp932SequenceLength);
+    return converter.Convert(cp932, Cp932SequenceLength, Unconvertible);
 }

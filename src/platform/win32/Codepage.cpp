@@ -6,32 +6,34 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/Cp932Substitutes.h"
 #include "platform/win32/WideText.h"
 
 namespace {
 
 constexpr UINT kCodePage932 = 932;
 
-// Unicode variants → the code point that code page 932 maps back to the same character.
-struct CVariant {
-    wchar_t from;
-    wchar_t to;
-};
-constexpr CVariant kVariants[] = {
-    {0x301C, 0xFF5E},  // WAVE DASH → FULLWIDTH TILDE (0x8160 ～)
-    {0x2212, 0xFF0D},  // MINUS SIGN → FULLWIDTH HYPHEN-MINUS (0x817C －)
-    {0x2016, 0x2225},  // DOUBLE VERTICAL LINE → PARALLEL TO (0x8161 ∥)
-    {0x2014, 0x2015},  // EM DASH → HORIZONTAL BAR (0x815C ―)
-    {0x00A2, 0xFFE0},  // CENT SIGN → FULLWIDTH CENT SIGN (0x8191 ￠)
-    {0x00A3, 0xFFE1},  // POUND SIGN → FULLWIDTH POUND SIGN (0x8192 ￡)
-    {0x00AC, 0xFFE2},  // NOT SIGN → FULLWIDTH NOT SIGN (0x81CA ￢)
-};
-
-wchar_t Cp932Variant(wchar_t ch) {
-    for (const CVariant& v : kVariants) {
-        if (v.from == ch) return v.to;
+// `wide` with every character that has a substitute written as it (surrogate pairs decoded first);
+// every substitute is a single UTF-16 unit.
+std::wstring WithSubstitutes(std::wstring_view wide) {
+    std::wstring out;
+    out.reserve(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t ch = static_cast<char16_t>(wide[i]);
+        const bool pair = ch >= 0xD800 && ch < 0xDC00 && i + 1 < wide.size() &&
+                          wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000;
+        if (pair)
+            ch = 0x10000 + ((ch - 0xD800) << 10) + (static_cast<char16_t>(wide[i + 1]) - 0xDC00);
+        const char32_t substitute = Cp932Substitute(ch);
+        if (substitute) {
+            out.push_back(static_cast<wchar_t>(substitute));
+        } else {
+            out.push_back(wide[i]);
+            if (pair) out.push_back(wide[i + 1]);
+        }
+        if (pair) ++i;
     }
-    return ch;
+    return out;
 }
 
 // The API counts in int; longer text is cut at INT_MAX units rather than overflowing.
@@ -60,9 +62,7 @@ std::string WideToMultiByte(UINT codePage, std::wstring_view wide) {
 }  // namespace
 
 std::string WideToCp932(std::wstring_view wide) {
-    std::wstring mapped(wide);
-    std::transform(mapped.begin(), mapped.end(), mapped.begin(), Cp932Variant);
-    return WideToMultiByte(kCodePage932, mapped);
+    return WideToMultiByte(kCodePage932, WithSubstitutes(wide));
 }
 
 std::wstring Cp932ToWide(std::string_view cp932) { return MultiByteToWide(kCodePage932, cp932); }

@@ -6,9 +6,8 @@
 #include <string>
 #include <string_view>
 
-// Characters that code page 932 cannot hold become "?". The common Unicode variants of characters
-// that code page 932 writes with other code points become those first (WAVE DASH U+301C is
-// "～" 0x8160, MINUS SIGN U+2212 is "－" 0x817C, ...), as in platform/Codepage.h.
+// A character that code page 932 cannot hold becomes its substitute (platform/Cp932Substitutes.h)
+// or "?" when it has none, as in platform/Codepage.h.
 std::string WideToCp932(std::wstring_view wide);
 // Bytes that are not valid code page 932 become what the system makes of them.
 std::wstring Cp932ToWide(std::string_view cp932);

@@ -1,0 +1,170 @@
+// The head of an address: which municipality of the index it names, and where its town part
+// begins. People write the prefecture in full, without its suffix (「岩手花巻市」) or not at all,
+// the municipality with or without its district (「串本町」 for 「東牟婁郡串本町」), and a
+// designated city with or without its ward (「堺市」). Every reading that fits is gathered, each
+// with its strength; only the strongest kind found is kept, and ChooseReading (FullAddress.cpp)
+// lets the towns decide between several.
+#include <algorithm>
+#include <string_view>
+
+#include "platform/MbString.h"
+#include "resolve/AddressResolver.h"
+#include "resolve/FirstUnitFilter.h"
+#include "text/AddressCompare.h"
+
+namespace {
+
+constexpr std::string_view kGun = "\x8C\x53";  // 郡
+constexpr std::string_view kShi = "\x8E\x73";  // 市
+constexpr std::string_view kKu = "\x8B\xE6";   // 区
+constexpr std::string_view kCho = "\x92\xAC";  // 町
+constexpr std::string_view kSon = "\x91\xBA";  // 村
+
+enum : int { kInFull = 0, kWithoutDistrict = 1, kWithoutWard = 2 };
+enum : int { kPrefectureInFull = 0, kPrefectureWithoutSuffix = 1, kNoPrefecture = 2 };
+
+// How a reading was read, for the trace: [how the prefecture was written][its strength].
+constexpr const char* kReadingHow[3][3] = {
+    {"prefecture in full, municipality in full",
+     "prefecture in full, municipality without its district",
+     "prefecture in full, city without its ward"},
+    {"prefecture without its suffix, municipality in full",
+     "prefecture without its suffix, municipality without its district",
+     "prefecture without its suffix, city without its ward"},
+    {"no prefecture, municipality in full", "no prefecture, municipality without its district",
+     "no prefecture, city without its ward"},
+};
+
+// The bytes of `text` that `name` takes when it stands at its start, else 0.
+std::size_t NameLengthAt(const CFirstUnitFilter& filter, std::string_view text,
+                         std::string_view name) {
+    if (!filter.MayBegin(name) || MatchAddressName(text.substr(0, name.size()), name) == 0)
+        return 0;
+    return name.size();
+}
+
+// 「串本町」 of 「東牟婁郡串本町」: the town or village after the district, or "" for a name that
+// is none (「蒲郡市」, 「郡山市」).
+std::string_view NameWithoutDistrict(std::string_view name) {
+    const std::size_t gun = MbFind(name, kGun);
+    if (gun == std::string_view::npos || gun == 0) return {};
+    const std::string_view rest = name.substr(gun + kGun.size());
+    return rest.size() > 2 && (rest.ends_with(kCho) || rest.ends_with(kSon)) ? rest
+                                                                             : std::string_view();
+}
+
+// 「堺市」 of 「堺市堺区」: the designated city of a ward, or "" for a name that is none.
+std::string_view CityOfWard(std::string_view name) {
+    if (!name.ends_with(kKu)) return {};
+    const std::size_t shi = MbFind(name, kShi);
+    if (shi == std::string_view::npos || shi == 0 || shi + 2 * kShi.size() > name.size() - 2)
+        return {};
+    return name.substr(0, shi + kShi.size());
+}
+
+int MunicipalityCount(const CHeader& header) {
+    return std::min<int>(header.m_wIndex2Used, kMunicipalityCapacity);
+}
+
+// The first prefecture whose range of municipality entries holds j, or -1.
+int PrefectureOf(const CHeader& header, int j) {
+    for (int p = 0; p < kPrefectureCount; ++p) {
+        const CIndex1& pref = header.m_aIndex1[p];
+        if (pref.m_wIndex2First <= j && j < pref.m_wIndex2First + pref.m_wIndex2Count) return p;
+    }
+    return -1;
+}
+
+// Gathers the readings of `text` (which begins at `offset` of the comparison text) as one of the
+// municipalities first..last-1, of the strongest kind found: names in full, else names without
+// their district, else designated cities without their ward. With bFirstOnly the first name in
+// full ends the search, as when the prefecture is written: no two names of one prefecture begin
+// one another.
+class CReadingGatherer {
+public:
+    CReadingGatherer(const CHeader& header, std::string_view text, std::size_t offset,
+                     std::vector<CHeadReading>& out)
+        : m_header(header), m_text(text), m_offset(offset), m_filter(text), m_out(out) {}
+
+    void Gather(int first, int last, int prefecture, int prefectureHow, bool bFirstOnly) {
+        last = std::min(last, MunicipalityCount(m_header));
+        const std::size_t before = m_out.size();
+        for (int j = first; j < last; ++j) {
+            if (Add(j, m_header.m_aIndex2[j].m_strName, kInFull, prefecture, prefectureHow) &&
+                bFirstOnly)
+                return;
+        }
+        if (m_out.size() > before) return;
+        for (int j = first; j < last; ++j)
+            Add(j, NameWithoutDistrict(m_header.m_aIndex2[j].m_strName), kWithoutDistrict,
+                prefecture, prefectureHow);
+        if (m_out.size() > before) return;
+        for (int j = first; j < last; ++j)
+            Add(j, CityOfWard(m_header.m_aIndex2[j].m_strName), kWithoutWard, prefecture,
+                prefectureHow);
+    }
+
+private:
+    bool Add(int j, std::string_view name, int strength, int prefecture, int prefectureHow) {
+        if (name.empty()) return false;
+        const std::size_t n = NameLengthAt(m_filter, m_text, name);
+        if (n == 0) return false;
+        CHeadReading reading;
+        reading.nPrefecture = prefecture >= 0 ? prefecture : PrefectureOf(m_header, j);
+        reading.nMunicipality = j;
+        reading.nRest = m_offset + n;
+        reading.nStrength = strength;
+        reading.pszHow = kReadingHow[prefectureHow][strength];
+        if (reading.nPrefecture < 0) return false;
+        m_out.push_back(reading);
+        return true;
+    }
+
+    const CHeader& m_header;
+    std::string_view m_text;
+    std::size_t m_offset;
+    CFirstUnitFilter m_filter;
+    std::vector<CHeadReading>& m_out;
+};
+
+// Keeps the readings of the strongest kind present.
+void KeepStrongest(std::vector<CHeadReading>& readings) {
+    int strongest = kWithoutWard;
+    for (const CHeadReading& r : readings) strongest = std::min(strongest, r.nStrength);
+    std::erase_if(readings,
+                  [strongest](const CHeadReading& r) { return r.nStrength != strongest; });
+}
+
+}  // namespace
+
+int CAddressResolver::ReadHead(const CHeader& header) {
+    m_aReadings.clear();
+    const std::string_view text = m_strCompare;
+    const CFirstUnitFilter filter(text);
+    for (int p = 0; p < kPrefectureCount; ++p) {
+        const CIndex1& pref = header.m_aIndex1[p];
+        const std::size_t n = NameLengthAt(filter, text, pref.m_strName);
+        if (n == 0) continue;
+        CReadingGatherer(header, text.substr(n), n, m_aReadings)
+            .Gather(pref.m_wIndex2First, pref.m_wIndex2First + pref.m_wIndex2Count, p,
+                    kPrefectureInFull, true);
+        return p;
+    }
+    // No prefecture written in full: the prefecture without its suffix (「千葉市川市」 is
+    // 千葉県 + 市川市), and the municipality anywhere in the country.
+    for (int p = 0; p < kPrefectureCount; ++p) {
+        const CIndex1& pref = header.m_aIndex1[p];
+        if (pref.m_strName.size() < 4) continue;
+        const std::string_view shortName =
+            std::string_view(pref.m_strName).substr(0, pref.m_strName.size() - 2);
+        const std::size_t n = NameLengthAt(filter, text, shortName);
+        if (n == 0) continue;
+        CReadingGatherer(header, text.substr(n), n, m_aReadings)
+            .Gather(pref.m_wIndex2First, pref.m_wIndex2First + pref.m_wIndex2Count, p,
+                    kPrefectureWithoutSuffix, false);
+    }
+    CReadingGatherer(header, text, 0, m_aReadings)
+        .Gather(0, MunicipalityCount(header), -1, kNoPrefecture, false);
+    KeepStrongest(m_aReadings);
+    return -1;
+}
