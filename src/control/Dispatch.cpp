@@ -5,27 +5,42 @@
 #include "control/TaveskCtrl.h"
 #include "platform/MbString.h"
 
-const std::array<DispEntry, 8> kDispatchTable = {{
-    {"szFullAddress", 1, DispKind::property, 0, DispType::string},
-    {"szAddress1", 2, DispKind::property, 0, DispType::string},
-    {"szAddress2", 3, DispKind::property, 0, DispType::string},
-    {"szPostCode", 4, DispKind::property, 0, DispType::string},
-    {"szBarcode", 5, DispKind::property, 0, DispType::string},
-    {"Initialize", 6, DispKind::method, 1, DispType::boolean},
-    {"AddressChoice", 7, DispKind::method, 1, DispType::string},
-    {"GetAddress", 8, DispKind::method, 1, DispType::string},
+constexpr DispScope kAll = DispScope::automation;
+constexpr DispScope kHost = DispScope::hostOnly;
+
+const std::array<DispEntry, 10> kDispatchTable = {{
+    {"szFullAddress", 1, DispKind::property, 0, DispType::string, kAll},
+    {"szAddress1", 2, DispKind::property, 0, DispType::string, kAll},
+    {"szAddress2", 3, DispKind::property, 0, DispType::string, kAll},
+    {"szPostCode", 4, DispKind::property, 0, DispType::string, kAll},
+    {"szBarcode", 5, DispKind::property, 0, DispType::string, kAll},
+    {"Initialize", 6, DispKind::method, 1, DispType::boolean, kAll},
+    {"AddressChoice", 7, DispKind::method, 1, DispType::string, kAll},
+    {"GetAddress", 8, DispKind::method, 1, DispType::string, kAll},
+    // How far the last resolution matched: "none", "prefecture", ... "building".
+    {"szMatch", 9, DispKind::readOnlyProperty, 0, DispType::string, kHost},
+    // Resolves like an assignment of szFullAddress and answers the steps it took, one a line.
+    {"ExplainAddress", 10, DispKind::method, 1, DispType::string, kHost},
 }};
 
-const DispEntry* FindDispEntry(int nDispId) {
+namespace {
+
+bool Reaches(DispScope scope, const DispEntry& entry) {
+    return scope == DispScope::hostOnly || entry.scope == DispScope::automation;
+}
+
+}  // namespace
+
+const DispEntry* FindDispEntry(int nDispId, DispScope scope) {
     for (const DispEntry& entry : kDispatchTable) {
-        if (entry.nDispId == nDispId) return &entry;
+        if (entry.nDispId == nDispId && Reaches(scope, entry)) return &entry;
     }
     return nullptr;
 }
 
-const DispEntry* FindDispEntry(std::string_view name) {
+const DispEntry* FindDispEntry(std::string_view name, DispScope scope) {
     for (const DispEntry& entry : kDispatchTable) {
-        if (CompareNoCase(entry.pszName, name) == 0) return &entry;
+        if (CompareNoCase(entry.pszName, name) == 0 && Reaches(scope, entry)) return &entry;
     }
     return nullptr;
 }
@@ -72,6 +87,9 @@ DispValue CallMethod(CTaveskCtrl& ctrl, int nDispId, const std::string& arg) {
         case 8:
             result.str = ctrl.GetAddress(arg);
             break;
+        case 10:
+            result.str = ctrl.ExplainAddress(arg);
+            break;
         default:
             break;
     }
@@ -83,14 +101,18 @@ DispValue CallMethod(CTaveskCtrl& ctrl, int nDispId, const std::string& arg) {
 InvokeResult Invoke(CTaveskCtrl& ctrl, int nDispId, InvokeKind kind,
                     const std::vector<std::string>& args) {
     InvokeResult result;
-    const DispEntry* entry = FindDispEntry(nDispId);
+    const DispEntry* entry = FindDispEntry(nDispId, DispScope::hostOnly);
     if (!entry) {
         result.status = InvokeStatus::unknownMember;
         return result;
     }
-    const bool isProperty = entry->kind == DispKind::property;
+    const bool isProperty = entry->kind != DispKind::method;
     if (isProperty == (kind == InvokeKind::method)) {
         result.status = InvokeStatus::wrongKind;
+        return result;
+    }
+    if (entry->kind == DispKind::readOnlyProperty && kind == InvokeKind::propertyPut) {
+        result.status = InvokeStatus::readOnly;
         return result;
     }
     const std::size_t wanted = kind == InvokeKind::propertyGet   ? 0
@@ -101,7 +123,9 @@ InvokeResult Invoke(CTaveskCtrl& ctrl, int nDispId, InvokeKind kind,
         return result;
     }
     try {
-        if (kind == InvokeKind::propertyGet) {
+        if (kind == InvokeKind::propertyGet && nDispId == 9) {
+            result.value.str = MatchLevelName(ctrl.m_nMatchLevel);
+        } else if (kind == InvokeKind::propertyGet) {
             result.value.str = *PropertyMember(ctrl, nDispId);
         } else if (kind == InvokeKind::propertyPut) {
             PutProperty(ctrl, nDispId, args[0]);

@@ -1,5 +1,7 @@
 // The automation interface of the control, as one table that every host uses: names, DISPIDs and
-// kinds of the five properties and three methods, and one entry point that runs a member.
+// kinds of the five properties and three methods that automation publishes, the members that only
+// the tavesk program offers (the match level, the explained resolution), and one entry point that
+// runs a member.
 //
 // Values cross this boundary as code page 932 strings; each host converts its own text on the way.
 // No exception leaves Invoke: a read error of the data file (or anything else) becomes an
@@ -13,8 +15,11 @@
 
 class CTaveskCtrl;
 
-enum class DispKind { property, method };
+enum class DispKind { property, readOnlyProperty, method };
 enum class DispType { string, boolean };
+// Who offers a member: every host, the COM control's type library included; or only the hosts
+// that are part of this program (tavesk), so that the COM interface stays as published.
+enum class DispScope { automation, hostOnly };
 
 struct DispEntry {
     const char* pszName;
@@ -22,14 +27,16 @@ struct DispEntry {
     DispKind kind;
     int nArgCount;  // methods: number of string arguments
     DispType resultType;
+    DispScope scope;
 };
 
-extern const std::array<DispEntry, 8> kDispatchTable;
+extern const std::array<DispEntry, 10> kDispatchTable;
 
-// The entry with this DISPID, or null.
-const DispEntry* FindDispEntry(int nDispId);
-// The entry with this name compared without regard to ASCII letter case, or null.
-const DispEntry* FindDispEntry(std::string_view name);
+// The entry with this DISPID among those that `scope` reaches (hostOnly reaches every entry), or
+// null.
+const DispEntry* FindDispEntry(int nDispId, DispScope scope);
+// The same by name, compared without regard to ASCII letter case.
+const DispEntry* FindDispEntry(std::string_view name, DispScope scope);
 
 enum class InvokeKind { propertyGet, propertyPut, method };
 
@@ -37,6 +44,7 @@ enum class InvokeStatus {
     ok,
     unknownMember,  // no member has this DISPID
     wrongKind,      // a method read or written as a property, or a property called
+    readOnly,       // a read-only property written
     badArgCount,    // wrong number of arguments
     exception,      // the member failed; `error` says why
 };

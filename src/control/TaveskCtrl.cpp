@@ -10,3 +10,16 @@ void CTaveskCtrl::OnSzFullAddressChanged() {
         PostCodeTakesBarcode(m_szPostCode) ? BuildBarcode(m_szPostCode, m_szAddress2) : "";
     SetModifiedFlag(true);
 }
+
+std::string CTaveskCtrl::ExplainAddress(const std::string& szAddress) {
+    std::string trace;
+    struct CTraceScope {
+        CAddressResolver& resolver;
+        ~CTraceScope() { resolver.m_pTrace = nullptr; }
+    } scope{*this};
+    m_pTrace = &trace;
+    m_szFullAddress = szAddress;
+    OnSzFullAddressChanged();
+    if (!IsDictionaryOpen()) trace += "no dictionary is open\n";
+    return trace;
+}

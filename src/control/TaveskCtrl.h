@@ -28,6 +28,8 @@ public:
     std::string GetAddress(const std::string& szPostCode) {
         return CAddressLookup::GetAddress(*this, szPostCode);
     }
+    // Resolves szAddress as an assignment of szFullAddress does and answers the steps taken.
+    std::string ExplainAddress(const std::string& szAddress);
 
     // Beside the automation members, for hosts that show an address in its parts: every address
     // of a postal code, split (see CAddressLookup::FindAddressParts).

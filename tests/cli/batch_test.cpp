@@ -1,4 +1,4 @@
-// tavesk batch: CSV in, the same CSV out with four result columns, in order, nothing dropped.
+// tavesk batch: CSV in, the same CSV out with five result columns, in order, nothing dropped.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -32,14 +32,14 @@ TEST(TaveskBatch, MalformedRowsArePassedThroughWithTheirLineNumbers) {
     const TaveskRun run = Batch({"--header", "--column", "address"}, input);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
-              "id,address,szPostCode,szAddress1,szAddress2,szBarcode\n"
-              "1,nowhere,,,,\n"
-              "2,\"bad\"x,,,,\n"
-              "3,\"multi\nline\",more,,,,\n"
-              "4,ab\"c,,,,\n"
-              "5,\"open,,,,\n"
-              "6,nowhere,,,,\n"
-              "7,,,,\n");
+              "id,address,szPostCode,szAddress1,szAddress2,szBarcode,match\n"
+              "1,nowhere,,,,,none\n"
+              "2,\"bad\"x,,,,,\n"
+              "3,\"multi\nline\",more,,,,,none\n"
+              "4,ab\"c,,,,,\n"
+              "5,\"open,,,,,\n"
+              "6,nowhere,,,,,none\n"
+              "7,,,,,\n");
     const auto err = Lines(run.err);
     ASSERT_EQ(err.size(), 5u) << run.err;
     EXPECT_EQ(err[0], "tavesk: line 3: text after a closing quote; passed through");
@@ -47,7 +47,9 @@ TEST(TaveskBatch, MalformedRowsArePassedThroughWithTheirLineNumbers) {
     EXPECT_EQ(err[2], "tavesk: line 7: a quoted field that is not closed; passed through");
     EXPECT_EQ(err[3], "tavesk: line 9: no column 2 (the row has 1); passed through");
     EXPECT_TRUE(std::regex_match(
-        err[4], std::regex(R"(tavesk: 7 rows, 0 resolved, 3 failed, 4 malformed, \d+ rows/s)")))
+        err[4], std::regex(R"(tavesk: 7 rows, 0 resolved, 3 failed, 4 malformed, \d+ rows/s; )"
+                             R"(match: building 0, number 0, town 0, municipality 0, prefecture 0, )"
+                             R"(none 3)")))
         << err[4];
 }
 
@@ -58,17 +60,18 @@ TEST(TaveskBatch, OrderKeptAcrossWorkersWithLineEndsAsTheyCame) {
         const std::string row = "\"row " + std::to_string(i) + "\",nowhere" + std::to_string(i);
         const std::string end = i % 3 == 0 ? "\r\n" : "\n";
         input += row + end;
-        expected += row + ",,,," + end;
+        expected += row + ",,,,,none" + end;
     }
     input += "last,nowhere";  // no line end at the end of the input
-    expected += "last,nowhere,,,,";
+    expected += "last,nowhere,,,,,none";
     for (const char* jobs : {"1", "4"}) {
         const TaveskRun run = Batch({"--jobs", jobs, "--column", "2"}, input);
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(run.out == expected) << "jobs " << jobs << ": output differs";
         EXPECT_TRUE(std::regex_match(
             LastLine(run.err),
-            std::regex(R"(tavesk: 20001 rows, 0 resolved, 20001 failed, 0 malformed, \d+ rows/s)")))
+            std::regex(R"(tavesk: 20001 rows, 0 resolved, 20001 failed, 0 malformed, \d+ rows/s; )"
+                       R"(match: .*, none 20001)")))
             << run.err;
     }
 }
@@ -81,7 +84,7 @@ TEST(TaveskBatch, InputAndOutputFilesAndAnEmptyInput) {
                                 "");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(ReadBytes(dir.File("out.csv")), "a,nowhere,,,,\n");
+    EXPECT_EQ(ReadBytes(dir.File("out.csv")), "a,nowhere,,,,,none\n");
 
     const TaveskRun empty = Batch({}, "");
     EXPECT_EQ(empty.status, 0);
@@ -96,7 +99,7 @@ TEST(TaveskBatch, BytesOutsideTheAddressColumnPassUnchanged) {
     // Code page 932 in, code page 932 out; and bytes that are not UTF-8 survive a UTF-8 run.
     const std::string cp932Row = Sj("山田太郎") + ",nowhere," + Sj("備考") + "\n";
     const TaveskRun cp932 = Batch({"--column", "2"}, cp932Row);
-    EXPECT_EQ(cp932.out, cp932Row.substr(0, cp932Row.size() - 1) + ",,,,\n");
+    EXPECT_EQ(cp932.out, cp932Row.substr(0, cp932Row.size() - 1) + ",,,,,none\n");
     const TaveskRun sjis =
         RunTavesk({"--dic", FixtureDic(), "--encoding", "cp932", "batch", "--column", "2"},
                   WithInput(cp932Row));
@@ -107,7 +110,7 @@ TEST(TaveskBatch, OverlongLineIsPassedThroughInFull) {
     const std::string longField(std::size_t{3} << 20, 'x');
     const std::string input = "1,nowhere\n" + longField + "\n2,nowhere\n";
     const TaveskRun run = Batch({"--column", "2"}, input);
-    EXPECT_TRUE(run.out == "1,nowhere,,,,\n" + longField + ",,,,\n2,nowhere,,,,\n");
+    EXPECT_TRUE(run.out == "1,nowhere,,,,,none\n" + longField + ",,,,,\n2,nowhere,,,,,none\n");
     EXPECT_NE(run.err.find("tavesk: line 2: a line longer than 1 MiB; passed through"),
               std::string::npos)
         << run.err.substr(0, 500);

@@ -61,12 +61,15 @@ TEST(TaveskResolve, JsonLinesFromStandardInputInBothEncodings) {
     const auto first = nlohmann::ordered_json::parse(lines[0]);
     std::vector<std::string> keys;
     for (const auto& item : first.items()) keys.push_back(item.key());
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"szPostCode", "szAddress1", "szAddress2", "szBarcode"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"szPostCode", "szAddress1", "szAddress2",
+                                              "szBarcode", "match"}));
     EXPECT_EQ(first["szPostCode"], "100-0005");
-    EXPECT_EQ(
-        json::parse(lines[1]),
-        json({{"szPostCode", ""}, {"szAddress1", ""}, {"szAddress2", ""}, {"szBarcode", ""}}));
+    EXPECT_EQ(first["match"], "town");
+    EXPECT_EQ(json::parse(lines[1]), json({{"szPostCode", ""},
+                                           {"szAddress1", ""},
+                                           {"szAddress2", ""},
+                                           {"szBarcode", ""},
+                                           {"match", "none"}}));
     EXPECT_EQ(json::parse(lines[2])["szPostCode"], "530-0001");
 
     const TaveskRun sjis =
@@ -107,12 +110,13 @@ TEST(TaveskBatch, ResolvesInOrderOnManyWorkersWithCountsInTheSummary) {
     EXPECT_TRUE(one.out == many.out);
     const auto lines = Lines(many.out);
     ASSERT_EQ(lines.size(), 4001u);
-    EXPECT_EQ(lines[0], "no,住所,szPostCode,szAddress1,szAddress2,szBarcode");
+    EXPECT_EQ(lines[0], "no,住所,szPostCode,szAddress1,szAddress2,szBarcode,match");
     EXPECT_EQ(lines[1].rfind(
                   "0,東京都千代田区丸の内１丁目,100-0005,東京都千代田区,丸の内１丁目,1000005", 0),
               0u)
         << lines[1];
-    EXPECT_EQ(lines[2], "1,nowhere,,,,");
+    EXPECT_EQ(lines[2], "1,nowhere,,,,,none");
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 5), ",town");
     EXPECT_EQ(lines[3].rfind("2,千代田区霞が関1-1,100-0013,東京都千代田区,霞が関１－１,", 0), 0u);
     // A quoted address with a comma: the row as it came, results after it.
     EXPECT_EQ(lines[4].rfind(
@@ -120,6 +124,10 @@ TEST(TaveskBatch, ResolvesInOrderOnManyWorkersWithCountsInTheSummary) {
               0u)
         << lines[4];
     EXPECT_NE(many.err.find("tavesk: 4000 rows, 3000 resolved, 1000 failed, 0 malformed, "),
+              std::string::npos)
+        << many.err;
+    EXPECT_NE(many.err.find("; match: building 0, number 0, town 3000, municipality 0, "
+                            "prefecture 0, none 1000"),
               std::string::npos)
         << many.err;
 }

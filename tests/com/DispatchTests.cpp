@@ -32,6 +32,17 @@ void TestNamesAndTypeLibrary() {
     // Every member by name, in any letter case.
     for (const DispEntry& entry : kDispatchTable) {
         const std::wstring name = Wide(entry.pszName);
+        if (entry.scope == DispScope::hostOnly) {
+            // Members of the tavesk program only: automation does not know them.
+            CHECK(caller.IdOf(name.c_str()) == DISPID_UNKNOWN);
+            DISPPARAMS none = {nullptr, nullptr, 0, 0};
+            VARIANT result;
+            VariantInit(&result);
+            CHECK_HR(DISP_E_MEMBERNOTFOUND,
+                     control->Invoke(entry.nDispId, IID_NULL, 0, DISPATCH_PROPERTYGET, &none,
+                                     &result, nullptr, nullptr));
+            continue;
+        }
         std::wstring upper = name;
         std::wstring lower = name;
         CharUpperW(upper.data());
@@ -71,7 +82,7 @@ void TestNamesAndTypeLibrary() {
     for (UINT i = 0; i < attr->cVars; ++i) {
         VARDESC* var = nullptr;
         if (FAILED(info->GetVarDesc(i, &var))) continue;
-        const DispEntry* entry = FindDispEntry(static_cast<int>(var->memid));
+        const DispEntry* entry = FindDispEntry(static_cast<int>(var->memid), DispScope::automation);
         CHECK(entry && entry->kind == DispKind::property);
         CHECK(var->elemdescVar.tdesc.vt == VT_BSTR);
         if (entry) CHECK_WSTR(Wide(entry->pszName), MemberName(info.Get(), var->memid));
@@ -81,7 +92,8 @@ void TestNamesAndTypeLibrary() {
     for (UINT i = 0; i < attr->cFuncs; ++i) {
         FUNCDESC* func = nullptr;
         if (FAILED(info->GetFuncDesc(i, &func))) continue;
-        const DispEntry* entry = FindDispEntry(static_cast<int>(func->memid));
+        const DispEntry* entry =
+            FindDispEntry(static_cast<int>(func->memid), DispScope::automation);
         if (entry) {
             ++methods;
             CHECK(entry->kind == DispKind::method);

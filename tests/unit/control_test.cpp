@@ -17,21 +17,29 @@ InvokeResult Put(CTaveskCtrl& ctrl, int id, const std::string& v) {
 }  // namespace
 
 TEST(DispatchTable, NamesAndDispidsAsAutomationSeesThem) {
-    const char* names[] = {"szFullAddress", "szAddress1", "szAddress2",    "szPostCode",
-                           "szBarcode",     "Initialize", "AddressChoice", "GetAddress"};
-    for (int id = 1; id <= 8; ++id) {
-        const DispEntry* entry = FindDispEntry(id);
+    constexpr DispScope kAll = DispScope::automation;
+    constexpr DispScope kHost = DispScope::hostOnly;
+    const char* names[] = {"szFullAddress", "szAddress1",    "szAddress2",    "szPostCode",
+                           "szBarcode",     "Initialize",    "AddressChoice", "GetAddress",
+                           "szMatch",       "ExplainAddress"};
+    for (int id = 1; id <= 10; ++id) {
+        const DispEntry* entry = FindDispEntry(id, kHost);
         ASSERT_NE(entry, nullptr);
         EXPECT_STREQ(entry->pszName, names[id - 1]);
-        EXPECT_EQ(entry->kind, id <= 5 ? DispKind::property : DispKind::method);
-        EXPECT_EQ(FindDispEntry(std::string(names[id - 1])), entry);
+        EXPECT_EQ(FindDispEntry(std::string(names[id - 1]), kHost), entry);
+        // Automation publishes the first eight; the others are the tavesk program's own.
+        EXPECT_EQ(FindDispEntry(id, kAll), id <= 8 ? entry : nullptr);
+        EXPECT_EQ(FindDispEntry(std::string(names[id - 1]), kAll), id <= 8 ? entry : nullptr);
     }
-    EXPECT_EQ(FindDispEntry("SZPOSTCODE")->nDispId, 4);
-    EXPECT_EQ(FindDispEntry("getaddress")->nDispId, 8);
-    EXPECT_EQ(FindDispEntry("GetAddres"), nullptr);
-    EXPECT_EQ(FindDispEntry(0), nullptr);
-    EXPECT_EQ(FindDispEntry(9), nullptr);
-    EXPECT_EQ(FindDispEntry(6)->resultType, DispType::boolean);
+    EXPECT_EQ(FindDispEntry(1, kAll)->kind, DispKind::property);
+    EXPECT_EQ(FindDispEntry(6, kAll)->kind, DispKind::method);
+    EXPECT_EQ(FindDispEntry(9, kHost)->kind, DispKind::readOnlyProperty);
+    EXPECT_EQ(FindDispEntry("SZPOSTCODE", kAll)->nDispId, 4);
+    EXPECT_EQ(FindDispEntry("getaddress", kAll)->nDispId, 8);
+    EXPECT_EQ(FindDispEntry("GetAddres", kHost), nullptr);
+    EXPECT_EQ(FindDispEntry(0, kHost), nullptr);
+    EXPECT_EQ(FindDispEntry(11, kHost), nullptr);
+    EXPECT_EQ(FindDispEntry(6, kAll)->resultType, DispType::boolean);
 }
 
 TEST(ControlProperties, NewControlIsEmptyAndPutsStoreExactly) {
@@ -63,7 +71,9 @@ TEST(ControlProperties, NewControlIsEmptyAndPutsStoreExactly) {
 
 TEST(ControlProperties, WrongUsesAreRefusedWithoutSideEffects) {
     auto ctrl = std::make_unique<CTaveskCtrl>();
-    EXPECT_EQ(Invoke(*ctrl, 9, InvokeKind::propertyGet, {}).status, InvokeStatus::unknownMember);
+    EXPECT_EQ(Invoke(*ctrl, 11, InvokeKind::propertyGet, {}).status, InvokeStatus::unknownMember);
+    EXPECT_EQ(Invoke(*ctrl, 9, InvokeKind::propertyPut, {"town"}).status, InvokeStatus::readOnly);
+    EXPECT_EQ(Invoke(*ctrl, 9, InvokeKind::propertyGet, {}).value.str, "none");
     EXPECT_EQ(Invoke(*ctrl, 8, InvokeKind::propertyGet, {}).status, InvokeStatus::wrongKind);
     EXPECT_EQ(Invoke(*ctrl, 4, InvokeKind::method, {}).status, InvokeStatus::wrongKind);
     EXPECT_EQ(Invoke(*ctrl, 8, InvokeKind::method, {}).status, InvokeStatus::badArgCount);

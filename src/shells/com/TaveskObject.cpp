@@ -224,7 +224,9 @@ STDMETHODIMP CTaveskObject::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT
         if (!rgszNames || !rgDispId || !rgszNames[0]) return E_POINTER;
         for (UINT i = 0; i < cNames; ++i) rgDispId[i] = DISPID_UNKNOWN;
         const DispEntry* entry =
-            IsAsciiName(rgszNames[0]) ? FindDispEntry(WideToCp932(rgszNames[0])) : nullptr;
+            IsAsciiName(rgszNames[0])
+                ? FindDispEntry(WideToCp932(rgszNames[0]), DispScope::automation)
+                : nullptr;
         if (!entry) return DISP_E_UNKNOWNNAME;
         rgDispId[0] = entry->nDispId;
         // The members' arguments are positional only: their names are not known.
@@ -237,7 +239,7 @@ STDMETHODIMP CTaveskObject::Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, 
                                    EXCEPINFO* pExcepInfo, UINT* puArgErr) {
     if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     if (!pDispParams) return E_POINTER;
-    const DispEntry* entry = FindDispEntry(static_cast<int>(dispIdMember));
+    const DispEntry* entry = FindDispEntry(static_cast<int>(dispIdMember), DispScope::automation);
     InvokeKind kind;
     if (!entry || !InvokeKindFor(*entry, wFlags, kind)) return DISP_E_MEMBERNOTFOUND;
     HRESULT hr = CheckNamedArguments(*pDispParams, kind);

@@ -18,13 +18,17 @@
 #include "Progress.h"
 #include "Resolution.h"
 
-const char* const kResultColumnNames[4] = {"szPostCode", "szAddress1", "szAddress2", "szBarcode"};
+const char* const kResultColumnNames[5] = {"szPostCode", "szAddress1", "szAddress2", "szBarcode",
+                                           "match"};
+const char* const kMatchLevelNames[kMatchLevelCount] = {"none", "prefecture", "municipality",
+                                                        "town", "number",     "building"};
 
 BatchCounts& BatchCounts::operator+=(const BatchCounts& other) {
     rows += other.rows;
     resolved += other.resolved;
     failed += other.failed;
     malformed += other.malformed;
+    for (std::size_t i = 0; i < kMatchLevelCount; ++i) byLevel[i] += other.byLevel[i];
     return *this;
 }
 
@@ -159,8 +163,12 @@ private:
                 FromControlText(DescribeInvokeFailure(result), m_settings.encoding));
         }
         ++(resolved.Found() ? chunk.counts.resolved : chunk.counts.failed);
-        for (const std::string* value : {&resolved.szPostCode, &resolved.szAddress1,
-                                         &resolved.szAddress2, &resolved.szBarcode}) {
+        for (std::size_t i = 0; i < kMatchLevelCount; ++i) {
+            if (resolved.szMatch == kMatchLevelNames[i]) ++chunk.counts.byLevel[i];
+        }
+        for (const std::string* value :
+             {&resolved.szPostCode, &resolved.szAddress1, &resolved.szAddress2, &resolved.szBarcode,
+              &resolved.szMatch}) {
             chunk.output += ',';
             chunk.output += CsvField(FromControlText(*value, m_settings.encoding));
         }
@@ -170,7 +178,7 @@ private:
     void PassThrough(const CsvRecord& record, const std::string& why, Chunk& chunk) {
         ++chunk.counts.malformed;
         chunk.notes.push_back(LinePrefix(record) + why + "; passed through");
-        chunk.output += ",,,,";
+        chunk.output += ",,,,,";
         chunk.output += record.end;
     }
 

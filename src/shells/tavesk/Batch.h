@@ -1,5 +1,5 @@
 // Batch resolution of a CSV file: every row's address column resolved, the row written out with
-// four columns appended (szPostCode, szAddress1, szAddress2, szBarcode).
+// five columns appended (szPostCode, szAddress1, szAddress2, szBarcode, match).
 //
 // Pipeline: a reader thread cuts the input into chunks of rows; worker threads, each with a control
 // object of its own created and used on that thread, resolve them; the calling thread writes the
@@ -7,6 +7,7 @@
 // grow with the row count. The controls share nothing but constant tables.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -22,11 +23,17 @@ struct BatchSettings {
     std::uint64_t nInputBytes = 0;  // for the progress bar; 0 when unknown
 };
 
+// The match levels as szMatch names them, from "none" to "building".
+constexpr std::size_t kMatchLevelCount = 6;
+extern const char* const kMatchLevelNames[kMatchLevelCount];
+
 struct BatchCounts {
     std::uint64_t rows = 0;
     std::uint64_t resolved = 0;
     std::uint64_t failed = 0;
     std::uint64_t malformed = 0;
+    // Rows resolved or not, by how far they matched: the levels "none" .. "building".
+    std::array<std::uint64_t, kMatchLevelCount> byLevel{};
 
     BatchCounts& operator+=(const BatchCounts& other);
 };
@@ -45,5 +52,5 @@ struct BatchOutcome {
 BatchOutcome RunBatchPipeline(const BatchSettings& settings, CLineReader& lines, CCsvReader& csv,
                               std::FILE* out);
 
-// The four appended columns' names, for a header row.
-extern const char* const kResultColumnNames[4];
+// The five appended columns' names, for a header row.
+extern const char* const kResultColumnNames[5];

@@ -42,7 +42,7 @@ unsigned DefaultJobs() {
 }
 
 // Reads the header row, finds the address column in it when it is named, and writes the header
-// out with the names of the four result columns.
+// out with the names of the five result columns.
 std::size_t TakeHeader(CCsvReader& csv, const std::string& column, std::FILE* out) {
     CsvRecord header;
     if (!csv.Next(header)) throw CUsageError("the input is empty: there is no header row");
@@ -72,7 +72,17 @@ void PrintSummary(const BatchCounts& counts, double seconds) {
                   static_cast<unsigned long long>(counts.resolved),
                   static_cast<unsigned long long>(counts.failed),
                   static_cast<unsigned long long>(counts.malformed), rate);
-    PrintError(text);
+    // Then the rows by how far they matched, deepest first: the end of the list needs a person.
+    std::string line = text;
+    line += "; match:";
+    for (std::size_t i = kMatchLevelCount; i-- > 0;) {
+        line += ' ';
+        line += kMatchLevelNames[i];
+        line += ' ';
+        line += std::to_string(counts.byLevel[i]);
+        if (i > 0) line += ',';
+    }
+    PrintError(line);
 }
 
 int RunBatch(const CliContext& context, const ParsedArgs& args) {
@@ -126,17 +136,20 @@ int RunBatch(const CliContext& context, const ParsedArgs& args) {
 
 const CommandSpec kBatchCommand = {
     "batch",
-    "resolve the address column of a CSV file, appending four result columns",
+    "resolve the address column of a CSV file, appending five result columns",
     "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] batch [--input FILE] [--output FILE]\n"
     "                [--column NAME|NUMBER] [--header] [--jobs N] [--no-progress]\n"
     "\n"
     "Reads CSV (RFC 4180; default standard input), resolves the address column of each row\n"
     "(--column: a number from 1, default 1, or with --header a name from the header row) and\n"
-    "writes each row as it came with szPostCode, szAddress1, szAddress2 and szBarcode appended\n"
-    "(default standard output), in input order. --jobs N runs N worker threads, one control each\n"
+    "writes each row as it came with szPostCode, szAddress1, szAddress2, szBarcode and match\n"
+    "(how far the address matched: none, prefecture, municipality, town, number, building)\n"
+    "appended (default standard output), in input order. --jobs N runs N worker threads, one "
+    "control each\n"
     "(default: the number of cores). A malformed row is reported on standard error with its line\n"
-    "number and written with four empty result columns. Progress is shown on standard error when\n"
-    "it is a terminal; a summary line ends the run. Exit status 1 when a row was malformed or\n"
+    "number and written with five empty result columns. Progress is shown on standard error when\n"
+    "it is a terminal; a summary line ends the run, with the rows counted by match level. Exit "
+    "status 1 when a row was malformed or\n"
     "resolved to nothing.\n",
     {{"input", true},
      {"output", true},

@@ -1,5 +1,6 @@
 // tavesk resolve ADDRESS… | -: full-address resolution of each address (szFullAddress), printing
-// szPostCode, szAddress1, szAddress2 and szBarcode.
+// szPostCode, szAddress1, szAddress2 and szBarcode (with --json also the match level); with
+// --explain the steps that the resolution took for each address.
 #include <cstdio>
 
 #include "Commands.h"
@@ -43,6 +44,7 @@ private:
         object["szAddress1"] = Cp932ToJson(r.szAddress1);
         object["szAddress2"] = Cp932ToJson(r.szAddress2);
         object["szBarcode"] = Cp932ToJson(r.szBarcode);
+        object["match"] = r.szMatch;
         return JsonLine(object, m_encoding);
     }
     static std::string Cp932ToJson(const std::string& cp932) {
@@ -77,14 +79,33 @@ bool ResolveStandardInput(CResolvePrinter& printer) {
     return allFound;
 }
 
+// Prints the steps of one resolution (ExplainAddress); false when it found no code.
+bool Explain(CControlHost& host, TextEncoding encoding, const std::string& address) {
+    const std::string controlText = ToControlText(address, encoding);
+    const InvokeResult trace =
+        host.Invoke(FindDispEntry("ExplainAddress", DispScope::hostOnly)->nDispId,
+                    InvokeKind::method, {controlText});
+    if (trace.status != InvokeStatus::ok) {
+        PrintError(address + ": " + FromControlText(DescribeInvokeFailure(trace), encoding));
+        return false;
+    }
+    std::fputs(FromControlText(trace.value.str, encoding).c_str(), stdout);
+    return !host.Get("szPostCode").value.str.empty();
+}
+
 int RunResolve(const CliContext& context, const ParsedArgs& args) {
     if (args.operands.empty())
         throw CUsageError("resolve wants an address, or - for standard input");
     CConsoleUi ui(context.encoding);
     CControlHost host(ui);
     if (const int status = OpenDictionary(host, ui, context)) return status;
-    CResolvePrinter printer(host, context.encoding, args.Has("json"));
     bool allFound = true;
+    if (args.Has("explain")) {
+        for (const std::string& address : args.operands)
+            allFound = Explain(host, context.encoding, address) && allFound;
+        return allFound ? kExitDone : kExitNotFound;
+    }
+    CResolvePrinter printer(host, context.encoding, args.Has("json"));
     for (const std::string& address : args.operands) {
         const bool found =
             address == "-" ? ResolveStandardInput(printer) : printer.Resolve(address);
@@ -99,11 +120,17 @@ const CommandSpec kResolveCommand = {
     "resolve",
     "postal code, address parts and barcode of free-text addresses (szFullAddress)",
     "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] resolve [--json] ADDRESS... | -\n"
+    "       tavesk [--dic PATH] [--encoding utf-8|cp932] resolve --explain ADDRESS...\n"
     "\n"
     "Resolves each address (\"-\": each line of standard input) and prints szPostCode, "
     "szAddress1,\n"
     "szAddress2 and szBarcode separated by tabs, or with --json one JSON object a line with those\n"
-    "four keys. An address that resolves to nothing prints empty fields; the exit status is 1.\n",
-    {{"json", false}},
+    "four keys and \"match\", how far the address matched: none, prefecture, municipality (the\n"
+    "code is the municipality's catch-all), town, number (a note's numbers decided) or building\n"
+    "(a building's floor). With --explain it prints, for each address, the steps of its\n"
+    "resolution: the normalised text, the prefecture and municipality read, each town record\n"
+    "tried with its note and why it was taken or refused, and the answer. An address that\n"
+    "resolves to nothing prints empty fields; the exit status is 1.\n",
+    {{"json", false}, {"explain", false}},
     RunResolve,
 };

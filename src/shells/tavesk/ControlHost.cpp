@@ -19,7 +19,7 @@ InvokeResult CControlHost::Invoke(int nDispId, InvokeKind kind,
 
 InvokeResult CControlHost::InvokeByName(std::string_view name, InvokeKind kind,
                                         const std::vector<std::string>& args) {
-    const DispEntry* entry = FindDispEntry(name);
+    const DispEntry* entry = FindDispEntry(name, DispScope::hostOnly);
     if (!entry) {
         InvokeResult result;
         result.status = InvokeStatus::unknownMember;
@@ -40,7 +40,6 @@ InvokeResult CControlHost::Call(std::string_view name, const std::string& arg) {
     return InvokeByName(name, InvokeKind::method, {arg});
 }
 
-std::int32_t CControlHost::MatchLevel() const { return m_pCtrl->m_nMatchLevel; }
 
 std::vector<CAddressParts> CControlHost::FindAddressParts(const std::string& szPostCode) {
     return m_pCtrl->FindAddressParts(szPostCode);
@@ -69,6 +68,7 @@ constexpr InvokeFailureText kInvokeFailures[] = {
     {InvokeStatus::unknownMember, "unknown-member", "no such member"},
     {InvokeStatus::wrongKind, "wrong-kind",
      "a property used as a method or a method as a property"},
+    {InvokeStatus::readOnly, "read-only", "the property is read-only"},
     {InvokeStatus::badArgCount, "bad-arg-count", "wrong number of arguments"},
     {InvokeStatus::exception, "exception", "the member failed"},
 };

@@ -32,7 +32,6 @@ public:
     // resolution matched (MATCH_NONE..MATCH_BUILDING), every address of a postal code in its parts,
     // and the barcode string of a code and an address rest. The last two raise CFileException when
     // the data file cannot be read.
-    std::int32_t MatchLevel() const;
     std::vector<CAddressParts> FindAddressParts(const std::string& szPostCode);
     std::string BuildBarcode(const std::string& szPostCode, const std::string& szAddress2);
 

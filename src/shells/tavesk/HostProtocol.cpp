@@ -23,7 +23,7 @@ struct CRequestError : std::runtime_error {
 int MemberDispId(const json& member) {
     if (member.is_string()) {
         const std::string name = member.get<std::string>();
-        const DispEntry* entry = FindDispEntry(std::string_view(name));
+        const DispEntry* entry = FindDispEntry(std::string_view(name), DispScope::hostOnly);
         if (!entry) throw CRequestError("unknown-member", "no member named " + name);
         return entry->nDispId;
     }
@@ -31,7 +31,7 @@ int MemberDispId(const json& member) {
         const auto id = member.get<long long>();
         const DispEntry* entry =
             id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max()
-                ? FindDispEntry(static_cast<int>(id))
+                ? FindDispEntry(static_cast<int>(id), DispScope::hostOnly)
                 : nullptr;
         if (!entry) throw CRequestError("unknown-member", "no member with DISPID " + member.dump());
         return entry->nDispId;
@@ -124,7 +124,7 @@ private:
         const int id = MemberDispId(member);
         const InvokeResult result = m_session.m_host.Invoke(id, kind, args);
         if (result.status != InvokeStatus::ok) {
-            const std::string name = FindDispEntry(id)->pszName;
+            const std::string name = FindDispEntry(id, DispScope::hostOnly)->pszName;
             std::string why = DescribeInvokeFailure(result);
             if (result.status == InvokeStatus::exception) why = Cp932ToUtf8(why);
             throw CRequestError(InvokeFailureCode(result.status), name + ": " + why);

@@ -1,7 +1,7 @@
-// One address resolved the way a script resolves it: assign szFullAddress, read the four results.
+// One address resolved the way a script resolves it: assign szFullAddress, read the four results
+// and how far the address matched (szMatch).
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "ControlHost.h"
@@ -12,7 +12,7 @@ struct ResolvedAddress {
     std::string szAddress1;
     std::string szAddress2;
     std::string szBarcode;
-    std::int32_t nMatchLevel = 0;  // MATCH_NONE..MATCH_BUILDING
+    std::string szMatch;  // "none", "prefecture", "municipality", "town", "number", "building"
 
     bool Found() const { return !szPostCode.empty(); }
 };
@@ -21,7 +21,3 @@ struct ResolvedAddress {
 // than ok (a read error of the data file) leaves out empty.
 InvokeResult ResolveThroughControl(CControlHost& host, const std::string& address,
                                    ResolvedAddress& out);
-
-// The name of a match level as the program's outputs write it ("prefecture", "municipality",
-// "town", "number", "building"), or null for MATCH_NONE and unknown values.
-const char* MatchLevelName(std::int32_t nMatchLevel);

@@ -122,14 +122,14 @@ Json PartsJson(const CAddressParts& parts) {
 }
 
 Json ResolvedJson(const std::string& address, const ResolvedAddress& resolved) {
-    const char* match = MatchLevelName(resolved.nMatchLevel);
+    const bool matched = !resolved.szMatch.empty() && resolved.szMatch != "none";
     return Json{{"address", address},
                 {"found", resolved.Found()},
                 {"code", Utf8(resolved.szPostCode)},
                 {"szAddress1", Utf8(resolved.szAddress1)},
                 {"szAddress2", Utf8(resolved.szAddress2)},
                 {"barcode", Utf8(resolved.szBarcode)},
-                {"match", match ? Json(match) : Json(nullptr)}};
+                {"match", matched ? Json(resolved.szMatch) : Json(nullptr)}};
 }
 
 // Thrown inside the handler for an answer other than 200; caught by Handle.
