@@ -61,8 +61,8 @@ TEST(TaveskResolve, JsonLinesFromStandardInputInBothEncodings) {
     const auto first = nlohmann::ordered_json::parse(lines[0]);
     std::vector<std::string> keys;
     for (const auto& item : first.items()) keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"szPostCode", "szAddress1", "szAddress2",
-                                              "szBarcode", "match"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"szPostCode", "szAddress1", "szAddress2", "szBarcode",
+                                              "match"}));
     EXPECT_EQ(first["szPostCode"], "100-0005");
     EXPECT_EQ(first["match"], "town");
     EXPECT_EQ(json::parse(lines[1]), json({{"szPostCode", ""},
@@ -157,3 +157,38 @@ TEST(TaveskHost, FullAddressOpensPostCodeIdxInTheCurrentFolder) {
 }
 
 }  // namespace
+
+TEST(TaveskResolve, ExplainShowsTheStepsAndTheAnswer) {
+    const TaveskRun run = OnFixture({"resolve", "--explain", "千代田区 丸の内１丁目"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 5u) << run.out;
+    EXPECT_EQ(lines[0], "normalised: 千代田区　丸の内１丁目");
+    EXPECT_EQ(lines[1], "compared as: 千代田区丸の内１丁目");
+    EXPECT_NE(run.out.find("reading: 東京都千代田区 (no prefecture, municipality in full)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("  record [丸の内]() 100-0005: taken: the town fits\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(lines.back(), "answer: 100-0005 [東京都千代田区][丸の内１丁目] match town");
+
+    const TaveskRun none = OnFixture({"resolve", "--explain", "nowhere"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(Lines(none.out).back(), "answer: (no code) [][] match none");
+}
+
+TEST(TaveskHost, MatchLevelIsAReadOnlyMemberOfTheHost) {
+    CHostProcess host;
+    EXPECT_EQ(Ask(host, {{"get", "szMatch"}}), json({{"value", "none"}}));
+    EXPECT_EQ(Ask(host, {{"call", "Initialize"}, {"args", {FixtureDic()}}}),
+              json({{"value", true}}));
+    Ask(host, {{"put", "szFullAddress"}, {"value", "東京都千代田区丸の内１丁目"}});
+    EXPECT_EQ(Ask(host, {{"get", "szMatch"}}), json({{"value", "town"}}));
+    Ask(host, {{"put", "szFullAddress"}, {"value", "東京都千代田区永田町"}});
+    EXPECT_EQ(Ask(host, {{"get", 9}}), json({{"value", "municipality"}}));
+    Ask(host, {{"put", "szFullAddress"}, {"value", "東京都港区"}});
+    EXPECT_EQ(Ask(host, {{"get", "SZMATCH"}}), json({{"value", "prefecture"}}));
+    const json refused = Ask(host, {{"put", "szMatch"}, {"value", "town"}});
+    EXPECT_EQ(refused["error"]["code"], "read-only") << refused;
+}

@@ -69,6 +69,16 @@ TEST(Codepage, ConvertsAtTheHostBoundary) {
     EXPECT_EQ(Utf8ToCp932("～"), "\x81\x60");
     EXPECT_EQ(Utf8ToCp932("−"), "\x81\x7C");
     EXPECT_EQ(Utf8ToCp932("－"), "\x81\x7C");
+    // Characters that code page 932 cannot hold reach it as their substitutes; those in its
+    // extension rows stay as they are, for the comparison to fold.
+    EXPECT_EQ(Utf8ToCp932("府中\u5DFF"), Utf8ToCp932("府中市"));
+    EXPECT_EQ(Utf8ToCp932("\U00020BB7野"), Utf8ToCp932("吉野"));
+    EXPECT_EQ(Utf8ToCp932("\uF91D"), Utf8ToCp932("欄"));  // a compatibility ideograph
+    EXPECT_EQ(Utf8ToCp932("1\u20132"),
+              "1\x81\x7C"
+              "2");  // EN DASH
+    EXPECT_EQ(Utf8ToCp932("宝\uFA10"), Utf8ToCp932("宝") + "\xFA\x9C");
+    EXPECT_EQ(Utf8ToCp932("髙"), "\xFB\xFC");
     // Unconvertible characters and invalid bytes become "?".
     EXPECT_EQ(Utf8ToCp932("a😀b"), "a?b");
     EXPECT_EQ(Utf8ToCp932("a\xFF"

@@ -47,6 +47,19 @@ const MatchCase kMatchCases[] = {
     {"大字大字Ａ", "大字Ａ", 6},
     {"大字千代", "千代田", 0},
     {"大字千代田", "大字千代田", 0},
+    // Variant characters agree with the forms the national file writes, either role.
+    {"髙槻市", "高槻市", 6},
+    {"高槻市", "髙槻市", 6},
+    {"長\uFA11", "長崎", 4},
+    {"宝\uFA10", "宝塚", 4},
+    {"菟道", "莵道", 4},
+    {"莵田野", "菟田野", 6},
+    {"濵田", "濱田", 4},
+    {"浜田", "濱田", 4},
+    {"嶋田", "島田", 4},
+    {"桧原", "檜原", 4},
+    {"松原", "檜原", 0},
+    {"高", "崎", 0},
     // Odd lengths.
     {"ＡＢ", "Ａx", 0},
 };
@@ -66,3 +79,12 @@ TEST(MatchAddressName, OddPatternCountsItsLengthPlusOne) {
 }
 
 }  // namespace
+
+// The extension rows' two codes of one character (NEC-selected and IBM) both fold.
+TEST(MatchAddressName, BothCodesOfAnExtensionKanjiFold) {
+    const std::string saki = Sj("崎");
+    EXPECT_EQ(MatchAddressName("\xED\x95", saki), 2);  // 﨑, NEC-selected row
+    EXPECT_EQ(MatchAddressName("\xFA\xB1", saki), 2);  // 﨑, IBM row
+    EXPECT_EQ(MatchAddressName(saki, "\xFA\xB1"), 2);
+    EXPECT_EQ(MatchAddressName("\xEE\xE0", "\xFB\xFC"), 2);  // 髙 and 髙
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/MbString.h"
 #include "support/TestSupport.h"
@@ -114,3 +116,47 @@ TEST(NormalizeAddressText, EveryByteValueGivesDoubleByteOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FoldCase {
+    const char* text;    // UTF-8, normalised
+    const char* folded;  // UTF-8
+};
+
+const FoldCase kFoldCases[] = {
+    // Spaces between the parts go; one space between two digits or letters stays.
+    {"宮城県仙台市　若林区　土樋９９９", "宮城県仙台市若林区土樋９９９"},
+    {"　東京都　　千代田区　", "東京都千代田区"},
+    {"丸の内１－１　丸の内ビル", "丸の内１－１丸の内ビル"},
+    {"１　２", "１　２"},
+    {"１　　　２", "１　２"},
+    {"Ａ　３", "Ａ　３"},
+    // Hyphens of every kind after a numeral; a long vowel after kana stays.
+    {"１ー２‐３―４─５━６－７", "１－２－３－４－５－６－７"},
+    {"三ー五", "三－五"},
+    {"センター１ー２", "センター１－２"},
+    {"ー１", "ー１"},
+    {"", ""},
+};
+
+}  // namespace
+
+TEST(FoldForComparison, DropsSpacesAndFoldsHyphensKeepingPositions) {
+    std::string folded;
+    std::vector<std::uint32_t> positions;
+    for (const FoldCase& c : kFoldCases) {
+        const std::string text = Sj(c.text);
+        FoldForComparison(text, folded, positions);
+        EXPECT_EQ(Utf8(folded), c.folded) << c.text;
+        ASSERT_EQ(positions.size(), folded.size() + 1) << c.text;
+        EXPECT_EQ(positions.back(), text.size());
+        // Every unit kept stands at its place in the text, hyphens folded aside.
+        for (std::size_t k = 0; k + 1 < folded.size(); k += 2) {
+            const std::string_view original = std::string_view(text).substr(positions[k], 2);
+            EXPECT_TRUE(original == folded.substr(k, 2) || folded.substr(k, 2) == Sj("－"))
+                << c.text << " at " << k;
+            EXPECT_EQ(positions[k + 1], positions[k] + 1);
+        }
+    }
+}
