@@ -39,9 +39,11 @@ TEST(NationalResolve, GeneratedAddressesResolveToTheirRecords) {
     ASSERT_GT(addresses.size(), 120000u);
 
     std::map<std::string, FormTally> tallies;
+    std::map<std::int32_t, long> levels;
     for (const GeneratedAddress& a : addresses) {
         ctrl->m_szFullAddress = a.strAddress;
         ctrl->OnSzFullAddressChanged();
+        ++levels[ctrl->m_nMatchLevel];
         const bool own = ctrl->m_szPostCode == a.strCode;
         FormTally& t = tallies[a.pszForm];
         (a.bCovered ? t.nCovered : t.nUncovered)++;
@@ -69,6 +71,12 @@ TEST(NationalResolve, GeneratedAddressesResolveToTheirRecords) {
         report << form << ":\n";
         for (const std::string& s : t.samples) report << s << "\n";
     }
+    report << "match level:";
+    for (const auto& [level, n] : levels) {
+        report << " " << MatchLevelName(level) << " " << n << " ("
+               << Percent(n, static_cast<long>(addresses.size())) << ")";
+    }
+    report << "\n";
     std::cout << report.str();
 
     // The shares measured on the August 2023 file, a little lowered: a drop shows a regression.
