@@ -129,7 +129,9 @@ TEST_F(NationalForms, WrittenFormsResolveAsTheirFullForm) {
         ASSERT_FALSE(full.code.empty()) << c.full;
         EXPECT_EQ(written.code, full.code) << c.written;
         EXPECT_EQ(written.address1, full.address1) << c.written;
-        if (c.bSameRest) EXPECT_EQ(written.address2, full.address2) << c.written;
+        if (c.bSameRest) {
+            EXPECT_EQ(written.address2, full.address2) << c.written;
+        }
         EXPECT_EQ(written.match, full.match) << c.written;
     }
 }
