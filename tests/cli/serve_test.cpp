@@ -396,12 +396,20 @@ TEST_F(ServeTest, MethodsAndCorsOffByDefault) {
 TEST_F(ServeTest, HostileRequestsGetErrorsNotCrashes) {
     std::string manyHeaders;
     for (int k = 0; k < 150; ++k) manyHeaders += "X-H" + std::to_string(k) + ": v\r\n";
+    std::string longHeaders;  // 21 KiB in three lines, each within the line limit
+    for (int k = 0; k < 3; ++k)
+        longHeaders += "X-L" + std::to_string(k) + ": " + std::string(7000, 'l') + "\r\n";
+    std::string flood;  // 2.4 MB of header lines that never end: cut off while they are read
+    for (int k = 0; k < 300; ++k) flood += "X-F: " + std::string(8000, 'f') + "\r\n";
     const struct {
         std::string request;
         int status;  // 0: any 4xx or a closed connection
     } cases[] = {
         {"GET /v1/resolve?address=" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
         {"GET /healthz HTTP/1.1\r\nHost: x\r\n" + manyHeaders + "\r\n", 431},
+        {"GET /healthz HTTP/1.1\r\nHost: x\r\n" + longHeaders + "\r\n", 431},
+        {"GET /healthz HTTP/1.1\r\nHost: x\r\n" + flood, 0},
+        {"GET /healthz HTTP/1.1\r\nHost: x\r\nX-Endless: " + std::string(3000000, 'e'), 0},
         {"GET /healthz HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(9000, 'b') + "\r\n\r\n", 0},
         {"POST /v1/resolve HTTP/1.1\r\nHost: x\r\nContent-Length: 2000000\r\n\r\n", 413},
         {"POST /v1/resolve HTTP/1.1\r\nHost: x\r\nContent-Length: -5\r\n\r\n", 0},

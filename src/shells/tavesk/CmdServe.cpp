@@ -8,6 +8,8 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +27,7 @@
 #include "Dictionary.h"
 #include "ExitStatus.h"
 #include "ServeApi.h"
+#include "ServeConnection.h"
 
 namespace {
 
@@ -35,7 +38,8 @@ constexpr time_t kReadTimeoutSeconds = 5;
 constexpr time_t kWriteTimeoutSeconds = 5;
 constexpr time_t kKeepAliveSeconds = 3;
 constexpr std::size_t kKeepAliveRequests = 10000;
-// Beyond what the library already bounds (a request line of 8 KiB, each header line 8 KiB).
+// Beyond what the library bounds (a request line of 8 KiB, each header line 8 KiB); a head over
+// kMaxRequestHeadBytes is cut off while it is read.
 constexpr std::size_t kMaxHeaderCount = 100;
 constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 
@@ -157,6 +161,44 @@ private:
     CWorkerQueue& m_queue;
 };
 
+// The library's server with our own connection loop: the same keep-alive rules, over a stream that
+// bounds each request's head. A head that runs over is answered 431 (see AnswerLibraryError).
+thread_local const CServeConnection* tl_pConnection = nullptr;
+
+class CServeServer : public httplib::Server {
+protected:
+    bool process_and_close_socket(socket_t sock) override {
+        bool ok = false;
+        {
+            CServeConnection connection(sock, kReadTimeoutSeconds, kWriteTimeoutSeconds);
+            tl_pConnection = &connection;
+            for (std::size_t count = keep_alive_max_count_; count > 0; --count) {
+                if (!WaitForRequest(connection)) break;
+                connection.BeginRequest();
+                bool closed = false;
+                ok = process_request(connection, count == 1, closed, [](httplib::Request&) {});
+                if (!ok || closed) break;
+            }
+            tl_pConnection = nullptr;
+        }
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return ok;
+    }
+
+private:
+    // Waits for the next request up to the keep-alive time; false when none comes or the server
+    // is stopping, which an idle connection notices within a tenth of a second.
+    bool WaitForRequest(const CServeConnection& connection) const {
+        constexpr int kSliceMs = 100;
+        for (time_t waited = 0; waited < keep_alive_timeout_sec_ * 1000; waited += kSliceMs) {
+            if (svr_sock_ == INVALID_SOCKET) return false;
+            if (connection.WaitReadable(kSliceMs)) return true;
+        }
+        return false;
+    }
+};
+
 void SetJsonError(httplib::Response& res, const char* code, const char* message) {
     const nlohmann::json body{{"error", {{"code", code}, {"message", message}}}};
     res.set_content(body.dump(), "application/json; charset=utf-8");
@@ -165,6 +207,10 @@ void SetJsonError(httplib::Response& res, const char* code, const char* message)
 // The library's own refusals (malformed request, 413, 414, ...) with a JSON body like ours.
 void AnswerLibraryError(httplib::Response& res) {
     if (!res.body.empty()) return;
+    if (tl_pConnection && tl_pConnection->HeadOverflowed()) {
+        res.status = 431;
+        res.set_header("Connection", "close");
+    }
     switch (res.status) {
         case 413:
             SetJsonError(res, "too-large", "the body is over 1 MiB");
@@ -205,7 +251,7 @@ void AnswerRequest(const httplib::Request& req, httplib::Response& res) {
     if (!answer.contentType.empty()) res.set_content(answer.body, answer.contentType);
 }
 
-void ConfigureServer(httplib::Server& server) {
+void ConfigureServer(CServeServer& server) {
     server.set_read_timeout(kReadTimeoutSeconds, 0);
     server.set_write_timeout(kWriteTimeoutSeconds, 0);
     server.set_keep_alive_timeout(kKeepAliveSeconds);
@@ -248,7 +294,7 @@ void ConfigureServer(httplib::Server& server) {
 // it when the server ended by itself.
 class CSignalWatch {
 public:
-    CSignalWatch(httplib::Server& server, CWorkerQueue& queue) {
+    CSignalWatch(CServeServer& server, CWorkerQueue& queue) {
         m_thread = std::thread([&server, &queue, this] {
             int signal = 0;
             sigwait(&Signals(), &signal);
@@ -309,7 +355,7 @@ int RunServe(const CliContext& context, const ParsedArgs& args) {
     signal(SIGPIPE, SIG_IGN);
     CSignalWatch::BlockSignals();
     CWorkerQueue queue(threads, dicUtf8, options);
-    httplib::Server server;
+    CServeServer server;
     server.new_task_queue = [&queue] { return new CQueueProxy(queue); };
     ConfigureServer(server);
     const int port = listen.port == 0
