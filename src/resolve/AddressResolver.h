@@ -15,6 +15,8 @@
 #include "dictionary/Records.h"
 #include "resolve/FirstUnitFilter.h"
 #include "resolve/RangeList.h"
+#include "resolve/TownChoice.h"
+#include "resolve/TownIndex.h"
 #include "text/ConditionScanner.h"
 
 // How deeply quoted sub-conditions of a note are followed. Real notes quote once; the bound keeps
@@ -59,6 +61,15 @@ public:
                             std::string& szAddress1, std::string& szAddress2,
                             std::string& szPostCode);
 
+    // The town record of municipality j that best fits `rest`, the address after the
+    // municipality name (in comparison form), and how it fits; Found() is false when none does,
+    // IsTownLevel() when a town (not the municipality's fallback) answers. The records of j are
+    // left loaded, so nRecord indexes m_details. Compare the answers of several municipalities
+    // with RanksAbove.
+    CTownCandidate ChooseTownIn(CDictionaryStore& dic, int j, const std::string& rest);
+    // The same over the records already loaded (the first `count` of dic.m_details).
+    CTownCandidate ChooseTown(CDictionaryStore& dic, int count, const std::string& rest);
+
     // Does `rest` (the address after the town name) fall under `cond` (a note, or a town name that
     // holds a range)? Sets m_strMatchCode to the record's code when the condition begins with a
     // word and rest is empty.
@@ -79,6 +90,11 @@ public:
     std::string* m_pTrace = nullptr;
     bool m_bBuilding = false;    // the address names a building that has records of its own
     std::string m_strMatchCode;  // the fallback code, "" when none is set
+    // What the last MatchNotation that succeeded matched: a number condition decided (else a
+    // word), the bytes of the rest the word covered, the bytes its place-word prefix covered.
+    bool m_bNumberDecided = false;
+    std::size_t m_nWordCovered = 0;
+    std::size_t m_nPrefixCovered = 0;
     RangeEntry m_rangeWork;
     RangeList m_ranges;
     std::int32_t m_nCondKind = COND_NONE;
@@ -116,7 +132,6 @@ private:
 
     void ResolveInto(CDictionaryStore& dic, std::string& szFullAddress, std::string& szAddress1,
                      std::string& szAddress2, std::string& szPostCode);
-    void TraceRecord(const CDetail& record, bool bTownBegins, bool bFits, bool bFallback);
     // The readings of the head of m_strCompare into m_aReadings; the prefecture written in full,
     // or -1.
     int ReadHead(const CHeader& header);
@@ -137,9 +152,17 @@ private:
     std::vector<std::uint32_t> m_aComparePos;
     std::vector<CHeadReading> m_aReadings;
 
-    // Walk of one municipality's records; true when one fits, with its index in `found`.
-    bool WalkTownRecords(CDictionaryStore& dic, int count, const std::string& rest, int& found);
-    // bTownBegins: the record's town name begins the rest.
-    bool TownRecordFits(const CDetail& record, const std::string& rest, bool bTownBegins,
-                        const CFirstUnitFilter& filter);
+    CTownCandidate ChooseAmong(CDictionaryStore& dic, const int* records, std::size_t n,
+                               const std::string& rest);
+    CTownCandidate RecordCandidate(const CDetail& record, const std::string& rest,
+                                   bool bCatchAllSeen);
+    CTownCandidate RangeTownCandidate(const CDetail& record, const std::string& rest);
+    void TraceCandidate(const CDetail& record, const CTownCandidate& candidate);
+
+    // The run the last town choice looked at, and the index of the run once it serves twice.
+    const CDictionaryStore* m_pLastStore = nullptr;
+    std::uint32_t m_dwLastGeneration = 0;
+    int m_nLastEntry = -1;
+    CTownIndex m_townIndex;
+    std::vector<int> m_aExamined;
 };

@@ -44,6 +44,9 @@ std::string_view ConditionPrefix(std::string_view cond, std::string_view& tail) 
 
 bool CAddressResolver::MatchNotation(const std::string& cond, const std::string& rest,
                                      const CDetail& record) {
+    m_bNumberDecided = false;
+    m_nWordCovered = 0;
+    m_nPrefixCovered = 0;
     return MatchNotationAt(cond, rest, record, 0);
 }
 
@@ -69,8 +72,15 @@ bool CAddressResolver::MatchNotationAt(const std::string& cond, const std::strin
                 const int n = MatchAddressName(rest, m_strScanToken);
                 ScanNextToken();
                 if (n == 0) continue;
-                if (m_strScanToken != kOpenQuote) return true;
-                if (MatchQuoted(rest, static_cast<std::size_t>(n), record, depth)) return true;
+                if (m_strScanToken != kOpenQuote) {
+                    m_bNumberDecided = false;
+                    m_nWordCovered = static_cast<std::size_t>(n);
+                    return true;
+                }
+                if (MatchQuoted(rest, static_cast<std::size_t>(n), record, depth)) {
+                    m_nWordCovered = static_cast<std::size_t>(n);
+                    return true;
+                }
             }
             if (numeral) {
                 m_nCondKind = COND_NONE;
@@ -81,6 +91,7 @@ bool CAddressResolver::MatchNotationAt(const std::string& cond, const std::strin
                 std::string_view tail;
                 const std::string_view prefix = ConditionPrefix(cond, tail);
                 if (tail.empty() || !work.starts_with(prefix)) return false;
+                m_nPrefixCovered += prefix.size();
                 if (tail.starts_with(kSonota)) return true;
                 work.remove_prefix(prefix.size());
                 m_strScanText = tail;
@@ -89,7 +100,10 @@ bool CAddressResolver::MatchNotationAt(const std::string& cond, const std::strin
         }
         // Tests: the first condition that the address satisfies decides.
         while (m_nCondKind != COND_NONE) {
-            if (TestCondition(rest)) return true;
+            if (TestCondition(rest)) {
+                m_bNumberDecided = true;
+                return true;
+            }
             m_nCondKind = COND_NONE;
             ParseCondition();
         }

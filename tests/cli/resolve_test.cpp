@@ -168,7 +168,7 @@ TEST(TaveskResolve, ExplainShowsTheStepsAndTheAnswer) {
     EXPECT_NE(run.out.find("reading: 東京都千代田区 (no prefecture, municipality in full)\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("  record [丸の内]() 100-0005: taken: the town fits\n"),
+    EXPECT_NE(run.out.find("  record [丸の内]() 100-0005: town, covers 6+0 exactly\n"),
               std::string::npos)
         << run.out;
     EXPECT_EQ(lines.back(), "answer: 100-0005 [東京都千代田区][丸の内１丁目] match town");

@@ -85,8 +85,9 @@ struct ResolveCase {
 };
 
 const ResolveCase kWalkCases[] = {
-    // The first record whose town begins the rest and whose note is empty wins at once.
-    {"東京都千代田区丸の内１丁目", "東京都千代田区|丸の内１丁目|100-0005"},
+    // A record whose note decides beats the town's record without a note.
+    {"東京都千代田区丸の内１丁目", "東京都千代田区|丸の内１丁目|100-6590"},
+    {"東京都千代田区丸の内２丁目", "東京都千代田区|丸の内２丁目|100-0005"},
     {"東京都千代田区霞ヶ関１－２", "東京都千代田区|霞ヶ関１－２|100-0013"},
     // An empty town name is the fallback when nothing fits.
     {"東京都千代田区永田町１", "東京都千代田区|永田町１|100-0000"},
@@ -162,10 +163,10 @@ TEST_F(ResolveTest, PrefectureAndMunicipality) {
 }
 
 TEST_F(ResolveTest, ResultsReplacedAndControlMarkedModified) {
-    Resolve("東京都千代田区丸の内１丁目");
+    Resolve("東京都千代田区丸の内２丁目");
     // A resolved code builds the barcode from the code and the rest.
     EXPECT_FALSE(ctrl->m_szBarcode.empty());
-    EXPECT_EQ(ctrl->m_szBarcode, ctrl->BuildBarcode("100-0005", Sj("丸の内１丁目")));
+    EXPECT_EQ(ctrl->m_szBarcode, ctrl->BuildBarcode("100-0005", Sj("丸の内２丁目")));
     ctrl->SetModifiedFlag(false);
     ctrl->m_szBarcode = "stale";
     EXPECT_EQ(Resolve(""), "||");

@@ -1,0 +1,221 @@
+// Gathering the candidates of one municipality's town records for an address rest, and the
+// ranking that chooses among them.
+#include "resolve/TownChoice.h"
+
+#include <string_view>
+
+#include "platform/MbString.h"
+#include "resolve/AddressResolver.h"
+#include "resolve/FloorReader.h"
+#include "resolve/TownIndex.h"
+#include "text/NameMatch.h"
+#include "text/NumeralUnits.h"
+#include "text/ScanWords.h"
+
+namespace {
+
+constexpr const char* kFitNames[] = {
+    "none",
+    "catch-all",
+    "banchi after the municipality",
+    "note begins the rest",
+    "municipality numbers",
+    "word note, nothing after the town",
+    "except buildings",
+    "sonota",
+    "whole building",
+    "town",
+    "note word",
+    "note numbers",
+    "floor",
+};
+
+}  // namespace
+
+bool RanksAbove(const CTownCandidate& a, const CTownCandidate& b) {
+    if (a.Found() != b.Found()) return a.Found();
+    if (a.IsTownLevel() != b.IsTownLevel()) return a.IsTownLevel();
+    if (a.Covered() != b.Covered()) return a.Covered() > b.Covered();
+    if (a.bExact != b.bExact) return a.bExact;
+    if (a.nTownCovered != b.nTownCovered) return a.nTownCovered > b.nTownCovered;
+    if (a.fit != b.fit) return a.fit > b.fit;
+    return a.nRecord < b.nRecord;
+}
+
+const char* TownFitName(TownFit fit) {
+    return fit >= FIT_NONE && fit <= FIT_FLOOR ? kFitNames[fit] : "";
+}
+
+std::int32_t MatchLevelOf(const CTownCandidate& candidate) {
+    switch (candidate.fit) {
+        case FIT_NONE:
+            return MATCH_NONE;
+        case FIT_CATCH_ALL:
+        case FIT_NEXT_BANCHI:
+        case FIT_NOTE_BEGINS:
+            return MATCH_MUNICIPALITY;
+        case FIT_MUNICIPALITY_NUMBER:
+        case FIT_NOTE_NUMBER:
+            return MATCH_NUMBER;
+        case FIT_FLOOR:
+            return MATCH_BUILDING;
+        default:
+            return MATCH_TOWN;
+    }
+}
+
+namespace {
+
+constexpr std::string_view kWholeBuilding =
+    "\x92n\x8AK\x81"
+    "E\x8AK\x91w\x95s\x96\xBE";  // 地階・階層不明
+constexpr std::string_view kExceptBuildings =
+    "\x8E\x9F\x82\xCC\x83r\x83\x8B\x82\xF0\x8F\x9C\x82\xAD";  // 次のビルを除く
+
+// `word` found character by character; the byte search first refuses most texts quickly.
+bool Contains(std::string_view text, std::string_view word) {
+    return text.find(word) != std::string_view::npos &&
+           MbFind(text, word) != std::string_view::npos;
+}
+
+// A town name that holds 「～」 is itself a condition. Dictionary text is double-byte, so the
+// units are checked in place of a character search: this runs for every record of a walk.
+bool IsRangeTown(std::string_view town) {
+    for (std::size_t pos = 0; pos + 1 < town.size(); pos += 2) {
+        if (town[pos] == scanword::kWave[0] && town[pos + 1] == scanword::kWave[1]) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CTownCandidate CAddressResolver::ChooseTownIn(CDictionaryStore& dic, int j,
+                                              const std::string& rest) {
+    const int count = dic.LoadDetails(j);
+    const int cls = FirstCharClass(rest);
+    if (cls == kAnyClass) return ChooseTown(dic, count, rest);
+    // A run that serves a second rest in a row is indexed; one rest alone is cheaper scanned.
+    const bool bSameRun =
+        m_pLastStore == &dic && m_dwLastGeneration == dic.m_dwIndexGeneration && m_nLastEntry == j;
+    m_pLastStore = &dic;
+    m_dwLastGeneration = dic.m_dwIndexGeneration;
+    m_nLastEntry = j;
+    if (!m_townIndex.Describes(dic, j)) {
+        if (!bSameRun) return ChooseTown(dic, count, rest);
+        m_townIndex.Build(dic, j, count);
+    }
+    m_aExamined.clear();
+    m_townIndex.RecordsFor(cls, m_aExamined);
+    return ChooseAmong(dic, m_aExamined.data(), m_aExamined.size(), rest);
+}
+
+CTownCandidate CAddressResolver::ChooseTown(CDictionaryStore& dic, int count,
+                                            const std::string& rest) {
+    const int cls = FirstCharClass(rest);
+    m_aExamined.clear();
+    for (int k = 0; k < count; ++k) {
+        const CDetail& record = dic.m_details[k];
+        if (cls == kAnyClass || AlwaysExamined(record) || FirstCharClass(record.m_strTown) == cls ||
+            FirstCharClass(record.m_strNote) == cls) {
+            m_aExamined.push_back(k);
+        }
+    }
+    return ChooseAmong(dic, m_aExamined.data(), m_aExamined.size(), rest);
+}
+
+// Ranks the candidates of the records named, which are in file order.
+CTownCandidate CAddressResolver::ChooseAmong(CDictionaryStore& dic, const int* records,
+                                             std::size_t n, const std::string& rest) {
+    CTownCandidate best;
+    bool bCatchAllSeen = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const CDetail& record = dic.m_details[records[i]];
+        CTownCandidate c = RecordCandidate(record, rest, bCatchAllSeen);
+        if (record.m_strTown.empty()) bCatchAllSeen = true;
+        if (c.fit == FIT_NONE) continue;
+        c.nRecord = records[i];
+        if (m_pTrace) TraceCandidate(record, c);
+        if (RanksAbove(c, best)) best = c;
+    }
+    return best;
+}
+
+void CAddressResolver::TraceCandidate(const CDetail& record, const CTownCandidate& c) {
+    TraceLine("  record [" + record.m_strTown + "](" + record.m_strNote + ") " +
+              FormatPostCode(record.m_strCode) + ": " + TownFitName(c.fit) + ", covers " +
+              std::to_string(c.nTownCovered) + "+" + std::to_string(c.nNoteCovered) +
+              (c.bExact ? " exactly" : ""));
+}
+
+// What one record makes of the rest; fit FIT_NONE when it does not fit.
+CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const std::string& rest,
+                                                 bool bCatchAllSeen) {
+    CTownCandidate c;
+    const std::string& town = record.m_strTown;
+    const std::string& note = record.m_strNote;
+    if (IsRangeTown(town)) return RangeTownCandidate(record, rest);
+    if (town.empty()) {
+        if (!note.empty()) {
+            if (MatchNotation(note, rest, record)) {
+                c.fit = m_bNumberDecided ? FIT_MUNICIPALITY_NUMBER : FIT_NOTE_BEGINS;
+            }
+        } else if (!bCatchAllSeen) {
+            c.fit = FIT_CATCH_ALL;
+        } else if (BeginsWithNumeral(rest)) {
+            c.fit = FIT_NEXT_BANCHI;
+        }
+        return c;
+    }
+    const NameMatch townMatch = MatchNameAtStart(rest, town);
+    if (!townMatch) {
+        if (MatchNameAtStart(rest, note)) c.fit = FIT_NOTE_BEGINS;
+        return c;
+    }
+    c.nTownCovered = townMatch.nTextBytes;
+    c.bExact = townMatch.bExact;
+    const std::string townRest = rest.substr(townMatch.nTextBytes);
+    if (note.empty()) {
+        c.fit = FIT_PLAIN;
+    } else if (note == kWholeBuilding) {
+        c.fit = FIT_WHOLE_BUILDING;
+    } else if (note == scanword::kSonota) {
+        c.fit = FIT_SONOTA;
+    } else if (note == kExceptBuildings) {
+        c.fit = FIT_EXCEPT_BUILDINGS;
+    } else if (const int floor = ReadFloorNote(note); floor != 0) {
+        if (ReadAddressFloor(townRest) == floor) c.fit = FIT_FLOOR;
+    } else {
+        m_strMatchCode.clear();
+        if (MatchNotation(note, townRest, record)) {
+            c.fit = m_bNumberDecided ? FIT_NOTE_NUMBER : FIT_NOTE_WORD;
+            c.nNoteCovered = m_nWordCovered;
+        } else if (!m_strMatchCode.empty()) {
+            c.fit = FIT_WORD_NOTE_EMPTY;
+        }
+    }
+    return c;
+}
+
+// A town name that is itself a condition (「左草１地割～左草６地割」, 「梅郷１～６丁目」).
+CTownCandidate CAddressResolver::RangeTownCandidate(const CDetail& record,
+                                                    const std::string& rest) {
+    CTownCandidate c;
+    const std::string& town = record.m_strTown;
+    const std::string& note = record.m_strNote;
+    if (Contains(town, scanword::kChiwari)) {
+        if (MatchNotation(town, rest, record)) {
+            c.fit = FIT_NOTE_NUMBER;
+            c.nTownCovered = m_nPrefixCovered;
+        } else if (MatchNotation(note, rest, record)) {
+            c.fit = m_bNumberDecided ? FIT_NOTE_NUMBER : FIT_NOTE_WORD;
+            c.nNoteCovered = m_nWordCovered;
+        }
+        return c;
+    }
+    if (!MatchNotation(town, rest, record)) return c;
+    const std::size_t covered = m_nPrefixCovered;
+    if (!MatchNotation(note, rest, record)) return c;
+    c.fit = FIT_NOTE_NUMBER;
+    c.nTownCovered = covered;
+    return c;
+}

@@ -1,0 +1,93 @@
+#include "resolve/TownIndex.h"
+
+#include <algorithm>
+
+#include "dictionary/DictionaryStore.h"
+#include "text/NumeralUnits.h"
+#include "text/ScanWords.h"
+#include "text/VariantFolds.h"
+
+namespace {
+
+constexpr std::string_view kOaza = "\x91\xE5\x8E\x9A";  // 大字
+constexpr int kNumeralClass = 0x10000;  // every numeral may agree with every other by value
+
+int UnitClass(int unit) {
+    switch (unit) {
+        case 0x8396:  // ヶ
+        case 0x8350:  // ケ
+        case 0x8395:  // ヵ
+        case 0x834A:  // カ
+        case 0x82AA:  // が
+            return 0x8350;
+        case 0x836D:        // ノ
+            return 0x82CC;  // の
+        default:
+            break;
+    }
+    if (unit >= 0x8281 && unit <= 0x829A) return unit - 0x8281 + 0x8260;  // ａ..ｚ as Ａ..Ｚ
+    return unit;
+}
+
+bool IsRangeTown(std::string_view town) {
+    for (std::size_t pos = 0; pos + 1 < town.size(); pos += 2) {
+        if (town[pos] == scanword::kWave[0] && town[pos + 1] == scanword::kWave[1]) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int FirstCharClass(std::string_view text) {
+    if (text.empty()) return kNoClass;
+    if (text.size() < 2 || static_cast<unsigned char>(text[0]) < 0x81 || text.starts_with(kOaza))
+        return kAnyClass;
+    const std::string_view unit = text.substr(0, 2);
+    if (IsNumeralUnit(unit)) return kNumeralClass;
+    return UnitClass(FoldedUnitCode(UnitCodeAt(unit, 0)));
+}
+
+bool AlwaysExamined(const CDetail& record) {
+    return record.m_strTown.empty() || IsRangeTown(record.m_strTown) ||
+           FirstCharClass(record.m_strTown) == kAnyClass ||
+           FirstCharClass(record.m_strNote) == kAnyClass;
+}
+
+bool CTownIndex::Describes(const CDictionaryStore& dic, int j) const {
+    return m_pStore == &dic && m_dwGeneration == dic.m_dwIndexGeneration && m_nEntry == j;
+}
+
+void CTownIndex::Build(const CDictionaryStore& dic, int j, int count) {
+    m_pStore = &dic;
+    m_dwGeneration = dic.m_dwIndexGeneration;
+    m_nEntry = j;
+    m_nCount = count;
+    m_aAlways.clear();
+    m_aByClass.clear();
+    for (int k = 0; k < count; ++k) {
+        const CDetail& record = dic.m_details[k];
+        if (AlwaysExamined(record)) {
+            m_aAlways.push_back(k);
+            continue;
+        }
+        const int town = FirstCharClass(record.m_strTown);
+        const int note = FirstCharClass(record.m_strNote);
+        m_aByClass.emplace_back(town, k);
+        if (note != kNoClass && note != town) m_aByClass.emplace_back(note, k);
+    }
+    std::sort(m_aByClass.begin(), m_aByClass.end());
+}
+
+void CTownIndex::RecordsFor(int cls, std::vector<int>& out) const {
+    const auto first =
+        std::lower_bound(m_aByClass.begin(), m_aByClass.end(), std::pair<int, int>(cls, -1));
+    auto it = first;
+    auto always = m_aAlways.begin();
+    // Merge the class's records with those always looked at, keeping file order.
+    while (it != m_aByClass.end() && it->first == cls) {
+        while (always != m_aAlways.end() && *always < it->second) out.push_back(*always++);
+        out.push_back(it->second);
+        ++it;
+    }
+    out.insert(out.end(), always, m_aAlways.end());
+}

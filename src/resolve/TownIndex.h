@@ -1,0 +1,45 @@
+// Which town records of a municipality can fit a rest at all, looked up by the rest's first
+// character.
+//
+// A record can only become a candidate when its town name or its note begins the rest, and the
+// name comparison (text/NameMatch.h) fails at once unless the first characters agree: equal, or
+// in one class of characters that stand for one another (the numerals; ヶ ケ ヵ カ が; の ノ; a
+// Latin letter in either case; a variant character and its form, text/VariantFolds.h). Records whose town is empty or a range, or whose first character
+// is a single byte, are always looked at. The index is built for the run of records read last and
+// rebuilt when the run changes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// The class of the first character of `text`: records and rests of one class may agree.
+// kAnyClass when the text begins with 「大字」 or a single byte (nothing can be refused);
+// kNoClass for an empty text.
+constexpr int kAnyClass = -2;
+constexpr int kNoClass = -1;
+int FirstCharClass(std::string_view text);
+
+class CDictionaryStore;
+struct CDetail;
+
+class CTownIndex {
+public:
+    // True when the index describes entry j of the store's current dictionary.
+    bool Describes(const CDictionaryStore& dic, int j) const;
+    void Build(const CDictionaryStore& dic, int j, int count);
+
+    // Appends to `out`, in file order, the records that may fit a rest of class `cls`.
+    void RecordsFor(int cls, std::vector<int>& out) const;
+
+private:
+    const CDictionaryStore* m_pStore = nullptr;
+    std::uint32_t m_dwGeneration = 0;
+    int m_nEntry = -1;
+    int m_nCount = 0;
+    std::vector<int> m_aAlways;                   // looked at for every rest
+    std::vector<std::pair<int, int>> m_aByClass;  // (class, record), sorted
+};
+
+// Whether a record must be looked at whatever the rest.
+bool AlwaysExamined(const CDetail& record);
