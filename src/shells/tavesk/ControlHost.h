@@ -2,7 +2,6 @@
 // Values are code page 932 on both sides.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,10 +27,9 @@ public:
     InvokeResult Call(std::string_view name, const std::string& arg);
     InvokeResult Invoke(int nDispId, InvokeKind kind, const std::vector<std::string>& args);
 
-    // Beside the automation members (the Windows type library has none of these): how far the last
-    // resolution matched (MATCH_NONE..MATCH_BUILDING), every address of a postal code in its parts,
-    // and the barcode string of a code and an address rest. The last two raise CFileException when
-    // the data file cannot be read.
+    // Beside the automation members (the Windows type library has neither): every address of a
+    // postal code in its parts, and the barcode string of a code and an address rest. Both raise
+    // CFileException when the data file cannot be read.
     std::vector<CAddressParts> FindAddressParts(const std::string& szPostCode);
     std::string BuildBarcode(const std::string& szPostCode, const std::string& szAddress2);
 
