@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -457,6 +458,26 @@ TEST_F(ServeTest, IdleAndSlowConnectionsAreClosed) {
     const Response refused = Parse(slowAnswer);
     EXPECT_TRUE(slow.Closed() || refused.status == 400);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(11));
+}
+
+// One worker held by an idle keep-alive connection: the connections after it wait (in the queue,
+// then in the kernel's backlog) and are all answered once the worker is free, none dropped.
+TEST(ServeConnections, BeyondTheWorkersConnectionsWaitTheirTurn) {
+    CServer server({"--threads", "1"});
+    CConnection holder(server.Port());
+    ASSERT_TRUE(holder.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_EQ(Parse(holder.Receive()).status, 200);  // the worker now waits on it for a next one
+    std::vector<std::unique_ptr<CConnection>> waiting;
+    for (int k = 0; k < 12; ++k) {
+        waiting.push_back(std::make_unique<CConnection>(server.Port()));
+        waiting.back()->Send(
+            "GET /v1/address/1000013 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    }
+    for (auto& connection : waiting) {
+        const Response r = Parse(connection->Receive(15000));
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.json()["town"], "霞が関");
+    }
 }
 
 TEST(ServeCors, OnlyTheGivenOriginIsAllowed) {
