@@ -1,6 +1,7 @@
 // GetAddress and AddressChoice against the national dictionary built from Japan Post's file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -73,6 +74,38 @@ TEST_F(NationalLookupTest, EveryCodeAnswersWithItsFirstRecord) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// FindAddressParts gives every distinct address of a code, in file order, its first being the one
+// GetAddress gives.
+TEST_F(NationalLookupTest, EveryCodeListsAllItsAddressesInParts) {
+    const CHeader& header = ctrl->m_header;
+    std::map<std::string, std::vector<CAddressParts>> expected;
+    for (int j = 0; j < header.m_wIndex2Used; ++j) {
+        const int i = PrefectureOf(j);
+        const int count = ctrl->LoadDetails(j);
+        for (int k = 0; k < count; ++k) {
+            const CDetail& d = ctrl->m_details[k];
+            CAddressParts parts{header.m_aIndex1[i].m_strName, header.m_aIndex2[j].m_strName,
+                                d.m_strTown, d.m_strNote};
+            std::vector<CAddressParts>& all = expected[d.m_strCode];
+            if (std::find(all.begin(), all.end(), parts) == all.end()) all.push_back(parts);
+        }
+    }
+    int wrong = 0;
+    for (const auto& [code, want] : expected) {
+        const std::vector<CAddressParts> got = ctrl->FindAddressParts(code);
+        const CAddressParts& first = got.empty() ? CAddressParts() : got.front();
+        std::string whole = first.m_strPrefecture + first.m_strMunicipality + first.m_strTown;
+        if (!first.m_strNote.empty()) whole += Sj("（") + first.m_strNote + Sj("）");
+        if ((got != want || whole != ctrl->GetAddress(code)) && ++wrong <= 10) {
+            ADD_FAILURE() << code << ": " << got.size() << " addresses, " << want.size()
+                          << " in the file; first " << Utf8(whole);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(ctrl->FindAddressParts("9999999").empty());
+    EXPECT_TRUE(ctrl->FindAddressParts("12").empty());
 }
 
 TEST_F(NationalLookupTest, EveryPrefectureListsExactlyItsMunicipalities) {
