@@ -58,15 +58,12 @@ std::string CheckIndexLimits(const CHeader& header) {
 
 CDictionaryStore::CDictionaryStore() : m_pHostUi(&DefaultHostUi()) {}
 
-CDictionaryStore::~CDictionaryStore() { CloseDictionary(); }
+CDictionaryStore::~CDictionaryStore() = default;
 
 void CDictionaryStore::CloseDictionary() {
-    m_nLoadedEntry = -1;
-    if (m_pDatArchive) {
-        m_pDatArchive->Close();
-        m_pDatArchive.reset();
-    }
-    m_fileDat.Close();
+    m_details = {};
+    m_strIndexExtra = {};
+    m_pImage.reset();
 }
 
 bool CDictionaryStore::OpenWithDialog(CFile& file, const CFileDialogRequest& dialog) {
@@ -115,32 +112,36 @@ bool CDictionaryStore::Initialize(const std::string& szDicPath) {
     auto header = std::make_unique<CHeader>();
     std::string extra;
     if (!ReadIndex(indexFile, *header, extra)) return false;
+    CDictionaryImage::CKey key;
+    try {
+        key.index = indexFile.GetIdentity();
+    } catch (const CFileException& e) {
+        m_pHostUi->ShowErrorMessage(e.what());
+        return false;
+    }
     indexFile.Close();
     m_header = std::move(*header);
-    m_strIndexExtra = std::move(extra);
     ++m_dwIndexGeneration;
 
     m_strDicPath = DataPathFor(m_strDicPath);
     CloseDictionary();
-    if (!OpenWithDialog(m_fileDat, kDataFileDialog)) return false;
-    m_pDatArchive = std::make_unique<CArchive>(m_fileDat, CArchive::load);
+    auto dataFile = std::make_unique<CFile>();
+    if (!OpenWithDialog(*dataFile, kDataFileDialog)) return false;
+    try {
+        key.data = dataFile->GetIdentity();
+        m_pImage = CDictionaryImage::Acquire(key, m_header, std::move(extra), std::move(dataFile));
+    } catch (const CFileException& e) {
+        m_pHostUi->ShowErrorMessage(e.what());
+        return false;
+    }
+    m_strIndexExtra = m_pImage->IndexExtra();
     return true;
 }
 
 int CDictionaryStore::LoadDetails(int j) {
-    if (!m_pDatArchive || j < 0 || j >= kMunicipalityCapacity) return 0;
-    const CIndex2& municipality = m_header.m_aIndex2[j];
-    const int count = municipality.m_wDetailCount < kDetailCapacity ? municipality.m_wDetailCount
-                                                                    : kDetailCapacity;
-    if (count == 0 || j == m_nLoadedEntry) return count;
-    m_nLoadedEntry = -1;  // a failed read leaves no run behind
-    ReadRun(municipality, count);
-    m_nLoadedEntry = j;
-    return count;
-}
-
-void CDictionaryStore::ReadRun(const CIndex2& municipality, int count) {
-    m_pDatArchive->Flush();
-    m_fileDat.Seek(municipality.m_dwOffset);
-    for (int k = 0; k < count; ++k) m_details[k].Serialize(*m_pDatArchive);
+    if (!m_pImage) return 0;
+    const std::span<const CDetail> run = m_pImage->Run(j);
+    if (run.empty()) return 0;
+    m_details = run;
+    return static_cast<int>(run.size());
 }

@@ -1,15 +1,17 @@
 // Opening a dictionary (Initialize) and reading one municipality's town records (LoadDetails).
 //
-// The index file is open only during Initialize; the data file stays open with its reader from a
-// successful Initialize to the next one or to destruction. The dictionary is open exactly when
-// m_pDatArchive is set.
+// Initialize reads the index into m_header and takes the process's image of the dictionary
+// (dictionary/DictionaryImage.h): the data file read whole, shared with every other store opened
+// on the same files. The dictionary is open exactly when the store holds an image.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "dictionary/DictionaryImage.h"
 #include "dictionary/Records.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
@@ -36,37 +38,32 @@ public:
     // or the index could not be read or breaks the format's limits (the host was shown why).
     bool Initialize(const std::string& szDicPath);
 
-    // Reads the town records of municipality entry j into m_details and answers how many it read:
-    // the entry's count, or 0 when no dictionary is open or j is no entry. Raises CFileException
-    // when the data file ends inside a record or cannot be read. m_details is written only here,
-    // so the run read last is kept: asking for the same municipality again, as a batch of nearby
-    // addresses does, costs no read.
+    // Points m_details at the town records of municipality entry j in the image and answers how
+    // many they are: the entry's count, or 0 (m_details left as it was) when no dictionary is open,
+    // j is no entry or the entry has none. Raises CFileException when the data read at opening
+    // ends inside a record. The records are the image's: no string is copied.
     int LoadDetails(int j);
 
-    bool IsDictionaryOpen() const { return m_pDatArchive != nullptr; }
+    bool IsDictionaryOpen() const { return m_pImage != nullptr; }
+    // The image of the open dictionary, or null.
+    const CDictionaryImage* Image() const { return m_pImage.get(); }
     // The host that shows dialogs and messages; DefaultHostUi() unless set.
     void SetHostUi(IHostUi* ui) { m_pHostUi = ui ? ui : &DefaultHostUi(); }
 
     std::string m_strDicPath;
     CHeader m_header;
-    std::array<CDetail, kDetailCapacity> m_details;
-    std::string m_strIndexExtra;  // bytes that followed the index proper, kept by Initialize
+    std::span<const CDetail> m_details;  // the run LoadDetails found last, inside the image
+    std::string_view m_strIndexExtra;    // bytes that followed the index proper, in the image
     // Counts the indexes read into m_header, so that what is derived from one can tell it is stale.
     std::uint32_t m_dwIndexGeneration = 0;
 
-protected:
-    void CloseDictionary();
-    void ReadRun(const CIndex2& municipality, int count);
-
-    CFile m_fileDat;
-    std::unique_ptr<CArchive> m_pDatArchive;
-
 private:
+    void CloseDictionary();
     bool OpenWithDialog(CFile& file, const CFileDialogRequest& dialog);
     bool ReadIndex(CFile& indexFile, CHeader& header, std::string& extra);
 
     IHostUi* m_pHostUi;
-    int m_nLoadedEntry = -1;  // the entry whose run m_details holds whole, or -1
+    std::shared_ptr<const CDictionaryImage> m_pImage;
 };
 
 // The index path Initialize tries first for szDicPath: a path whose last four bytes are ".idx" in

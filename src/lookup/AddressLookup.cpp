@@ -235,22 +235,46 @@ const std::string& CAddressLookup::PrefixTable(CDictionaryStore& store, int n) {
     return n >= 0 && n < kPrefixEntryCount ? PrefixTableFor(store).m_aEntries[n] : kNoEntry;
 }
 
-const CPrefixTable& CAddressLookup::PrefixTableFor(CDictionaryStore& store) {
-    if (m_pPrefixTableStore == &store && m_dwPrefixTableGeneration == store.m_dwIndexGeneration) {
-        return m_prefixTable;
-    }
-    m_pPrefixTableStore = nullptr;  // stays unset if reading the data file fails part-way
-    m_bPrefixTableStored = DecodePrefixTable(store.m_strIndexExtra, store.m_header, m_prefixTable);
-    if (!m_bPrefixTableStored) {
-        CPrefixTableBuilder builder(store.m_header);
-        for (int j = 0; j < std::min<int>(store.m_header.m_wIndex2Used, kMunicipalityCapacity);
-             ++j) {
-            const int count = store.LoadDetails(j);
-            builder.AddRecords(j, store.m_details.data(), count);
+namespace {
+
+// The prefix table of one image, and whether it came from the index file.
+struct CImagePrefixTable {
+    CPrefixTable table;
+    bool bStored = false;
+};
+
+std::shared_ptr<const CImagePrefixTable> MakePrefixTable(const CDictionaryImage& image) {
+    auto made = std::make_shared<CImagePrefixTable>();
+    const CHeader& header = image.Header();
+    made->bStored = DecodePrefixTable(image.IndexExtra(), header, made->table);
+    if (!made->bStored) {
+        CPrefixTableBuilder builder(header);
+        for (int j = 0; j < std::min<int>(header.m_wIndex2Used, kMunicipalityCapacity); ++j) {
+            const std::span<const CDetail> run = image.Run(j);
+            builder.AddRecords(j, run.data(), static_cast<int>(run.size()));
         }
-        m_prefixTable = builder.Build();
+        made->table = builder.Build();
     }
+    return made;
+}
+
+const CImagePrefixTable kNoPrefixTable;
+
+}  // namespace
+
+const CPrefixTable& CAddressLookup::PrefixTableFor(CDictionaryStore& store) {
+    if (m_pPrefixTable && m_pPrefixTableStore == &store &&
+        m_dwPrefixTableGeneration == store.m_dwIndexGeneration) {
+        return *m_pPrefixTable;
+    }
+    // With no image there are no records: an empty table gives the same answers.
+    const CDictionaryImage* image = store.Image();
+    const CImagePrefixTable& shared =
+        image ? image->Derived<CImagePrefixTable>([image] { return MakePrefixTable(*image); })
+              : kNoPrefixTable;
+    m_pPrefixTable = &shared.table;
+    m_bPrefixTableStored = shared.bStored;
     m_pPrefixTableStore = &store;
     m_dwPrefixTableGeneration = store.m_dwIndexGeneration;
-    return m_prefixTable;
+    return *m_pPrefixTable;
 }

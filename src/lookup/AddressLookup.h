@@ -1,6 +1,6 @@
 // The two lookups of the control: postal code to address (GetAddress) and the step-by-step address
 // chooser (AddressChoice). Both read the dictionary through the store they are given and keep
-// nothing between calls but the prefix table derived for that store's index.
+// nothing between calls but where to find the tables derived once for that store's image.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +52,8 @@ public:
 private:
     const CPrefixTable& PrefixTableFor(CDictionaryStore& store);
 
-    CPrefixTable m_prefixTable;
+    // The image's table, or nullptr until asked for since the store's last Initialize.
+    const CPrefixTable* m_pPrefixTable = nullptr;
     const CDictionaryStore* m_pPrefixTableStore = nullptr;  // whose index the table follows
     std::uint32_t m_dwPrefixTableGeneration = 0;
     bool m_bPrefixTableStored = false;

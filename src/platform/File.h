@@ -10,6 +10,18 @@
 #include <cstdint>
 #include <string>
 
+// What tells one file's contents from another's without reading them: the same file, the same size,
+// not written since. A file rebuilt or replaced has another identity.
+struct CFileIdentity {
+    std::uint64_t qwDevice = 0;
+    std::uint64_t qwFile = 0;  // inode, or the Windows file index
+    std::uint64_t qwSize = 0;
+    std::uint64_t qwWriteTime = 0;   // nanoseconds (POSIX) or 100-nanosecond units (Windows)
+    std::uint64_t qwChangeTime = 0;  // POSIX status change; 0 on Windows
+
+    bool operator==(const CFileIdentity&) const = default;
+};
+
 class CFile {
 public:
     CFile() = default;
@@ -33,6 +45,8 @@ public:
     void Seek(std::uint64_t offset);
     std::uint64_t GetPosition() const;
     std::uint64_t GetLength() const;
+    // Raises CFileException (readError) when the system cannot tell.
+    CFileIdentity GetIdentity() const;
     const std::string& GetFilePath() const { return m_strPath; }
 
 private:

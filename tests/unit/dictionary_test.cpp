@@ -213,24 +213,42 @@ TEST_F(DictionaryStoreTest, IndexesBeyondTheFormatsLimitsAreRejected) {
 }
 
 TEST_F(DictionaryStoreTest, DamagedDataFileRaisesATypedErrorAndStaysUsable) {
-    ASSERT_TRUE(store.Initialize(dir.File("PostCode")));
     const std::string data = ReadBytes(dir.File("PostCode.dat"));
-    // The file shrinks under the open dictionary: the first run is cut inside its second record.
-    std::filesystem::resize_file(dir.File("PostCode.dat"), 30);
+    // A data file cut inside the first run's second record: that run and the one after the cut
+    // raise, every time they are asked for, and the dictionary stays usable.
+    WriteBytes(dir.File("PostCode.dat"), data.substr(0, 30));
+    ASSERT_TRUE(store.Initialize(dir.File("PostCode")));
     EXPECT_THROW(store.LoadDetails(0), CFileException);
-    EXPECT_THROW(store.LoadDetails(1), CFileException);  // its offset now lies past the end
-    WriteBytes(dir.File("PostCode.dat"), data);
-    ASSERT_EQ(store.LoadDetails(1), 2);
-    EXPECT_EQ(store.m_details[0].m_strTown, Sj("丸の内"));
+    EXPECT_THROW(store.LoadDetails(0), CFileException);
+    EXPECT_THROW(store.LoadDetails(1), CFileException);  // its offset lies past the end
+    EXPECT_EQ(store.LoadDetails(5), 0);
 
     // A length prefix pointing past the end is a read error, not an allocation.
     WriteBytes(dir.File("PostCode.dat"), std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7));
+    ASSERT_TRUE(store.Initialize(dir.File("PostCode")));
     try {
         store.LoadDetails(0);
         ADD_FAILURE() << "no error";
     } catch (const CFileException& e) {
         EXPECT_EQ(e.GetCause(), CFileException::badLength);
     }
+    WriteBytes(dir.File("PostCode.dat"), data);
+    ASSERT_TRUE(store.Initialize(dir.File("PostCode")));
+    ASSERT_EQ(store.LoadDetails(1), 2);
+    EXPECT_EQ(store.m_details[0].m_strTown, Sj("丸の内"));
+}
+
+TEST_F(DictionaryStoreTest, ChangesToTheFilesAfterOpeningChangeNoAnswer) {
+    ASSERT_TRUE(store.Initialize(dir.File("PostCode")));
+    const std::string data = ReadBytes(dir.File("PostCode.dat"));
+    // The data file was read whole at opening: cut short, emptied or gone, it changes nothing.
+    std::filesystem::resize_file(dir.File("PostCode.dat"), 30);
+    ASSERT_EQ(store.LoadDetails(0), 2);
+    EXPECT_EQ(store.m_details[1].m_strCode, "0600000");
+    std::filesystem::remove(dir.File("PostCode.dat"));
+    ASSERT_EQ(store.LoadDetails(1), 2);
+    EXPECT_EQ(store.m_details[1].m_strTown, Sj("永田町"));
+    WriteBytes(dir.File("PostCode.dat"), data);
 }
 
 TEST_F(DictionaryStoreTest, LoadDetailsNeverWritesPastTheBuffer) {
@@ -242,24 +260,25 @@ TEST_F(DictionaryStoreTest, LoadDetailsNeverWritesPastTheBuffer) {
     EXPECT_EQ(store.m_details[1999].m_strTown, Sj("最後"));
 }
 
-TEST_F(DictionaryStoreTest, TheRunReadLastIsKeptOnlyForItsOwnDictionary) {
+TEST_F(DictionaryStoreTest, StoresOnTheSameFilesShareOneImageAndARebuiltOneIsNew) {
     ASSERT_TRUE(store.Initialize(dir.File("PostCode")));
+    CDictionaryStore other;
+    other.SetHostUi(&ui);
+    ASSERT_TRUE(other.Initialize(dir.File("PostCode.idx")));
+    EXPECT_EQ(other.Image(), store.Image());
     ASSERT_EQ(store.LoadDetails(1), 2);
+    ASSERT_EQ(other.LoadDetails(1), 2);
+    EXPECT_EQ(&other.m_details[0], &store.m_details[0]);  // the records themselves, not copies
+
+    // The same files rebuilt while `store` still holds the old image: `other` reads the new ones.
+    WriteFixtureDictionary(dir.File("PostCode"), {{"北海道", "函館市", {{"", "", "0400000"}}},
+                                                  {"北海道", "小樽市", {{"色内", "", "0470031"}}}});
+    ASSERT_TRUE(other.Initialize(dir.File("PostCode")));
+    EXPECT_NE(other.Image(), store.Image());
+    ASSERT_EQ(other.LoadDetails(1), 1);
+    EXPECT_EQ(other.m_details[0].m_strTown, Sj("色内"));
     ASSERT_EQ(store.LoadDetails(1), 2);
     EXPECT_EQ(store.m_details[0].m_strTown, Sj("丸の内"));
-    // Another dictionary whose entry 1 holds other records: they are read, not the kept run.
-    WriteFixtureDictionary(dir.File("Other"), {{"北海道", "函館市", {{"", "", "0400000"}}},
-                                               {"北海道", "小樽市", {{"色内", "", "0470031"}}}});
-    ASSERT_TRUE(store.Initialize(dir.File("Other")));
-    ASSERT_EQ(store.LoadDetails(1), 1);
-    EXPECT_EQ(store.m_details[0].m_strTown, Sj("色内"));
-    // A failed read keeps nothing: the next call reads again and sees the file as it is now.
-    const std::string data = ReadBytes(dir.File("Other.dat"));
-    std::filesystem::resize_file(dir.File("Other.dat"), 3);
-    EXPECT_THROW(store.LoadDetails(0), CFileException);
-    WriteBytes(dir.File("Other.dat"), data);
-    ASSERT_EQ(store.LoadDetails(0), 1);
-    EXPECT_EQ(store.m_details[0].m_strCode, "0400000");
 }
 
 TEST_F(DictionaryStoreTest, OpensAPathWithJapaneseNames) {

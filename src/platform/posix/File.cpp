@@ -109,3 +109,17 @@ std::uint64_t CFile::GetLength() const {
     }
     return static_cast<std::uint64_t>(st.st_size);
 }
+
+CFileIdentity CFile::GetIdentity() const {
+    struct stat st {};
+    if (fstat(Fd(m_handle), &st) != 0) {
+        throw CFileException(CFileException::readError, SystemError("Cannot examine", m_strPath));
+    }
+    const auto nanoseconds = [](const timespec& t) {
+        return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u +
+               static_cast<std::uint64_t>(t.tv_nsec);
+    };
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim),
+            nanoseconds(st.st_ctim)};
+}

@@ -102,3 +102,16 @@ std::uint64_t CFile::GetLength() const {
     }
     return static_cast<std::uint64_t>(size.QuadPart);
 }
+
+CFileIdentity CFile::GetIdentity() const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(Handle(m_handle), &info)) {
+        throw CFileException(CFileException::readError, SystemError("Cannot examine", m_strPath));
+    }
+    const auto join = [](DWORD high, DWORD low) {
+        return static_cast<std::uint64_t>(high) << 32 | low;
+    };
+    return {info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
+            join(info.nFileSizeHigh, info.nFileSizeLow),
+            join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime), 0};
+}

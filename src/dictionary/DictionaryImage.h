@@ -1,0 +1,90 @@
+// One dictionary held in memory: its index, the bytes stored after the index, and the whole data
+// file read once when the dictionary is opened. The town records of a municipality are decoded
+// from those bytes the first time any thread asks for them and kept for the image's life.
+//
+// An image never changes once made. Every store of the process that opens the same two files
+// (the same file identities: device, file number, size, write and change times) shares one image,
+// which goes when the last of them lets go; a rebuilt or replaced file is another image. Threads
+// read it without locks except at the first decoding of a run and at making derived tables.
+//
+// Because the data file is read whole at opening, a file truncated, replaced or unreadable later
+// changes no answer: the image keeps what was read.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "dictionary/Records.h"
+#include "platform/File.h"
+
+// The largest data file an image reads; a dictionary is about 2 MB.
+constexpr std::uint64_t kMaxDataFileSize = 256u << 20;
+
+class CDictionaryImage {
+public:
+    struct CKey {
+        CFileIdentity index;
+        CFileIdentity data;
+        bool operator==(const CKey&) const = default;
+    };
+
+    // The process's image of the files `key` names: the one some store already holds, else a new
+    // one made from `header`, `extra` and the whole of `dataFile` (read here, then kept open, so
+    // that writers that honour its lock stay out as long as the image lives). Raises
+    // CFileException when the data file cannot be read or is larger than kMaxDataFileSize.
+    static std::shared_ptr<const CDictionaryImage> Acquire(const CKey& key, const CHeader& header,
+                                                           std::string extra,
+                                                           std::unique_ptr<CFile> dataFile);
+
+    CDictionaryImage(const CHeader& header, std::string extra, std::string data,
+                     std::unique_ptr<CFile> dataFile);
+    CDictionaryImage(const CDictionaryImage&) = delete;
+    CDictionaryImage& operator=(const CDictionaryImage&) = delete;
+
+    const CHeader& Header() const { return *m_pHeader; }
+    std::string_view IndexExtra() const { return m_strIndexExtra; }
+    std::string_view DataBytes() const { return m_strData; }
+
+    // The town records of municipality entry j in file order (at most 2000; none for an entry
+    // out of range). Raises CFileException when they run past the end of the data read at opening,
+    // as reading the file would have; nothing is kept then, so every later call raises again.
+    std::span<const CDetail> Run(int j) const;
+
+    // A table that a layer above derives from this image (the lookup's prefix table and code
+    // index), made by `make` the first time it is asked for and kept for the image's life. When
+    // `make` raises, nothing is kept. Callers keep the reference: asking takes a lock.
+    template <class T, class Make>
+    const T& Derived(Make&& make) const {
+        std::lock_guard<std::recursive_mutex> lock(m_derivedMutex);
+        for (const auto& [type, table] : m_derived) {
+            if (type == std::type_index(typeid(T))) return *static_cast<const T*>(table.get());
+        }
+        std::shared_ptr<const T> made = make();
+        m_derived.emplace_back(std::type_index(typeid(T)), made);
+        return *made;
+    }
+
+private:
+    std::vector<CDetail> DecodeRun(int j) const;
+
+    std::unique_ptr<const CHeader> m_pHeader;
+    std::string m_strIndexExtra;
+    std::string m_strData;
+    std::string m_strDataPath;  // for the messages of read errors
+    std::unique_ptr<CFile> m_pDataFile;
+
+    mutable std::mutex m_runMutex;
+    mutable std::vector<std::unique_ptr<const std::vector<CDetail>>> m_runs;  // under m_runMutex
+    mutable std::unique_ptr<std::atomic<const std::vector<CDetail>*>[]> m_published;
+
+    mutable std::recursive_mutex m_derivedMutex;
+    mutable std::vector<std::pair<std::type_index, std::shared_ptr<const void>>> m_derived;
+};
