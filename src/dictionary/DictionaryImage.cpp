@@ -71,8 +71,9 @@ std::vector<CCacheEntry>& Cache() {
 std::string ReadWholeFile(CFile& file) {
     const std::uint64_t length = file.GetLength();
     if (length > kMaxDataFileSize) {
-        throw CFileException(CFileException::badLength,
-                             file.GetFilePath() + " is larger than a dictionary's data file can be.");
+        throw CFileException(
+            CFileException::badLength,
+            file.GetFilePath() + " is larger than a dictionary's data file can be.");
     }
     std::string bytes(static_cast<std::size_t>(length), '\0');
     std::size_t done = 0;
@@ -113,8 +114,8 @@ CDictionaryImage::CDictionaryImage(const CHeader& header, std::string extra, std
       m_strDataPath(dataFile ? dataFile->GetFilePath() : std::string()),
       m_pDataFile(std::move(dataFile)),
       m_runs(kMunicipalityCapacity),
-      m_published(std::make_unique<std::atomic<const std::vector<CDetail>*>[]>(
-          kMunicipalityCapacity)) {}
+      m_published(
+          std::make_unique<std::atomic<const std::vector<CDetail>*>[]>(kMunicipalityCapacity)) {}
 
 std::span<const CDetail> CDictionaryImage::Run(int j) const {
     if (j < 0 || j >= kMunicipalityCapacity || m_pHeader->m_aIndex2[j].m_wDetailCount == 0) {

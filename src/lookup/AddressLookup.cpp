@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "lookup/CodeIndex.h"
+#include "platform/Errors.h"
 #include "platform/MbString.h"
 #include "text/AddressCompare.h"
 
@@ -93,7 +95,7 @@ std::pair<int, int> MunicipalityRange(const CHeader& header, int i) {
 }
 
 // The first municipality of prefecture i whose index name begins with the listed `rest`, or -1.
-int FindListedMunicipality(const CHeader& header, int i, std::string_view rest) {
+int FindMunicipalityBeginningWith(const CHeader& header, int i, std::string_view rest) {
     const auto [first, end] = MunicipalityRange(header, i);
     for (int j = first; j < end; ++j) {
         const std::string& name = header.m_aIndex2[j].m_strName;
@@ -125,12 +127,9 @@ template <typename Visit>
 bool VisitListedName(CDictionaryStore& store, const CPrefixTable& table, std::string_view name,
                      const std::string& code, Visit&& visit) {
     const CHeader& header = store.m_header;
-    const int i = FindPrefecture(header, name);
-    if (i < 0) return true;
-    const std::string_view rest =
-        name.substr(std::min(header.m_aIndex1[i].m_strName.size(), name.size()));
-    const int j = FindListedMunicipality(header, i, rest);
-    if (j < 0 || !table.MayHold(j, code)) return true;  // reading the run would find nothing
+    int i = -1, j = -1;
+    if (!FindListedMunicipality(header, name, i, j)) return true;
+    if (!table.MayHold(j, code)) return true;  // reading the run would find nothing
     const int count = store.LoadDetails(j);
     for (int k = 0; k < count; ++k) {
         const CDetail& detail = store.m_details[k];
@@ -147,15 +146,22 @@ void VisitCodeRecords(CDictionaryStore& store, const CPrefixTable& table, const 
                       Visit&& visit) {
     const int n = PrefixEntryNumber(code);
     if (n < 0) return;
-    const std::string_view list = table.m_aEntries[n];
-    for (std::size_t start = 0; start < list.size();) {
-        const std::size_t bar = MbFind(list, '|', start);
-        const std::size_t end = bar == std::string_view::npos ? list.size() : bar;
-        const std::string_view name = list.substr(start, end - start);
-        if (name.empty()) break;  // an empty name ends the list
-        if (!VisitListedName(store, table, name, code, visit)) return;
-        start = end + 1;
+    ForEachListedName(table.m_aEntries[n], [&](std::string_view name) {
+        return VisitListedName(store, table, name, code, visit);
+    });
+}
+
+// GetAddress's answer from one record found through prefecture and municipality names.
+std::string ComposeAddress(const std::string& prefecture, const std::string& municipality,
+                           const CDetail& detail) {
+    std::string result;
+    result.reserve(prefecture.size() + municipality.size() + detail.m_strTown.size() +
+                   (detail.m_strNote.empty() ? 0 : detail.m_strNote.size() + 4));
+    result.append(prefecture).append(municipality).append(detail.m_strTown);
+    if (!detail.m_strNote.empty()) {
+        result.append(kNoteOpen).append(detail.m_strNote).append(kNoteClose);
     }
+    return result;
 }
 
 std::string JoinMunicipalities(const CHeader& header, int i) {
@@ -184,18 +190,36 @@ std::string JoinDistinctTowns(const CDictionaryStore& store, int count) {
 
 }  // namespace
 
+bool FindListedMunicipality(const CHeader& header, std::string_view name, int& prefecture,
+                            int& municipality) {
+    prefecture = FindPrefecture(header, name);
+    if (prefecture < 0) return false;
+    const std::size_t length = header.m_aIndex1[prefecture].m_strName.size();
+    municipality = FindMunicipalityBeginningWith(header, prefecture,
+                                                 name.substr(std::min(length, name.size())));
+    return municipality >= 0;
+}
+
 std::string CAddressLookup::GetAddress(CDictionaryStore& store, const std::string& szPostCode) {
     const std::string code = WithoutFirstHyphen(szPostCode);
     if (code.size() != 7) return std::string(kBadCodeMessage);
     if (PrefixEntryNumber(code) < 0) return std::string(kNotFoundMessage);
+    const std::int32_t number = AllDigitCode(code);
+    if (number >= 0) {
+        if (const CCodeIndex* index = CodeIndexFor(store)) {
+            CCodeIndex::CAnswer answer{};
+            if (!index->Find(number, answer)) return std::string(kNotFoundMessage);
+            const CHeader& header = store.m_header;
+            return ComposeAddress(header.m_aIndex1[answer.nPrefecture].m_strName,
+                                  header.m_aIndex2[answer.nMunicipality].m_strName,
+                                  store.Image()->Run(answer.nMunicipality)[answer.nRecord]);
+        }
+    }
     std::string address;
     VisitCodeRecords(
         store, PrefixTableFor(store), code,
         [&](const std::string& prefecture, const std::string& municipality, const CDetail& detail) {
-            address = prefecture + municipality + detail.m_strTown;
-            if (!detail.m_strNote.empty()) {
-                address.append(kNoteOpen).append(detail.m_strNote).append(kNoteClose);
-            }
+            address = ComposeAddress(prefecture, municipality, detail);
             return false;
         });
     return address.empty() ? std::string(kNotFoundMessage) : address;
@@ -277,4 +301,25 @@ const CPrefixTable& CAddressLookup::PrefixTableFor(CDictionaryStore& store) {
     m_pPrefixTableStore = &store;
     m_dwPrefixTableGeneration = store.m_dwIndexGeneration;
     return *m_pPrefixTable;
+}
+
+const CCodeIndex* CAddressLookup::CodeIndexFor(CDictionaryStore& store) {
+    if (m_pCodeIndexStore != &store || m_dwCodeIndexGeneration != store.m_dwIndexGeneration) {
+        m_pCodeIndex = nullptr;
+        m_bCodeIndexFailed = false;
+        m_nLookupsWithoutIndex = 0;
+        m_pCodeIndexStore = &store;
+        m_dwCodeIndexGeneration = store.m_dwIndexGeneration;
+    }
+    if (m_pCodeIndex || m_bCodeIndexFailed) return m_pCodeIndex;
+    const CDictionaryImage* image = store.Image();
+    if (!image || ++m_nLookupsWithoutIndex <= kLookupsBeforeCodeIndex) return nullptr;
+    const CPrefixTable& table = PrefixTableFor(store);
+    try {
+        m_pCodeIndex = &image->Derived<CCodeIndex>(
+            [image, &table] { return std::make_shared<const CCodeIndex>(*image, table); });
+    } catch (const CFileException&) {
+        m_bCodeIndexFailed = true;  // a damaged run: the search itself raises where it must
+    }
+    return m_pCodeIndex;
 }
