@@ -494,21 +494,28 @@ TEST(ServeCors, OnlyTheGivenOriginIsAllowed) {
     EXPECT_TRUE(preflight.HasHeader("Access-Control-Allow-Methods: GET, HEAD, POST"));
 }
 
-// A request whose body is still arriving when SIGTERM comes is answered in full; then the server
-// takes no new connection and exits 0.
-TEST(ServeDrain, SigtermFinishesTheRequestInProgress) {
-    CServer server;
+// A request whose body is still arriving when SIGTERM comes is answered in full, and so is one
+// already sent on a connection waiting for the one worker; then the server takes no new
+// connection and exits 0.
+TEST(ServeDrain, SigtermFinishesTheRequestsInProgress) {
+    CServer server({"--threads", "1"});
     const std::string body = R"(["千代田区霞が関1-1","千代田区千代田1"])";
     CConnection connection(server.Port());
     ASSERT_TRUE(connection.Send("POST /v1/resolve HTTP/1.1\r\nHost: x\r\nContent-Length: " +
                                 std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10)));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    CConnection queued(server.Port());
+    ASSERT_TRUE(queued.Send("GET /v1/address/1000001 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Signal(SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(connection.Send(body.substr(10)));
     const Response r = Parse(connection.Receive());
     ASSERT_EQ(r.status, 200);
     EXPECT_EQ(r.json()[1]["code"], "100-0001");
+    const Response second = Parse(queued.Receive());
+    ASSERT_EQ(second.status, 200);
+    EXPECT_EQ(second.json()["town"], "千代田");
     EXPECT_EQ(server.Wait(), 0);
     CConnection late(server.Port());
     EXPECT_TRUE(late.Failed());

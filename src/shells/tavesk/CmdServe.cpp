@@ -98,6 +98,8 @@ public:
         m_notFull.notify_all();
     }
 
+    ~CWorkerQueue() override { shutdown(); }
+
     // Runs what is queued, then ends the workers.
     void shutdown() override {
         {
@@ -107,7 +109,9 @@ public:
         }
         m_notEmpty.notify_all();
         m_notFull.notify_all();
-        for (std::thread& thread : m_threads) thread.join();
+        for (std::thread& thread : m_threads) {
+            if (thread.joinable()) thread.join();
+        }
     }
 
 private:
@@ -173,7 +177,7 @@ protected:
             CServeConnection connection(sock, kReadTimeoutSeconds, kWriteTimeoutSeconds);
             tl_pConnection = &connection;
             for (std::size_t count = keep_alive_max_count_; count > 0; --count) {
-                if (!WaitForRequest(connection)) break;
+                if (!WaitForRequest(connection, count == keep_alive_max_count_)) break;
                 connection.BeginRequest();
                 bool closed = false;
                 ok = process_request(connection, count == 1, closed, [](httplib::Request&) {});
@@ -187,12 +191,13 @@ protected:
     }
 
 private:
-    // Waits for the next request up to the keep-alive time; false when none comes or the server
-    // is stopping, which an idle connection notices within a tenth of a second.
-    bool WaitForRequest(const CServeConnection& connection) const {
+    // Waits for the next request up to the keep-alive time; false when none comes. Once the
+    // server is stopping, an idle connection ends within a tenth of a second, and a connection
+    // that waited in the queue is served only if its first request has already come.
+    bool WaitForRequest(const CServeConnection& connection, bool bFirst) const {
         constexpr int kSliceMs = 100;
         for (time_t waited = 0; waited < keep_alive_timeout_sec_ * 1000; waited += kSliceMs) {
-            if (svr_sock_ == INVALID_SOCKET) return false;
+            if (svr_sock_ == INVALID_SOCKET) return bFirst && connection.WaitReadable(0);
             if (connection.WaitReadable(kSliceMs)) return true;
         }
         return false;
