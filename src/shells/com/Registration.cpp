@@ -1,27 +1,54 @@
 // DllRegisterServer and DllUnregisterServer: the type library from the module's own resource, then
-// the control class and the property page class. Both stop at the first step that fails and answer
-// SELFREG_E_TYPELIB or SELFREG_E_CLASS; unregistering what is not registered succeeds.
+// the control class and the property page class as the registry table (RegistrationTable.h) lists
+// them. Both stop at the first step that fails and answer SELFREG_E_TYPELIB or SELFREG_E_CLASS;
+// unregistering what is not registered succeeds.
 #include <windows.h>
 // Windows headers that need <windows.h> first.
 #include <olectl.h>
 
 #include <string>
+#include <string_view>
 
 #include "Module.h"
-#include "Resource.h"
+#include "RegistrationTable.h"
 #include "TaveskObject.h"
 #include "Tavesk_h.h"
 
 namespace {
 
-constexpr const wchar_t* kControlProgId = L"TAVESK.TaveskCtrl.1";
-constexpr const wchar_t* kPropPageProgId = L"TAVESK.TaveskPropPage.1";
+using namespace TaveskRegistry;
+
 constexpr SYSKIND kSysKind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
+
+// The table's miscellaneous status must be the one the control reports.
+constexpr unsigned long RowNumber(std::wstring_view key) {
+    for (const CRow& row : kRows) {
+        if (key != row.pszKey) continue;
+        unsigned long number = 0;
+        for (const wchar_t* digit = row.pszValue; *digit; ++digit) {
+            number = number * 10 + static_cast<unsigned long>(*digit - L'0');
+        }
+        return number;
+    }
+    return 0;
+}
+static_assert(RowNumber(TAVESK_CONTROL_KEY L"\\MiscStatus\\1") == kTaveskMiscStatus);
 
 std::wstring GuidText(REFGUID guid) {
     wchar_t text[40] = L"";
     StringFromGUID2(guid, text, 40);
     return text;
+}
+
+// `text` with every kModuleMark replaced by `module`.
+std::wstring WithModule(const wchar_t* text, const std::wstring& module) {
+    std::wstring result = text;
+    const std::wstring mark = kModuleMark;
+    for (std::size_t at = result.find(mark); at != std::wstring::npos;
+         at = result.find(mark, at + module.size())) {
+        result.replace(at, mark.size(), module);
+    }
+    return result;
 }
 
 // Sets the value `name` (the default value for null) of HKEY_CLASSES_ROOT\key, creating the key.
@@ -43,40 +70,17 @@ bool DeleteClassesTree(const std::wstring& key) {
     return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
 }
 
-// A ProgID naming its class.
-bool RegisterProgId(const wchar_t* progId, const std::wstring& name, const std::wstring& clsid) {
-    return SetClassesValue(progId, nullptr, name) &&
-           SetClassesValue(std::wstring(progId) + L"\\CLSID", nullptr, clsid);
-}
-
-// An in-process, apartment-threaded class with its name and ProgID.
-bool RegisterServerClass(REFCLSID clsid, const wchar_t* progId, UINT nameId, std::wstring& key) {
-    const std::wstring guid = GuidText(clsid);
-    const std::wstring name = LoadModuleString(nameId);
-    const std::wstring path = ModulePath();
-    key = L"CLSID\\" + guid;
-    return !path.empty() && SetClassesValue(key, nullptr, name) &&
-           SetClassesValue(key + L"\\ProgID", nullptr, progId) &&
-           SetClassesValue(key + L"\\InprocServer32", nullptr, path) &&
-           SetClassesValue(key + L"\\InprocServer32", L"ThreadingModel", L"Apartment") &&
-           RegisterProgId(progId, name, guid);
-}
-
-bool RegisterControlClass() {
-    std::wstring key;
-    return RegisterServerClass(CLSID_Tavesk, kControlProgId, IDS_TAVESK, key) &&
-           SetClassesValue(key + L"\\ToolboxBitmap32", nullptr,
-                           ModulePath() + L", " + std::to_wstring(IDB_TAVESK)) &&
-           SetClassesValue(key + L"\\MiscStatus", nullptr, L"0") &&
-           SetClassesValue(key + L"\\MiscStatus\\1", nullptr, std::to_wstring(kTaveskMiscStatus)) &&
-           SetClassesValue(key + L"\\Control", nullptr, L"") &&
-           SetClassesValue(key + L"\\TypeLib", nullptr, GuidText(LIBID_TAVESKLib)) &&
-           SetClassesValue(key + L"\\Version", nullptr, L"1.0");
-}
-
-bool RegisterPropPageClass() {
-    std::wstring key;
-    return RegisterServerClass(CLSID_TaveskPropPage, kPropPageProgId, IDS_TAVESK_PPG, key);
+// The module's own rows of the registry table: both classes with their ProgIDs.
+bool RegisterClasses() {
+    const std::wstring module = ModulePath();
+    if (module.empty()) return false;
+    for (const CRow& row : kRows) {
+        if (row.nWriter == WRITER_MODULE &&
+            !SetClassesValue(row.pszKey, row.pszName, WithModule(row.pszValue, module))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Whether the other bitness's build still has this class registered. 64-bit Windows keeps a CLSID
@@ -95,8 +99,8 @@ bool OtherViewHoldsClass(REFCLSID clsid) {
 }
 
 // Removes the class, and its ProgID unless the other bitness's registration still uses it.
-bool UnregisterClass(REFCLSID clsid, const wchar_t* progId) {
-    if (!DeleteClassesTree(L"CLSID\\" + GuidText(clsid))) return false;
+bool UnregisterClass(REFCLSID clsid, const wchar_t* classKey, const wchar_t* progId) {
+    if (!DeleteClassesTree(classKey)) return false;
     return OtherViewHoldsClass(clsid) || DeleteClassesTree(progId);
 }
 
@@ -159,16 +163,17 @@ HRESULT UnregisterTypeLibrary() {
 
 STDAPI DllRegisterServer() {
     if (FAILED(NoThrow(RegisterTypeLibrary))) return SELFREG_E_TYPELIB;
-    const HRESULT classes =
-        NoThrow([] { return RegisterControlClass() && RegisterPropPageClass() ? S_OK : E_FAIL; });
+    const HRESULT classes = NoThrow([] { return RegisterClasses() ? S_OK : E_FAIL; });
     return FAILED(classes) ? SELFREG_E_CLASS : S_OK;
 }
 
 STDAPI DllUnregisterServer() {
     if (FAILED(NoThrow(UnregisterTypeLibrary))) return SELFREG_E_TYPELIB;
     const HRESULT classes = NoThrow([] {
-        const bool control = UnregisterClass(CLSID_Tavesk, kControlProgId);
-        return UnregisterClass(CLSID_TaveskPropPage, kPropPageProgId) && control ? S_OK : E_FAIL;
+        const bool control = UnregisterClass(CLSID_Tavesk, kControlClassKey, kControlProgId);
+        const bool propPage =
+            UnregisterClass(CLSID_TaveskPropPage, kPropPageClassKey, kPropPageProgId);
+        return control && propPage ? S_OK : E_FAIL;
     });
     return FAILED(classes) ? SELFREG_E_CLASS : S_OK;
 }
