@@ -37,10 +37,13 @@ namespace {
 constexpr std::size_t kChunkRows = 256;
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
-// Rows that travel together through the pipeline; the workers replace the records by their output.
+// Rows that travel together through the pipeline; the workers add their output. A chunk written
+// goes back to the reader to be filled again, its strings keeping their room: every allocation of
+// the reader stays on the reader's thread, so the workers' frees never contend with it.
 struct Chunk {
     std::uint64_t nSeq = 0;
-    std::vector<CsvRecord> records;
+    std::vector<CsvRecord> records;  // the first nRecords are this chunk's
+    std::size_t nRecords = 0;
     std::uint64_t nInputBytes = 0;
     std::string output;
     std::vector<std::string> notes;  // reports for standard error, in row order
@@ -117,6 +120,32 @@ private:
     std::uint64_t m_nTotal = UINT64_MAX;
 };
 
+// Chunks written, for the reader to fill again.
+class CFreeChunks {
+public:
+    void Give(std::unique_ptr<Chunk> chunk) {
+        chunk->nRecords = 0;
+        chunk->nInputBytes = 0;
+        chunk->output.clear();
+        chunk->notes.clear();
+        chunk->counts = {};
+        std::lock_guard lock(m_mutex);
+        m_chunks.push_back(std::move(chunk));
+    }
+    // A chunk to fill: one given back, else a new one.
+    std::unique_ptr<Chunk> Take() {
+        std::lock_guard lock(m_mutex);
+        if (m_chunks.empty()) return std::make_unique<Chunk>();
+        std::unique_ptr<Chunk> chunk = std::move(m_chunks.back());
+        m_chunks.pop_back();
+        return chunk;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Chunk>> m_chunks;
+};
+
 std::string LinePrefix(const CsvRecord& record) {
     return "line " + std::to_string(record.nLine) + ": ";
 }
@@ -133,8 +162,7 @@ public:
     }
 
     void Process(Chunk& chunk) {
-        for (const CsvRecord& record : chunk.records) ProcessRecord(record, chunk);
-        chunk.records = {};
+        for (std::size_t i = 0; i < chunk.nRecords; ++i) ProcessRecord(chunk.records[i], chunk);
     }
 
 private:
@@ -231,16 +259,18 @@ private:
         std::uint64_t bytesBefore = m_lines.BytesRead();
         while (!m_bStop) {
             m_slots.acquire();
-            auto chunk = std::make_unique<Chunk>();
+            std::unique_ptr<Chunk> chunk = m_free.Take();
             chunk->nSeq = seq;
             std::size_t bytes = 0;
-            CsvRecord record;
-            while (chunk->records.size() < kChunkRows && bytes < kChunkBytes &&
-                   m_csv.Next(record)) {
+            while (chunk->nRecords < kChunkRows && bytes < kChunkBytes) {
+                if (chunk->nRecords == chunk->records.size()) chunk->records.emplace_back();
+                CsvRecord& record = chunk->records[chunk->nRecords];
+                if (!m_csv.Next(record)) break;
                 bytes += record.raw.size();
-                chunk->records.push_back(std::move(record));
+                ++chunk->nRecords;
             }
-            if (chunk->records.empty()) {
+            if (chunk->nRecords == 0) {
+                m_free.Give(std::move(chunk));
                 m_slots.release();
                 break;
             }
@@ -258,7 +288,7 @@ private:
         CProgressBar progress(m_settings.bProgress, m_settings.nInputBytes);
         std::uint64_t bytes = 0;
         for (std::uint64_t seq = 0;; ++seq) {
-            const std::unique_ptr<Chunk> chunk = m_done.Take(seq);
+            std::unique_ptr<Chunk> chunk = m_done.Take(seq);
             if (!chunk) break;
             if (!chunk->notes.empty()) progress.Clear();
             for (const std::string& note : chunk->notes) PrintError(note);
@@ -269,6 +299,7 @@ private:
             }
             m_outcome.counts += chunk->counts;
             bytes += chunk->nInputBytes;
+            m_free.Give(std::unique_ptr<Chunk>(chunk.release()));
             m_slots.release();
             progress.Update(m_outcome.counts.rows, bytes);
         }
@@ -286,6 +317,7 @@ private:
     std::atomic<bool> m_bStop = false;
     CWorkQueue m_work;
     CDoneChunks m_done;
+    CFreeChunks m_free;
     BatchOutcome m_outcome;
 };
 

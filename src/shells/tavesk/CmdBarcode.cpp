@@ -51,7 +51,7 @@ int RunBarcode(const CliContext& context, const ParsedArgs& args) {
 
 const CommandSpec kBarcodeCommand = {
     "barcode",
-    "draw the customer barcode of an address as SVG or PNG",
+    kBarcodeSummary,
     "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] barcode ADDRESS\n"
     "                (--svg FILE | --png FILE) [--scale PIXELS]\n"
     "\n"

@@ -384,7 +384,7 @@ int RunServe(const CliContext& context, const ParsedArgs& args) {
 
 const CommandSpec kServeCommand = {
     "serve",
-    "HTTP service of the lookups and the address form page",
+    kServeSummary,
     "usage: tavesk [--dic PATH] serve [--listen HOST:PORT] [--threads N] [--cors ORIGIN]\n"
     "\n"
     "Answers HTTP/1.1 on HOST:PORT (default 127.0.0.1:8080; port 0 takes a free one, printed on\n"

@@ -1,5 +1,9 @@
 // tavesk: the Linux host of the control. It creates control objects, reaches them only through the
 // dispatch table, and converts text between the host's encoding and code page 932 on the way.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,10 +16,38 @@
 
 namespace {
 
+#ifdef TAVESK_EXTRA_COMMANDS
 const CommandSpec* const kCommands[] = {
     &kAddressCommand, &kChoiceCommand, &kResolveCommand, &kBarcodeCommand,
     &kBatchCommand,   &kHostCommand,   &kInfoCommand,    &kServeCommand,
 };
+#else
+const CommandSpec* const kCommands[] = {
+    &kAddressCommand, &kChoiceCommand, &kResolveCommand,
+    &kBatchCommand,   &kHostCommand,   &kInfoCommand,
+};
+
+// Beside this program (the build tree), else where the install puts it.
+std::string ExtraProgramPath() {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        std::string path(self, static_cast<std::size_t>(n));
+        path = path.substr(0, path.rfind('/') + 1) + "tavesk-extra";
+        if (access(path.c_str(), X_OK) == 0) return path;
+    }
+    return TAVESK_INSTALLED_EXTRA;
+}
+
+// Runs the command in tavesk-extra, which answers in this process's place.
+int RunExtraCommand(char** argv) {
+    const std::string path = ExtraProgramPath();
+    std::fflush(nullptr);
+    execv(path.c_str(), argv);
+    PrintError("cannot run " + path + ": " + std::strerror(errno));
+    return kExitUsage;
+}
+#endif
 
 constexpr const char* kUsageHead =
     "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] COMMAND [ARGS...]\n"
@@ -39,6 +71,12 @@ void PrintUsage() {
     for (const CommandSpec* command : kCommands) {
         std::printf("  %-9s %s\n", command->pszName, command->pszSummary);
     }
+#ifndef TAVESK_EXTRA_COMMANDS
+    for (const CExtraCommand& command : kExtraCommands) {
+        if (std::strcmp(command.pszName, "mkdic") == 0) continue;  // in the tail
+        std::printf("  %-9s %s\n", command.pszName, command.pszSummary);
+    }
+#endif
     std::fputs(kUsageTail, stdout);
 }
 
@@ -56,6 +94,14 @@ int SubcommandIndex(int argc, char** argv) {
 }
 
 int RunCommand(int argc, char** argv) {
+#ifndef TAVESK_EXTRA_COMMANDS
+    const int extraAt = SubcommandIndex(argc, argv);
+    if (extraAt < argc) {
+        for (const CExtraCommand& command : kExtraCommands) {
+            if (std::strcmp(argv[extraAt], command.pszName) == 0) return RunExtraCommand(argv);
+        }
+    }
+#endif
     const int at = SubcommandIndex(argc, argv);
     CliContext context;
     const ParsedArgs leading =
@@ -69,7 +115,9 @@ int RunCommand(int argc, char** argv) {
         throw CUsageError("no command given");
     }
     const std::string name = argv[at];
+#ifdef TAVESK_EXTRA_COMMANDS
     if (name == "mkdic") return RunMkdic(argc - at, argv + at);
+#endif
     for (const CommandSpec* command : kCommands) {
         if (name != command->pszName) continue;
         const std::vector<OptionSpec> specs = WithGlobalOptions(command->options);
