@@ -27,14 +27,18 @@ const CommandSpec* const kCommands[] = {
     &kBatchCommand,   &kHostCommand,   &kInfoCommand,
 };
 
-// Beside this program (the build tree), else where the install puts it.
+// Beside this program (the build tree), else in libexec/tavesk beside its bin folder (an install,
+// wherever it was moved), else where the install put it.
 std::string ExtraProgramPath() {
     char self[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n > 0) {
-        std::string path(self, static_cast<std::size_t>(n));
-        path = path.substr(0, path.rfind('/') + 1) + "tavesk-extra";
-        if (access(path.c_str(), X_OK) == 0) return path;
+        const std::string path(self, static_cast<std::size_t>(n));
+        const std::string folder = path.substr(0, path.rfind('/') + 1);
+        for (const std::string& candidate :
+             {folder + "tavesk-extra", folder + "../libexec/tavesk/tavesk-extra"}) {
+            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        }
     }
     return TAVESK_INSTALLED_EXTRA;
 }
