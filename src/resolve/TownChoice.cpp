@@ -78,15 +78,6 @@ bool Contains(std::string_view text, std::string_view word) {
            MbFind(text, word) != std::string_view::npos;
 }
 
-// A town name that holds 「～」 is itself a condition. Dictionary text is double-byte, so the
-// units are checked in place of a character search: this runs for every record of a walk.
-bool IsRangeTown(std::string_view town) {
-    for (std::size_t pos = 0; pos + 1 < town.size(); pos += 2) {
-        if (town[pos] == scanword::kWave[0] && town[pos + 1] == scanword::kWave[1]) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 CTownCandidate CAddressResolver::ChooseTownIn(CDictionaryStore& dic, int j,
@@ -112,13 +103,11 @@ CTownCandidate CAddressResolver::ChooseTownIn(CDictionaryStore& dic, int j,
 CTownCandidate CAddressResolver::ChooseTown(CDictionaryStore& dic, int count,
                                             const std::string& rest) {
     const int cls = FirstCharClass(rest);
+    const std::string_view unit = std::string_view(rest).substr(0, 2);
+    const bool bAlone = IsAloneInClass(unit);
     m_aExamined.clear();
     for (int k = 0; k < count; ++k) {
-        const CDetail& record = dic.m_details[k];
-        if (cls == kAnyClass || AlwaysExamined(record) || FirstCharClass(record.m_strTown) == cls ||
-            FirstCharClass(record.m_strNote) == cls) {
-            m_aExamined.push_back(k);
-        }
+        if (MayFit(dic.m_details[k], cls, unit, bAlone)) m_aExamined.push_back(k);
     }
     return ChooseAmong(dic, m_aExamined.data(), m_aExamined.size(), rest);
 }

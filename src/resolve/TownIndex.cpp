@@ -29,14 +29,14 @@ int UnitClass(int unit) {
     return unit;
 }
 
+}  // namespace
+
 bool IsRangeTown(std::string_view town) {
     for (std::size_t pos = 0; pos + 1 < town.size(); pos += 2) {
         if (town[pos] == scanword::kWave[0] && town[pos + 1] == scanword::kWave[1]) return true;
     }
     return false;
 }
-
-}  // namespace
 
 int FirstCharClass(std::string_view text) {
     if (text.empty()) return kNoClass;
@@ -51,6 +51,42 @@ bool AlwaysExamined(const CDetail& record) {
     return record.m_strTown.empty() || IsRangeTown(record.m_strTown) ||
            FirstCharClass(record.m_strTown) == kAnyClass ||
            FirstCharClass(record.m_strNote) == kAnyClass;
+}
+
+bool IsAloneInClass(std::string_view unit) {
+    if (unit.size() != 2 || static_cast<unsigned char>(unit[0]) < 0x81) return false;
+    const int code = UnitCodeAt(unit, 0);
+    return !IsNumeralUnit(unit) && !TakesPartInFold(code) && UnitClass(code) == code &&
+           !(code >= 0x8260 && code <= 0x8279);  // a capital stands for its small letter too
+}
+
+namespace {
+
+// The record can be refused by its first characters at all: its town is no range and neither
+// its town nor its note begins with a single byte or with 「大字」.
+bool RefusableByFirstChars(const CDetail& record) {
+    const std::string& town = record.m_strTown;
+    const std::string& note = record.m_strNote;
+    const auto plainStart = [](const std::string& s) {
+        return s.size() >= 2 && static_cast<unsigned char>(s[0]) >= 0x81 && !s.starts_with(kOaza);
+    };
+    return plainStart(town) && (note.empty() || plainStart(note)) && !IsRangeTown(town);
+}
+
+bool StartsWithUnit(const std::string& s, std::string_view unit) {
+    return s.size() >= 2 && s[0] == unit[0] && s[1] == unit[1];
+}
+
+}  // namespace
+
+bool MayFit(const CDetail& record, int cls, std::string_view unit, bool bUnitAlone) {
+    if (cls == kAnyClass || record.m_strTown.empty()) return true;
+    if (bUnitAlone) {
+        return StartsWithUnit(record.m_strTown, unit) || StartsWithUnit(record.m_strNote, unit) ||
+               !RefusableByFirstChars(record);
+    }
+    return FirstCharClass(record.m_strTown) == cls || FirstCharClass(record.m_strNote) == cls ||
+           AlwaysExamined(record);
 }
 
 bool CTownIndex::Describes(const CDictionaryStore& dic, int j) const {

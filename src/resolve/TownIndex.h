@@ -4,9 +4,9 @@
 // A record can only become a candidate when its town name or its note begins the rest, and the
 // name comparison (text/NameMatch.h) fails at once unless the first characters agree: equal, or
 // in one class of characters that stand for one another (the numerals; ヶ ケ ヵ カ が; の ノ; a
-// Latin letter in either case; a variant character and its form, text/VariantFolds.h). Records whose town is empty or a range, or whose first character
-// is a single byte, are always looked at. The index is built for the run of records read last and
-// rebuilt when the run changes.
+// Latin letter in either case; a variant character and its form, text/VariantFolds.h). Records
+// whose town is empty or a range, or whose first character is a single byte, are always looked at.
+// The index is built for the run of records read last and rebuilt when the run changes.
 #pragma once
 
 #include <cstdint>
@@ -41,5 +41,17 @@ private:
     std::vector<std::pair<int, int>> m_aByClass;  // (class, record), sorted
 };
 
+// A town name that holds 「～」 is itself a condition. Dictionary text is double-byte, so the
+// units are checked in place of a character search: this runs for every record of a scan.
+bool IsRangeTown(std::string_view town);
+
 // Whether a record must be looked at whatever the rest.
 bool AlwaysExamined(const CDetail& record);
+
+// Whether a record may fit a rest of class `cls` whose first two bytes are `unit`. For a unit
+// that has no other members of its class (bUnitAlone) the record's first bytes are compared
+// directly, which keeps a scan of a whole run cheap.
+bool MayFit(const CDetail& record, int cls, std::string_view unit, bool bUnitAlone);
+
+// True when no unit but `unit` itself falls in its class.
+bool IsAloneInClass(std::string_view unit);
