@@ -14,14 +14,11 @@
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/Records.h"
 #include "resolve/FirstUnitFilter.h"
+#include "resolve/NoteGroups.h"
 #include "resolve/RangeList.h"
 #include "resolve/TownChoice.h"
 #include "resolve/TownIndex.h"
 #include "text/ConditionScanner.h"
-
-// How deeply quoted sub-conditions of a note are followed. Real notes quote once; the bound keeps
-// a damaged dictionary from exhausting the stack.
-constexpr int kMaxQuoteDepth = 8;
 
 // How far a resolution matched the address, from nothing to a building's floor record. Hosts sort
 // by it to find the answers that need a person.
@@ -91,18 +88,16 @@ public:
     bool m_bBuilding = false;    // the address names a building that has records of its own
     std::string m_strMatchCode;  // the fallback code, "" when none is set
     // What the last MatchNotation that succeeded matched: a number condition decided (else a
-    // word), the bytes of the rest the word covered, the bytes its place-word prefix covered.
+    // word alone), and the bytes of the rest its place word covered.
     bool m_bNumberDecided = false;
     std::size_t m_nWordCovered = 0;
-    std::size_t m_nPrefixCovered = 0;
     RangeEntry m_rangeWork;
     RangeList m_ranges;
     std::int32_t m_nCondKind = COND_NONE;
 
 private:
-    bool MatchNotationAt(const std::string& cond, const std::string& rest, const CDetail& record,
-                         int depth);
-    bool MatchQuoted(const std::string& rest, std::size_t n, const CDetail& record, int depth);
+    bool NumbersHold(const CNoteNumbers& numbers, const std::string& rest);
+    bool ConditionHolds(const std::string& cond, const std::string& rest);
 
     // The parser's reading steps over the scanner.
     void Advance() { ScanNextToken(); }
@@ -156,6 +151,8 @@ private:
                                const std::string& rest);
     CTownCandidate RecordCandidate(const CDetail& record, const std::string& rest,
                                    bool bCatchAllSeen);
+    // Does the rest begin with a chome: 「３丁目」, 「三丁目」, or three numbers 「３－５－２」?
+    bool BeginsWithChome(const std::string& rest);
     CTownCandidate RangeTownCandidate(const CDetail& record, const std::string& rest);
     void TraceCandidate(const CDetail& record, const CTownCandidate& candidate);
 

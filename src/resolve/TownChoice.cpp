@@ -173,6 +173,15 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         c.fit = FIT_EXCEPT_BUILDINGS;
     } else if (const int floor = ReadFloorNote(note); floor != 0) {
         if (ReadAddressFloor(townRest) == floor) c.fit = FIT_FLOOR;
+    } else if (const SplitTownPart part = ReadSplitTownNote(note); part != SPLIT_NONE) {
+        // A town in two parts: its chomes, and its banchi without a chome. An address that gives
+        // no number is the second part's only when nothing else of the town takes it.
+        if (part == SPLIT_CHOMES ? BeginsWithChome(townRest)
+                                 : BeginsWithNumeral(townRest) && !BeginsWithChome(townRest)) {
+            c.fit = FIT_NOTE_NUMBER;
+        } else if (part == SPLIT_REST && townRest.empty()) {
+            c.fit = FIT_WORD_NOTE_EMPTY;
+        }
     } else {
         m_strMatchCode.clear();
         if (MatchNotation(note, townRest, record)) {
@@ -185,6 +194,12 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
     return c;
 }
 
+bool CAddressResolver::BeginsWithChome(const std::string& rest) {
+    if (!IsNumeralUnit(UnitAt(rest, 0))) return false;
+    ReadAddressNumbers(rest);
+    return m_rangeWork.nChome != 0;
+}
+
 // A town name that is itself a condition (「左草１地割～左草６地割」, 「梅郷１～６丁目」).
 CTownCandidate CAddressResolver::RangeTownCandidate(const CDetail& record,
                                                     const std::string& rest) {
@@ -194,7 +209,7 @@ CTownCandidate CAddressResolver::RangeTownCandidate(const CDetail& record,
     if (Contains(town, scanword::kChiwari)) {
         if (MatchNotation(town, rest, record)) {
             c.fit = FIT_NOTE_NUMBER;
-            c.nTownCovered = m_nPrefixCovered;
+            c.nTownCovered = m_nWordCovered;
         } else if (MatchNotation(note, rest, record)) {
             c.fit = m_bNumberDecided ? FIT_NOTE_NUMBER : FIT_NOTE_WORD;
             c.nNoteCovered = m_nWordCovered;
@@ -202,7 +217,7 @@ CTownCandidate CAddressResolver::RangeTownCandidate(const CDetail& record,
         return c;
     }
     if (!MatchNotation(town, rest, record)) return c;
-    const std::size_t covered = m_nPrefixCovered;
+    const std::size_t covered = m_nWordCovered;
     if (!MatchNotation(note, rest, record)) return c;
     c.fit = FIT_NOTE_NUMBER;
     c.nTownCovered = covered;

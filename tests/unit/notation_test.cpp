@@ -32,14 +32,15 @@ const NotationCase kNotationCases[] = {
     {"山田、「１～３番地」", "山田５番地", false},
     // After a quoted sub-condition that fails, the words after it are still tried.
     {"山田、「１～３番地」、山田", "山田５番地", true},
-    // Behind a word that does not begin the rest, the quote is read as numbers; the word after
-    // them then ends the matching.
-    {"山田、「１～３番地」、川口", "川口５番地", false},
+    // A quote belongs to the word before it: behind a word that does not begin the rest it is
+    // passed over, and the words after it are still tried.
+    {"山田、「１～３番地」、川口", "川口５番地", true},
     {"山田、「１～３番地」、川口", "川口２番地", true},
     // Words first, then numbers: the numbers are read from the whole rest.
     {"山田、５番地", "川口５番地", true},
-    // Once the tests have begun, a word ends the matching.
-    {"５番地、山田", "山田", false},
+    // Numbers and words of one note are alternatives in any order.
+    {"５番地、山田", "山田", true},
+    {"５番地、山田", "川口６番地", false},
     {"", "５番地", false},
     {"その他", "５番地", true},
     {"次のビルを除く", "", false},
@@ -70,37 +71,14 @@ TEST(NotationMatcher, WordConditionWithEmptyRestSetsTheFallback) {
     EXPECT_EQ(r.m_strMatchCode, "old");
 }
 
-namespace {
-
-// Quotes that are never closed, nested `depth` times around "１番地". A word inside a quote loses
-// the "、" that ends it when the enclosing level collects the sub-condition, so level l (the
-// outermost is 1) writes l of them: every level then sees the word directly before its quote.
-std::string NestedQuotes(int depth) {
-    std::string cond;
-    for (int level = 1; level <= depth; ++level) {
-        cond += "Ａ";
-        for (int i = 0; i < level; ++i) cond += "、";
-        cond += "「";
-    }
-    return Sj(cond + "１番地");
-}
-
-std::string Words(int count) {
-    std::string rest;
-    for (int i = 0; i < count; ++i) rest += "Ａ";
-    return Sj(rest + "１番地");
-}
-
-}  // namespace
-
-TEST(NotationMatcher, QuotedSubConditionsNestToABound) {
+TEST(NotationMatcher, QuotesAreReadWithoutNesting) {
     CAddressResolver r;
     const CDetail record{"", "", "1234567"};
-    EXPECT_TRUE(r.MatchNotation(NestedQuotes(2), Words(2), record));
-    EXPECT_FALSE(r.MatchNotation(NestedQuotes(2), Sj("ＡＡ２番地"), record));
-    EXPECT_TRUE(r.MatchNotation(NestedQuotes(kMaxQuoteDepth), Words(kMaxQuoteDepth), record));
-    // Deeper nesting, which only a damaged dictionary holds, is not followed.
-    EXPECT_FALSE(
-        r.MatchNotation(NestedQuotes(kMaxQuoteDepth + 1), Words(kMaxQuoteDepth + 1), record));
-    EXPECT_FALSE(r.MatchNotation(NestedQuotes(40), Words(40), record));
+    // A quote that is never closed takes the rest of the note.
+    EXPECT_TRUE(r.MatchNotation(Sj("山田「１～３番地"), Sj("山田２番地"), record));
+    EXPECT_FALSE(r.MatchNotation(Sj("山田「１～３番地"), Sj("山田５番地"), record));
+    // Quotes inside quotes are text of the outer one, however deep a damaged note nests them.
+    std::string nested;
+    for (int i = 0; i < 10000; ++i) nested += "Ａ「";
+    EXPECT_FALSE(r.MatchNotation(Sj(nested + "１番地"), Sj("Ｂ１番地"), record));
 }
