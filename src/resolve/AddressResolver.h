@@ -91,6 +91,7 @@ public:
     // word alone), and the bytes of the rest its place word covered.
     bool m_bNumberDecided = false;
     std::size_t m_nWordCovered = 0;
+    bool m_bWordExact = true;  // and the word was spelt byte for byte
     RangeEntry m_rangeWork;
     RangeList m_ranges;
     std::int32_t m_nCondKind = COND_NONE;
@@ -98,6 +99,7 @@ public:
 private:
     bool NumbersHold(const CNoteNumbers& numbers, const std::string& rest);
     bool ConditionHolds(const std::string& cond, const std::string& rest);
+    bool ConditionListHolds(const std::string& cond, const std::string& rest);
 
     // The parser's reading steps over the scanner.
     void Advance() { ScanNextToken(); }

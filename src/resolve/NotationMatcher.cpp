@@ -6,32 +6,61 @@
 #include "resolve/AddressResolver.h"
 #include "resolve/NoteGroups.h"
 #include "text/NameMatch.h"
+#include "text/NumeralUnits.h"
+#include "text/ScanWords.h"
+
+namespace {
+
+bool HasNumberedSibling(const std::vector<CNoteGroup>& groups, const CNoteGroup& alone) {
+    for (const CNoteGroup& g : groups) {
+        if (&g == &alone || g.strWord != alone.strWord) continue;
+        for (const CNoteNumbers& n : g.aNumbers) {
+            if (!n.strCondition.empty()) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 bool CAddressResolver::MatchNotation(const std::string& cond, const std::string& rest,
                                      const CDetail& record) {
     m_bNumberDecided = false;
     m_nWordCovered = 0;
+    m_bWordExact = true;
     const std::vector<CNoteGroup> groups = ReadNoteGroups(cond);
     if (rest.empty() && !groups.empty() && !groups.front().strWord.empty())
         m_strMatchCode = FormatPostCode(record.m_strCode);
     bool found = false;
     for (const CNoteGroup& g : groups) {
         std::size_t covered = 0;
+        bool exact = true;
         if (!g.strWord.empty()) {
             const NameMatch word = MatchNameAtStart(rest, g.strWord);
             if (!word) continue;
             covered = word.nTextBytes;
+            exact = word.bExact;
         }
         if (!g.strQualifier.empty()) {
             const NameMatch qualifier =
                 MatchNameAtStart(std::string_view(rest).substr(covered), g.strQualifier);
             if (!qualifier) continue;
             covered += qualifier.nTextBytes;
+            exact = exact && qualifier.bExact;
         }
-        if (found && covered <= m_nWordCovered) continue;
+        if (found &&
+            (covered < m_nWordCovered || (covered == m_nWordCovered && (m_bWordExact || !exact)))) {
+            continue;
+        }
+        const std::string after = rest.substr(covered);
+        // A word listed both alone and with numbers (「御前通今出川上る、御前通今出川上る１丁目」)
+        // alone means the place without a number after it.
+        if (g.aNumbers.empty() && !g.bAnything && g.strQualifier.empty() &&
+            BeginsWithNumeral(after) && HasNumberedSibling(groups, g)) {
+            continue;
+        }
         bool bNumbers = false;
         bool fits = g.aNumbers.empty() || g.bAnything;
-        const std::string after = rest.substr(covered);
         for (std::size_t i = 0; !fits && i < g.aNumbers.size(); ++i) {
             fits = NumbersHold(g.aNumbers[i], after);
             bNumbers = fits;
@@ -40,6 +69,7 @@ bool CAddressResolver::MatchNotation(const std::string& cond, const std::string&
         found = true;
         m_bNumberDecided = bNumbers;
         m_nWordCovered = covered;
+        m_bWordExact = exact;
     }
     return found;
 }
@@ -52,9 +82,19 @@ bool CAddressResolver::NumbersHold(const CNoteNumbers& numbers, const std::strin
     return true;
 }
 
+// A list ending in 「を除く」 or 「以外」 excludes every item of it
+// (「２１３～２３４、２４０を除く」).
+bool CAddressResolver::ConditionHolds(const std::string& cond, const std::string& rest) {
+    for (std::string_view word : {scanword::kWoNozoku, scanword::kIgai}) {
+        if (cond.size() > word.size() && std::string_view(cond).ends_with(word))
+            return !ConditionListHolds(cond.substr(0, cond.size() - word.size()), rest);
+    }
+    return ConditionListHolds(cond, rest);
+}
+
 // The numeric conditions of `cond` in turn, until the rest's numbers satisfy one; a word where a
 // condition should begin ends the reading.
-bool CAddressResolver::ConditionHolds(const std::string& cond, const std::string& rest) {
+bool CAddressResolver::ConditionListHolds(const std::string& cond, const std::string& rest) {
     m_strScanText = cond;
     ScanNextChar();
     ScanNextToken();

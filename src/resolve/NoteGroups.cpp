@@ -17,9 +17,11 @@ constexpr std::string_view kIko = "\x88\xC8\x8D~";  // 以降
 // Unit words after which a run of kanji numerals is a number.
 constexpr std::string_view kNumberUnits[] = {kChome, kBanchi, kBan, kGo, kChiwari, kSen};
 // What may end the numbers of an entry: a numeral or a condition word.
-constexpr std::string_view kNumberEnds[] = {kChome,    kBanchi,    kBan, kGo,  kChiwari,
-                                            kSen,      kSenMinami, kIjo, kIka, kIgai,
-                                            kWoNozoku, kWave,      kKu,  kKai, kBu};
+constexpr std::string_view kJo = "\x8F\xF0";  // 条
+constexpr std::string_view kKumi = "\x91g";   // 組
+constexpr std::string_view kNumberEnds[] = {kChome,     kBanchi, kBan, kGo,   kChiwari,  kSen,
+                                            kSenMinami, kIjo,    kIka, kIgai, kWoNozoku, kWave,
+                                            kKu,        kKai,    kBu,  kJo,   kKumi};
 
 bool IsFullWidthDigit(std::string_view unit) {
     return unit.size() == 2 && static_cast<unsigned char>(unit[0]) == 0x82 &&
@@ -146,6 +148,42 @@ std::string ParserForm(std::string numbers, std::string_view word) {
     return numbers;
 }
 
+bool IsBareRange(std::string_view item) {
+    bool wave = false;
+    for (std::size_t pos = 0; pos + 1 < item.size(); pos += 2) {
+        const std::string_view unit = item.substr(pos, 2);
+        if (unit == kWave) {
+            wave = true;
+        } else if (!IsFullWidthDigit(unit)) {
+            return false;
+        }
+    }
+    return wave;
+}
+
+// In a list whose last item ends with a chome word, a range without a word of its own is of
+// chomes too: 「３５～３８、４１、４２丁目」 is 「３５～３８丁目、４１、４２丁目」.
+void GiveRangesTheListUnit(std::string& list) {
+    std::string_view unit;
+    for (std::string_view word : {kChome, kSen, kChiwari}) {
+        if (std::string_view(list).ends_with(word)) unit = word;
+    }
+    if (unit.empty()) return;
+    std::string out;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(kComma, start);
+        while (end != std::string::npos && end % 2 != 0) end = list.find(kComma, end + 1);
+        if (end == std::string::npos) end = list.size();
+        const std::string_view item = std::string_view(list).substr(start, end - start);
+        if (!out.empty()) out += kComma;
+        out += item;
+        if (end != list.size() && IsBareRange(item)) out += unit;
+        start = end + kComma.size();
+    }
+    list = out;
+}
+
 }  // namespace
 
 std::vector<CNoteGroup> ReadNoteGroups(std::string_view note) {
@@ -236,6 +274,9 @@ std::vector<CNoteGroup> ReadNoteGroups(std::string_view note) {
         lastNumbersOpen = !numbers.empty() && n.aRestricts.empty();
         groups.push_back(std::move(g));
     }
+    for (CNoteGroup& g : groups) {
+        for (CNoteNumbers& n : g.aNumbers) GiveRangesTheListUnit(n.strCondition);
+    }
     return groups;
 }
 
@@ -243,5 +284,7 @@ SplitTownPart ReadSplitTownNote(std::string_view note) {
     constexpr std::string_view kOaza = "\x91\xE5\x8E\x9A";  // 大字
     if (note == kChome) return SPLIT_CHOMES;
     if (note == kBanchi || note == kOaza) return SPLIT_REST;
+    const std::string both = std::string(kOaza) + std::string(kComma) + std::string(kBanchi);
+    if (note == both) return SPLIT_REST;  // 「大字、番地」
     return SPLIT_NONE;
 }

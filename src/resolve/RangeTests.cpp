@@ -25,6 +25,8 @@ public:
     // Puts back the unit last taken (which must be `unit`).
     void PutBack(std::string_view unit) { m_pos -= unit.size(); }
     bool StartsWith(std::string_view word) const { return m_text.substr(m_pos).starts_with(word); }
+    // The unit `skip` bytes after the current one.
+    std::string_view PeekAfter(std::size_t skip) const { return UnitAt(m_text, m_pos + skip); }
     // Drops `word` when the rest begins with it.
     bool Drop(std::string_view word) {
         if (!StartsWith(word)) return false;
@@ -101,6 +103,8 @@ void CAddressResolver::ReadAddressNumbers(const std::string& rest) {
         a.nChome = b;
     } else if (s.Drop(kBanchi) || s.Drop(kBan)) {
         a.nBanchi = b;
+        // 「９番地の４」: the go follows the 「の」.
+        if (s.StartsWith(kNo) && IsNumeralUnit(s.PeekAfter(kNo.size()))) s.Drop(kNo);
     } else if (s.StartsWith(kKu) || s.StartsWith(kGo) || s.StartsWith(kKai) || s.StartsWith(kBu) ||
                s.StartsWith(kFloorF)) {
         a.nGo = b;

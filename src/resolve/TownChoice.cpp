@@ -187,6 +187,7 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         if (MatchNotation(note, townRest, record)) {
             c.fit = m_bNumberDecided ? FIT_NOTE_NUMBER : FIT_NOTE_WORD;
             c.nNoteCovered = m_nWordCovered;
+            c.bExact = c.bExact && m_bWordExact;
         } else if (!m_strMatchCode.empty()) {
             c.fit = FIT_WORD_NOTE_EMPTY;
         }

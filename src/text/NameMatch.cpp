@@ -26,9 +26,12 @@ bool IsFullWidthDigitRun(std::string_view text, std::size_t from, std::size_t to
     return true;
 }
 
-// The end of the run of numeral units that begins at `pos`.
+// The end of the run of numeral units that begins at `pos`, all digits or all kanji: 「６０一階」
+// is 60 and then 一階.
 std::size_t RunEnd(std::string_view text, std::size_t pos) {
-    while (IsNumeral(text, pos)) pos += 2;
+    const bool digits = FullWidthDigitValue(UnitCodeAt(text, pos)) >= 0;
+    while (IsNumeral(text, pos) && (FullWidthDigitValue(UnitCodeAt(text, pos)) >= 0) == digits)
+        pos += 2;
     return pos;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/Records.h"
@@ -19,6 +21,7 @@ constexpr sv kNakaguro =
     "\x81"
     "E";                                            // ・
 constexpr sv kOpenQuote = "\x81u";                  // 「
+constexpr sv kCloseQuote = "\x81v";                 // 」
 constexpr sv kExcept = "\x82\xF0\x8F\x9C\x82\xAD";  // を除く
 constexpr sv kOther =
     "\x88\xC8\x8A"
@@ -41,6 +44,8 @@ constexpr sv kUnits[] = {
     "\x94\xD4",          // 番
     "\x8D\x86",          // 号
     "\x90\xFC",          // 線
+    "\x8B\xE6",          // 区
+    "\x91g",              // 組
 };
 // Where the first item of a numeric note ends.
 constexpr sv kItemEnds[] = {kWave,   kComma, kNakaguro, kOpenQuote,
@@ -121,6 +126,132 @@ std::string WithNumber(sv item, long n) {
     return std::string(item.substr(0, start)) + FullWidth(n) + std::string(item.substr(end));
 }
 
+// The top-level entries of a note (split at 「、」 outside quotes), with their byte offsets.
+std::vector<std::pair<std::size_t, std::size_t>> Entries(sv note) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t pos = 0; pos + 1 < note.size(); pos += 2) {
+        const sv unit = note.substr(pos, 2);
+        if (unit == kOpenQuote) ++depth;
+        if (unit == kCloseQuote && depth > 0) --depth;
+        if (unit == kComma && depth == 0) {
+            out.emplace_back(start, pos);
+            start = pos + 2;
+        }
+    }
+    out.emplace_back(start, note.size());
+    return out;
+}
+
+constexpr const char* kKanjiDigits[] = {"",
+                                        "\x88\xEA",                               // 一
+                                        "\x93\xF1",                               // 二
+                                        "\x8E\x4F",                               // 三
+                                        "\x8E\x6C",                               // 四
+                                        "\x8C\xDC",                               // 五
+                                        "\x98\x5A",                               // 六
+                                        "\x8E\xB5",                               // 七
+                                        "\x94\xAA",                               // 八
+                                        "\x8B\xE3"};                              // 九
+constexpr const char* kKanjiPowers[] = {"", "\x8F\x5C", "\x95\x53", "\x90\xE7"};  // 十 百 千
+
+// n (1..9999) in positional kanji: 190 is 百九十, 2296 is 二千二百九十六.
+std::string Kanji(long n) {
+    std::string out;
+    for (int power = 3; power >= 0; --power) {
+        long unit = 1;
+        for (int i = 0; i < power; ++i) unit *= 10;
+        const long d = n / unit % 10;
+        if (d == 0) continue;
+        if (d > 1 || power == 0) out += kKanjiDigits[d];
+        out += kKanjiPowers[power];
+    }
+    return out;
+}
+
+// Every run of full-width digits of `text` written in kanji.
+std::string DigitsAsKanji(sv text) {
+    std::string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (!IsDigitAt(text, pos)) {
+            out += text.substr(pos, 2);
+            pos += 2;
+            continue;
+        }
+        long n = 0;
+        while (IsDigitAt(text, pos)) n = n * 10 + (text[pos + 1] - 0x4F), pos += 2;
+        if (n < 1 || n > 9999) return std::string(text);
+        out += Kanji(n);
+    }
+    return out;
+}
+
+int KanjiValue(sv unit) {
+    for (int d = 1; d <= 9; ++d) {
+        if (unit == kKanjiDigits[d]) return d;
+    }
+    for (int p = 1; p <= 3; ++p) {
+        if (unit == kKanjiPowers[p]) return -p;
+    }
+    return 0;
+}
+
+// The runs of positional kanji numerals of a town name that stand before 条, 線, 号 or 丁目,
+// written in full-width digits (北二十四条西 is 北２４条西); "" when it holds none.
+std::string TownKanjiAsDigits(sv town) {
+    static constexpr sv kBefore[] = {"\x8F\xF0", "\x90\xFC", "\x8D\x86", "\x92\x9A"};
+    std::string out;
+    bool changed = false;
+    for (std::size_t pos = 0; pos + 1 < town.size();) {
+        std::size_t end = pos;
+        while (end + 1 < town.size() && KanjiValue(town.substr(end, 2)) != 0) end += 2;
+        const bool before = std::any_of(std::begin(kBefore), std::end(kBefore),
+                                        [&](sv w) { return town.substr(end).starts_with(w); });
+        if (end == pos || !before) {
+            out += town.substr(pos, 2);
+            pos += 2;
+            continue;
+        }
+        long total = 0, digit = 0;
+        for (std::size_t k = pos; k < end; k += 2) {
+            const int v = KanjiValue(town.substr(k, 2));
+            if (v > 0) {
+                digit = v;
+            } else {
+                long unit = 1;
+                for (int i = 0; i < -v; ++i) unit *= 10;
+                total += (digit ? digit : 1) * unit;
+                digit = 0;
+            }
+        }
+        out += FullWidth(total + digit);
+        changed = true;
+        pos = end;
+    }
+    return changed ? out : "";
+}
+
+// Full-width Latin letters of `text` as ASCII with their case turned; "" when it holds none.
+std::string LatinHalfWidthSwapped(sv text) {
+    std::string out;
+    bool changed = false;
+    for (std::size_t pos = 0; pos + 1 < text.size(); pos += 2) {
+        const int code =
+            static_cast<unsigned char>(text[pos]) << 8 | static_cast<unsigned char>(text[pos + 1]);
+        if (code >= 0x8260 && code <= 0x8279) {
+            out += static_cast<char>('a' + (code - 0x8260));
+            changed = true;
+        } else if (code >= 0x8281 && code <= 0x829A) {
+            out += static_cast<char>('A' + (code - 0x8281));
+            changed = true;
+        } else {
+            out += text.substr(pos, 2);
+        }
+    }
+    return changed ? out : "";
+}
+
 }  // namespace
 
 const char* NoteFormOf(const std::string& town, const std::string& note) {
@@ -145,69 +276,245 @@ const char* NoteFormOf(const std::string& town, const std::string& note) {
     return "numbers";
 }
 
+namespace {
+
+constexpr sv kChomeNote = "\x92\x9A\x96\xDA";  // 丁目
+constexpr sv kBanchiNote = "\x94\xD4\x92n";    // 番地
+constexpr sv kOazaNote = "\x91\xE5\x8E\x9A";   // 大字
+constexpr sv kJo = "\x8F\xF0";                 // 条
+constexpr sv kChika = "\x92n\x89\xBA";         // 地下
+
+// The item is digits and the words of numbers only.
+bool NumbersOnly(sv item) {
+    static constexpr sv kMarks[] = {kWave, kComma, kNakaguro, "\x81|",
+                                    "\x82\xCC"};  // ～ 、 ・ － の
+    for (std::size_t pos = 0; pos + 1 < item.size();) {
+        if (IsDigitAt(item, pos)) {
+            pos += 2;
+            continue;
+        }
+        std::size_t len = 0;
+        for (sv unit : kUnits) {
+            if (item.substr(pos).starts_with(unit)) len = std::max(len, unit.size());
+        }
+        for (sv mark : kMarks) {
+            if (item.substr(pos).starts_with(mark)) len = std::max(len, mark.size());
+        }
+        if (len == 0) return false;
+        pos += len;
+    }
+    return true;
+}
+
+// One run's addresses: the record's own form and the written variants of it.
+class CRunAddresses {
+public:
+    CRunAddresses(std::vector<GeneratedAddress>& out, const CDictionaryStore& dic, int j, int count,
+                  std::string base)
+        : m_out(out), m_dic(dic), m_j(j), m_count(count), m_base(std::move(base)) {}
+
+    void Record(int k) {
+        const CDetail& d = m_dic.m_details[k];
+        m_k = k;
+        m_code = FormatPostCode(d.m_strCode);
+        const std::string& town = d.m_strTown;
+        const std::string& note = d.m_strNote;
+        const char* form = NoteFormOf(town, note);
+        m_bOutsideTold = !SharesCodeInTown(k);
+        const sv f = form;
+        if (f == "empty-town") {
+            EmptyTown(note);
+        } else if (note == kChomeNote) {
+            Add("split-chome", town + std::string(kChomeFive), true);
+            Outside("split-chome", town + std::string("\x82T") + std::string(kBanchiNote));
+        } else if (note == kBanchiNote || note == kOazaNote ||
+                   note ==
+                       std::string(kOazaNote) + std::string(kComma) + std::string(kBanchiNote)) {
+            Add("split-rest", town + "\x82P\x82Q\x82R", true);
+            Outside("split-rest", town + std::string(kChomeFive));
+        } else if (f == "floor") {
+            Floor(town, note);
+        } else if (f == "words") {
+            Words(town, note);
+        } else if (f == "range-town" || f == "numbers" || f == "numbers-exclusion" ||
+                   f == "numbers-bound" || f == "words-numbers" || f == "quoted") {
+            Numbers(f, town, note);
+        } else {
+            Add(form, town, true);
+            if (f == "whole-building")
+                Add("basement", town + std::string(kChika) + "\x82P\x8AK", true);
+        }
+        if (note.empty() || f == "whole-building") Variants(town);
+    }
+
+private:
+    static constexpr const char* kChomeFive = "\x82R\x92\x9A\x96\xDA\x82T";  // ３丁目５
+
+    void Add(const char* form, const std::string& rest, bool covered) {
+        GeneratedAddress a;
+        a.strAddress = m_base + rest;
+        a.strCode = m_code;
+        a.bCovered = covered;
+        a.pszForm = form;
+        a.nMunicipality = m_j;
+        a.nRecord = m_k;
+        m_out.push_back(a);
+    }
+    // An address outside the record's note: told only when no other record of the same town
+    // has the same code.
+    void Outside(const char* form, const std::string& rest) {
+        if (m_bOutsideTold && !rest.empty()) Add(form, rest, false);
+    }
+
+    // Another record of the municipality with the same code (another part of the town, a town
+    // 「稲荷町四丁目」 beside 「稲荷町（３丁目本通り）」) may rightly take an address outside.
+    bool SharesCodeInTown(int k) const {
+        const CDetail& d = m_dic.m_details[k];
+        for (int i = 0; i < m_count; ++i) {
+            if (i != k && m_dic.m_details[i].m_strCode == d.m_strCode) return true;
+        }
+        return false;
+    }
+
+    void EmptyTown(const std::string& note) {
+        const bool first = !m_bEmptySeen;
+        m_bEmptySeen = true;
+        if (!note.empty() && FirstDigit(note) != sv::npos) {
+            Numbers("municipality-numbers", "", note);
+        } else if (first) {
+            Add("empty-town", "", true);
+        } else {
+            // 「…の次に番地がくる場合」: a banchi right after the municipality.
+            Add("next-banchi", "\x82P\x82Q\x82R", true);
+        }
+    }
+
+    void Floor(const std::string& town, const std::string& note) {
+        Add("floor", town + note, true);
+        std::string digits;
+        for (std::size_t pos = 0; IsDigitAt(note, pos); pos += 2)
+            digits += char('0' + note[pos + 1] - 0x4F);
+        Add("floor-written", town + digits + "F", true);
+        Add("floor-written", town + DigitsAsKanji(note), true);
+    }
+
+    void Words(const std::string& town, sv note) {
+        const auto entries = Entries(note);
+        sv first =
+            note.substr(entries.front().first, entries.front().second - entries.front().first);
+        std::string rest(first);
+        const std::size_t quote = FindUnit(first, kOpenQuote);
+        if (quote != sv::npos) {
+            // A quoted word names the part of the place word: the address names it too.
+            rest = std::string(first.substr(0, quote));
+            sv inner = first.substr(quote + 2);
+            if (inner.size() >= 2) inner.remove_suffix(2);
+            if (inner != kSonota) rest += std::string(inner);
+        }
+        Add("words", town + rest, true);
+    }
+
+    void Numbers(sv form, const std::string& recordTown, sv note) {
+        const CDetail& d = m_dic.m_details[m_k];
+        const bool rangeTown = form == "range-town";
+        const sv stated = rangeTown ? sv(d.m_strTown) : note;
+        const std::string town = rangeTown ? "" : recordTown;
+        const std::size_t digit = FirstDigit(stated);
+        if (digit == sv::npos) {
+            Add(Intern(form), town, true);
+            return;
+        }
+        std::size_t entryStart = 0;
+        for (const auto& [from, to] : Entries(stated)) {
+            if (from <= digit && digit < to) entryStart = from;
+        }
+        const std::string prefix(stated.substr(entryStart, digit - entryStart));
+        const char* f = Intern(form);
+        const std::size_t quote = FindUnit(prefix, kOpenQuote);
+        if (quote != sv::npos) {
+            // The numbers stand in a quote after a word: they restrict or exclude under it.
+            const std::string word = prefix.substr(0, quote);
+            const std::string item = FirstItem(stated.substr(digit));
+            const bool excluded =
+                Holds(stated.substr(digit), kExcept) || Holds(stated.substr(digit), kOther);
+            if (excluded) {
+                Add(f, town + word, true);
+                Outside(f, town + word + item);
+            } else {
+                Add(f, town + word + item, true);
+                Outside(f, town + word + WithNumber(item, LargestNumber(stated) + 1));
+            }
+            return;
+        }
+        const std::string item = FirstItem(stated.substr(digit));
+        const std::string beyond = WithNumber(item, LargestNumber(stated) + 1);
+        std::string covered = item, uncovered = beyond;
+        if (form == "numbers-exclusion") std::swap(covered, uncovered);
+        // Below a lower bound lies the number before it.
+        if (Holds(stated, kAtLeast) && !Holds(stated, kAtMost)) {
+            const std::size_t start = FirstDigit(item);
+            long n = 0;
+            for (std::size_t pos = start; IsDigitAt(item, pos) && n < 100000; pos += 2) {
+                n = n * 10 + (item[pos + 1] - 0x4F);
+            }
+            uncovered = n > 1 ? WithNumber(item, n - 1) : "";
+        }
+        Add(f, town + prefix + covered, true);
+        // Past an open end (「２２５９～」) or inside a place name (「５筋目下る」) nothing lies
+        // outside.
+        if (!uncovered.empty() && !stated.ends_with(kWave) && NumbersOnly(item))
+            Outside(f, town + prefix + uncovered);
+        if (form == "numbers" && covered.find("\x81|") == std::string::npos) {
+            // The same numbers written in kanji: 百九十番地, 三丁目.
+            Add("kanji-numbers", town + prefix + DigitsAsKanji(covered), true);
+        }
+    }
+
+    // The town written with its numbers or letters otherwise: 北２４条西 for 北二十四条西, 太平十条
+    // for 太平１０条, "Biz" for Ｂｉｚ.
+    void Variants(const std::string& town) {
+        const std::string digits = TownKanjiAsDigits(town);
+        if (!digits.empty()) Add("town-numerals", digits, true);
+        if (Holds(town, kJo) && FirstDigit(town) != sv::npos) {
+            const std::string kanji = DigitsAsKanji(town);
+            if (kanji != town) Add("town-numerals", kanji, true);
+        }
+        const std::string latin = LatinHalfWidthSwapped(town);
+        if (!latin.empty()) Add("latin", latin, true);
+    }
+
+    static const char* Intern(sv form) {
+        static constexpr const char* kForms[] = {
+            "range-town",    "numbers", "numbers-exclusion",   "numbers-bound",
+            "words-numbers", "quoted",  "municipality-numbers"};
+        for (const char* f : kForms) {
+            if (form == f) return f;
+        }
+        return "numbers";
+    }
+
+    std::vector<GeneratedAddress>& m_out;
+    const CDictionaryStore& m_dic;
+    int m_j;
+    int m_count;
+    std::string m_base;
+    int m_k = 0;
+    std::string m_code;
+    bool m_bOutsideTold = true;
+    bool m_bEmptySeen = false;
+};
+
+}  // namespace
+
 std::vector<GeneratedAddress> GenerateAddresses(CDictionaryStore& dic) {
     std::vector<GeneratedAddress> out;
     const CHeader& header = dic.m_header;
     for (int p = 0; p < kPrefectureCount; ++p) {
         const CIndex1& pref = header.m_aIndex1[p];
         for (int j = pref.m_wIndex2First; j < pref.m_wIndex2First + pref.m_wIndex2Count; ++j) {
-            const std::string base = pref.m_strName + header.m_aIndex2[j].m_strName;
             const int count = dic.LoadDetails(j);
-            for (int k = 0; k < count; ++k) {
-                const CDetail& d = dic.m_details[k];
-                GeneratedAddress a;
-                a.strCode = FormatPostCode(d.m_strCode);
-                a.pszForm = NoteFormOf(d.m_strTown, d.m_strNote);
-                a.nMunicipality = j;
-                a.nRecord = k;
-                const sv form = a.pszForm;
-                // The text that states the numbers: the town name itself, or the note.
-                const sv stated = form == "range-town" ? sv(d.m_strTown) : sv(d.m_strNote);
-                const std::size_t digit = FirstDigit(stated);
-                const bool numeric = form == "range-town" || form == "numbers" ||
-                                     form == "numbers-exclusion" || form == "numbers-bound" ||
-                                     form == "words-numbers" ||
-                                     (form == "quoted" && digit != sv::npos);
-                if (form == "floor") {
-                    a.strAddress = base + d.m_strTown + d.m_strNote;
-                    out.push_back(a);
-                    continue;
-                }
-                if (form == "words") {
-                    const sv note = d.m_strNote;
-                    std::size_t end = note.size();
-                    for (sv word : {kComma, kOpenQuote}) end = std::min(end, FindUnit(note, word));
-                    a.strAddress = base + d.m_strTown + std::string(note.substr(0, end));
-                    out.push_back(a);
-                    continue;
-                }
-                if (!numeric || digit == sv::npos) {
-                    a.strAddress = base + d.m_strTown;
-                    out.push_back(a);
-                    continue;
-                }
-                const std::string town = form == "range-town" ? "" : d.m_strTown;
-                const std::string prefix(stated.substr(0, digit));
-                const std::string item = FirstItem(stated.substr(digit));
-                const std::string beyond = WithNumber(item, LargestNumber(stated) + 1);
-                std::string covered = item, uncovered = beyond;
-                if (form == "numbers-exclusion") std::swap(covered, uncovered);
-                // Below a lower bound lies the number before it.
-                if (Holds(stated, kAtLeast) && !Holds(stated, kAtMost)) {
-                    const std::size_t start = FirstDigit(item);
-                    long n = 0;
-                    for (std::size_t pos = start; IsDigitAt(item, pos) && n < 100000; pos += 2) {
-                        n = n * 10 + (item[pos + 1] - 0x4F);
-                    }
-                    uncovered = n > 1 ? WithNumber(item, n - 1) : "";
-                }
-                a.strAddress = base + town + prefix + covered;
-                out.push_back(a);
-                if (uncovered.empty()) continue;
-                a.strAddress = base + town + prefix + uncovered;
-                a.bCovered = false;
-                out.push_back(a);
-            }
+            CRunAddresses run(out, dic, j, count, pref.m_strName + header.m_aIndex2[j].m_strName);
+            for (int k = 0; k < count; ++k) run.Record(k);
         }
     }
     return out;
