@@ -79,21 +79,14 @@ TEST(NationalResolve, GeneratedAddressesResolveToTheirRecords) {
     report << "\n";
     std::cout << report.str();
 
-    // The shares measured on the August 2023 file, a little lowered: a drop shows a regression.
-    // What stays below 100% follows from the resolution rules (first fit in file order, the last
-    // fallback, the building words, the parser's reading of the note); see the README.
-    const struct {
-        const char* form;
-        double covered;  // at least this share of covered addresses gets the record's own code
-        double outside;  // at least this share of addresses outside the note does not
-    } kFloors[] = {
-        {"plain", 0.999, 0},         {"floor", 0.999, 0}, {"empty-town", 0.98, 0},
-        {"numbers", 0.95, 0.98},     {"sonota", 0.93, 0}, {"words", 0.80, 0},
-        {"whole-building", 0.78, 0},
-    };
-    for (const auto& floor : kFloors) {
-        const FormTally& t = tallies[floor.form];
-        EXPECT_GE(t.nCoveredOwn, floor.covered * t.nCovered) << floor.form;
-        EXPECT_GE(t.nUncovered - t.nUncoveredOwn, floor.outside * t.nUncovered) << floor.form;
+    // Every form: at least 99% of its covered addresses get the record's own code, and at least
+    // 99% of its addresses outside the note do not. What stays below 100% is listed in the README.
+    for (const auto& [form, t] : tallies) {
+        EXPECT_GE(t.nCoveredOwn, 0.99 * t.nCovered) << form;
+        EXPECT_GE(t.nUncovered - t.nUncoveredOwn, 0.99 * t.nUncovered) << form;
+    }
+    for (const char* form : {"plain", "floor", "words", "numbers", "split-chome", "town-numerals",
+                             "floor-written", "kanji-numbers", "latin", "range-town"}) {
+        EXPECT_GT(tallies[form].nCovered, 0) << form;
     }
 }

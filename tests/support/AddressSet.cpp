@@ -45,7 +45,7 @@ constexpr sv kUnits[] = {
     "\x8D\x86",          // 号
     "\x90\xFC",          // 線
     "\x8B\xE6",          // 区
-    "\x91g",              // 組
+    "\x91g",             // 組
 };
 // Where the first item of a numeric note ends.
 constexpr sv kItemEnds[] = {kWave,   kComma, kNakaguro, kOpenQuote,
@@ -450,6 +450,14 @@ private:
         const std::string beyond = WithNumber(item, LargestNumber(stated) + 1);
         std::string covered = item, uncovered = beyond;
         if (form == "numbers-exclusion") std::swap(covered, uncovered);
+        // A chome with its banchi in a quote (「第２地割「７０～１３６」～…」): a banchi of it.
+        const sv after = stated.substr(digit + item.size());
+        const sv quoted = after.substr(0, std::min(after.size(), FindUnit(after, kCloseQuote)));
+        if (after.starts_with(kOpenQuote) && IsDigitAt(after, 2) && !Holds(quoted, kExcept) &&
+            !Holds(quoted, kOther)) {
+            for (std::size_t pos = 2; IsDigitAt(after, pos); pos += 2)
+                covered += after.substr(pos, 2);
+        }
         // Below a lower bound lies the number before it.
         if (Holds(stated, kAtLeast) && !Holds(stated, kAtMost)) {
             const std::size_t start = FirstDigit(item);
