@@ -19,6 +19,7 @@
 #include "resolve/TownChoice.h"
 #include "resolve/TownIndex.h"
 #include "text/ConditionScanner.h"
+#include "text/Normalize.h"
 
 // How far a resolution matched the address, from nothing to a building's floor record. Hosts sort
 // by it to find the answers that need a person.
@@ -139,14 +140,16 @@ private:
     bool HasTownFitting(CDictionaryStore& dic, int j, const std::string& rest);
     // Where the town part of a reading begins: after a leading 「字」.
     std::size_t TownStart(const CHeadReading& reading) const;
-    void TraceLine(const std::string& line) {
-        if (m_pTrace) *m_pTrace += line + "\n";
+    // Appends the line that makeLine() gives to the trace; nothing is built when none is kept.
+    template <typename MakeLine>
+    void Trace(MakeLine makeLine) {
+        if (m_pTrace) *m_pTrace += makeLine() + "\n";
     }
 
-    // The comparison form of the address being resolved and its byte positions in the
-    // normalised text (FoldForComparison), and the readings of its head.
+    // The comparison form of the address being resolved and where it left bytes of the
+    // normalised text out (FoldForComparison), and the readings of its head.
     std::string m_strCompare;
-    std::vector<std::uint32_t> m_aComparePos;
+    std::vector<FoldGap> m_aCompareGaps;
     std::vector<CHeadReading> m_aReadings;
 
     CTownCandidate ChooseAmong(CDictionaryStore& dic, const int* records, std::size_t n,

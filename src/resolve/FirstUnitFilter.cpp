@@ -18,23 +18,28 @@ constexpr std::string_view kInterchangeable[] = {
     "\x83\x6D",  // ノ
 };
 
-}  // namespace
-
-bool HasVariants(std::string_view unit) {
+// Numerals and the interchangeable kana and particles: any two of them may agree.
+bool HasClassVariants(std::string_view unit) {
     for (std::string_view ch : kInterchangeable) {
         if (unit == ch) return true;
     }
-    return IsNumeralUnit(unit) || TakesPartInFold(UnitCodeAt(unit, 0));
+    return IsNumeralUnit(unit);
+}
+
+}  // namespace
+
+bool HasVariants(std::string_view unit) {
+    return HasClassVariants(unit) || TakesPartInFold(UnitCodeAt(unit, 0));
 }
 
 CFirstUnitFilter::CFirstUnitFilter(std::string_view text)
-    : m_textUnit(UnitAt(text, 0)),
-      m_bOff(text.starts_with(kOaza) || m_textUnit.size() != 2),
-      m_bTextVariable(HasVariants(m_textUnit)) {}
+    : m_nTextCode(UnitCodeAt(text, 0)),
+      m_bOff(text.starts_with(kOaza) || text.size() < 2),
+      m_bTextVariable(HasClassVariants(UnitAt(text, 0))),
+      m_bTextFolds(TakesPartInFold(m_nTextCode)),
+      m_nTextFolded(m_bTextFolds ? FoldedUnitCode(m_nTextCode) : m_nTextCode) {}
 
-bool CFirstUnitFilter::MayBegin(std::string_view name) const {
-    if (name.empty()) return false;
-    const std::string_view unit = UnitAt(name, 0);
-    if (m_bOff || unit.size() != 2 || unit == m_textUnit) return true;
-    return m_bTextVariable && HasVariants(unit);
+bool CFirstUnitFilter::MayAgree(int code, std::string_view name) const {
+    if (m_bTextFolds && TakesPartInFold(code) && FoldedUnitCode(code) == m_nTextFolded) return true;
+    return m_bTextVariable && HasClassVariants(name.substr(0, 2));
 }

@@ -11,16 +11,27 @@
 
 class CFirstUnitFilter {
 public:
-    // REQUIRES: `text` outlives the filter.
     explicit CFirstUnitFilter(std::string_view text);
 
-    // False only when MatchAddressName(text, or a beginning of it, name) is surely 0.
-    bool MayBegin(std::string_view name) const;
+    // False only when MatchAddressName(text, or a beginning of it, name) is surely 0. Asked for
+    // every record of a walk, so the usual answers come inline.
+    bool MayBegin(std::string_view name) const {
+        if (name.size() < 2) return !name.empty();
+        if (m_bOff) return true;
+        const int code =
+            static_cast<unsigned char>(name[0]) << 8 | static_cast<unsigned char>(name[1]);
+        return code == m_nTextCode || ((m_bTextVariable || m_bTextFolds) && MayAgree(code, name));
+    }
 
 private:
-    std::string_view m_textUnit;
+    // A first unit other than the text's: may it agree through a fold or a class of variants?
+    bool MayAgree(int code, std::string_view name) const;
+
+    int m_nTextCode;       // the text's first unit (UnitCodeAt)
     bool m_bOff;           // a text that begins with "大字", or a short one: refuse nothing
-    bool m_bTextVariable;  // the text's first unit may agree with a different unit
+    bool m_bTextVariable;  // the text's first unit is a numeral or an interchangeable kana
+    bool m_bTextFolds;     // the text's first unit is a variant character or the form of one
+    int m_nTextFolded;     // the unit it is compared as (text/VariantFolds.h)
 };
 
 // True for the units that may agree with a unit other than themselves: numerals, the

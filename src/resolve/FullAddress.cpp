@@ -48,10 +48,10 @@ void CAddressResolver::ResolveFullAddress(CDictionaryStore& dic, std::string& sz
                                           std::string& szAddress1, std::string& szAddress2,
                                           std::string& szPostCode) {
     ResolveInto(dic, szFullAddress, szAddress1, szAddress2, szPostCode);
-    if (m_pTrace) {
-        TraceLine("answer: " + (szPostCode.empty() ? std::string("(no code)") : szPostCode) + " [" +
-                  szAddress1 + "][" + szAddress2 + "] match " + MatchLevelName(m_nMatchLevel));
-    }
+    Trace([&] {
+        return "answer: " + (szPostCode.empty() ? std::string("(no code)") : szPostCode) + " [" +
+               szAddress1 + "][" + szAddress2 + "] match " + MatchLevelName(m_nMatchLevel);
+    });
 }
 
 void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAddress,
@@ -62,9 +62,9 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
     szAddress2.clear();
     szPostCode.clear();
     m_nMatchLevel = MATCH_NONE;
-    FoldForComparison(text, m_strCompare, m_aComparePos);
-    TraceLine("normalised: " + text);
-    if (m_strCompare != text) TraceLine("compared as: " + m_strCompare);
+    FoldForComparison(text, m_strCompare, m_aCompareGaps);
+    Trace([&] { return "normalised: " + text; });
+    if (m_pTrace && m_strCompare != text) Trace([&] { return "compared as: " + m_strCompare; });
     const CHeader& header = dic.m_header;
 
     const int stated = ReadHead(header);
@@ -77,12 +77,14 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
         }
         return;
     }
-    szAddress1 = header.m_aIndex1[reading.nPrefecture].m_strName +
-                 header.m_aIndex2[reading.nMunicipality].m_strName;
+    szAddress1 = header.m_aIndex1[reading.nPrefecture].m_strName;
+    szAddress1 += header.m_aIndex2[reading.nMunicipality].m_strName;
     m_nMatchLevel = MATCH_MUNICIPALITY;
     const std::size_t start = TownStart(reading);
-    const std::string rest = m_strCompare.substr(start);
-    TraceLine("municipality: " + szAddress1 + " (" + reading.pszHow + "); rest: " + rest);
+    m_strCompare.erase(0, start);  // what is left is the rest that the town records are tried on
+    const std::string& rest = m_strCompare;
+    Trace(
+        [&] { return "municipality: " + szAddress1 + " (" + reading.pszHow + "); rest: " + rest; });
 
     const CTownCandidate choice = ChooseTownIn(dic, reading.nMunicipality, rest);
     if (!choice.Found()) return;
@@ -91,7 +93,7 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
     m_bBuilding = choice.fit == FIT_FLOOR || choice.fit == FIT_WHOLE_BUILDING;
     m_strMatchCode = choice.IsTownLevel() ? "" : FormatPostCode(record.m_strCode);
     szPostCode = FormatPostCode(record.m_strCode);
-    szAddress2 = text.substr(m_aComparePos[start]);
+    szAddress2.assign(text, TextOffsetOf(m_aCompareGaps, start));
 }
 
 std::size_t CAddressResolver::TownStart(const CHeadReading& reading) const {
@@ -103,17 +105,25 @@ std::size_t CAddressResolver::TownStart(const CHeadReading& reading) const {
 bool CAddressResolver::ChooseReading(CDictionaryStore& dic, int nStated, CHeadReading& chosen,
                                      int& nCertain) {
     const CHeader& header = dic.m_header;
+    const auto name = [&](const CHeadReading& r) {
+        return header.m_aIndex1[r.nPrefecture].m_strName +
+               header.m_aIndex2[r.nMunicipality].m_strName;
+    };
     nCertain = nStated;
-    for (const CHeadReading& r : m_aReadings) {
-        TraceLine(std::string("reading: ") + header.m_aIndex1[r.nPrefecture].m_strName +
-                  header.m_aIndex2[r.nMunicipality].m_strName + " (" + r.pszHow + ")");
-    }
-    const std::vector<const CHeadReading*> distinct = DistinctMunicipalities(m_aReadings);
-    if (distinct.empty()) {
-        TraceLine(nStated >= 0 ? "no municipality of the prefecture begins the rest"
-                               : "no prefecture or municipality begins the address");
+    for (const CHeadReading& r : m_aReadings)
+        Trace([&] { return "reading: " + name(r) + " (" + r.pszHow + ")"; });
+    if (m_aReadings.empty()) {
+        Trace([&] {
+            return std::string(nStated >= 0 ? "no municipality of the prefecture begins the rest"
+                                            : "no prefecture or municipality begins the address");
+        });
         return false;
     }
+    if (m_aReadings.size() == 1) {
+        chosen = m_aReadings.front();
+        return true;
+    }
+    const std::vector<const CHeadReading*> distinct = DistinctMunicipalities(m_aReadings);
     if (distinct.size() == 1) {
         chosen = *distinct.front();
         return true;
@@ -122,18 +132,17 @@ bool CAddressResolver::ChooseReading(CDictionaryStore& dic, int nStated, CHeadRe
     std::vector<const CHeadReading*> fitting;
     for (const CHeadReading* r : distinct) {
         const bool fits = HasTownFitting(dic, r->nMunicipality, m_strCompare.substr(TownStart(*r)));
-        TraceLine(std::string("  ") + header.m_aIndex1[r->nPrefecture].m_strName +
-                  header.m_aIndex2[r->nMunicipality].m_strName +
-                  (fits ? ": has a town that fits" : ": no town fits"));
+        Trace(
+            [&] { return "  " + name(*r) + (fits ? ": has a town that fits" : ": no town fits"); });
         if (fits) fitting.push_back(r);
     }
     if (fitting.size() == 1) {
         chosen = *fitting.front();
         return true;
     }
-    nCertain = SharedPrefecture(fitting.empty() ? distinct : fitting);
-    TraceLine("ambiguous: " + std::to_string(fitting.empty() ? distinct.size() : fitting.size()) +
-              " municipalities fit");
+    const std::vector<const CHeadReading*>& open = fitting.empty() ? distinct : fitting;
+    nCertain = SharedPrefecture(open);
+    Trace([&] { return "ambiguous: " + std::to_string(open.size()) + " municipalities fit"; });
     return false;
 }
 

@@ -130,10 +130,12 @@ CTownCandidate CAddressResolver::ChooseAmong(CDictionaryStore& dic, const int* r
 }
 
 void CAddressResolver::TraceCandidate(const CDetail& record, const CTownCandidate& c) {
-    TraceLine("  record [" + record.m_strTown + "](" + record.m_strNote + ") " +
-              FormatPostCode(record.m_strCode) + ": " + TownFitName(c.fit) + ", covers " +
-              std::to_string(c.nTownCovered) + "+" + std::to_string(c.nNoteCovered) +
-              (c.bExact ? " exactly" : ""));
+    Trace([&] {
+        return "  record [" + record.m_strTown + "](" + record.m_strNote + ") " +
+               FormatPostCode(record.m_strCode) + ": " + TownFitName(c.fit) + ", covers " +
+               std::to_string(c.nTownCovered) + "+" + std::to_string(c.nNoteCovered) +
+               (c.bExact ? " exactly" : "");
+    });
 }
 
 // What one record makes of the rest; fit FIT_NONE when it does not fit.

@@ -145,6 +145,12 @@ bool IsHyphenLike(int unit) {
     return false;
 }
 
+bool IsNumeralCode(int unit) {
+    if (unit < 0 || unit >= 0x10000) return false;
+    const char bytes[2] = {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+    return IsNumeralUnit(std::string_view(bytes, 2));
+}
+
 // Full-width digits and Latin letters: a space between two of them keeps two numbers apart.
 bool IsDigitOrLetter(int unit) {
     return (unit >= 0x824F && unit <= 0x8258) || (unit >= 0x8260 && unit <= 0x8279) ||
@@ -153,42 +159,49 @@ bool IsDigitOrLetter(int unit) {
 
 }  // namespace
 
-void FoldForComparison(std::string_view text, std::string& folded,
-                       std::vector<std::uint32_t>& positions) {
+void FoldForComparison(std::string_view text, std::string& folded, std::vector<FoldGap>& gaps) {
     folded.clear();
-    positions.clear();
+    gaps.clear();
+    std::size_t run = 0;  // the start of the text not yet copied
+    const auto copyRun = [&](std::size_t end) {
+        folded.append(text.substr(run, end - run));
+        run = end;
+    };
     int last = kNoUnit;  // the last unit kept
     for (std::size_t pos = 0; pos < text.size();) {
-        int unit = UnitCodeAt(text, pos);
-        const std::size_t length = std::min<std::size_t>(2, text.size() - pos);
+        const int unit = UnitCodeAt(text, pos);
         if (unit == kSpaceUnit) {
             std::size_t next = pos + 2;
             while (UnitCodeAt(text, next) == kSpaceUnit) next += 2;
-            const bool keep = IsDigitOrLetter(last) && IsDigitOrLetter(UnitCodeAt(text, next));
-            if (!keep) {
-                pos = next;
-                continue;
+            // One space stands for a run between two digits or letters; other runs go.
+            const std::size_t keep =
+                IsDigitOrLetter(last) && IsDigitOrLetter(UnitCodeAt(text, next)) ? 2 : 0;
+            copyRun(pos + keep);
+            if (next - pos > keep) {
+                gaps.push_back({static_cast<std::uint32_t>(folded.size()),
+                                static_cast<std::uint32_t>(next - pos - keep)});
             }
-            // One space stands for the run.
-            folded.append(text.substr(pos, 2));
-            positions.push_back(static_cast<std::uint32_t>(pos));
-            positions.push_back(static_cast<std::uint32_t>(pos + 1));
-            last = unit;
+            run = next;
+            if (keep) last = unit;
             pos = next;
             continue;
         }
-        const bool afterNumeral =
-            folded.size() >= 2 && IsNumeralUnit(std::string_view(folded).substr(folded.size() - 2));
-        if (IsHyphenLike(unit) && afterNumeral) {
-            unit = kFullWidthHyphen;
+        if (IsHyphenLike(unit) && unit != kFullWidthHyphen && IsNumeralCode(last)) {
+            copyRun(pos);
             folded.append("\x81\x7C");
-        } else {
-            folded.append(text.substr(pos, length));
+            run = pos + 2;
         }
-        for (std::size_t i = 0; i < length; ++i)
-            positions.push_back(static_cast<std::uint32_t>(pos + i));
         last = unit;
-        pos += length;
+        pos += 2;
     }
-    positions.push_back(static_cast<std::uint32_t>(text.size()));
+    copyRun(text.size());
+}
+
+std::size_t TextOffsetOf(const std::vector<FoldGap>& gaps, std::size_t pos) {
+    std::size_t offset = pos;
+    for (const FoldGap& gap : gaps) {
+        if (gap.nAt > pos) break;
+        offset += gap.nBytes;
+    }
+    return offset;
 }

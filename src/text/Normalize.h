@@ -26,10 +26,18 @@ extern const std::array<std::string_view, 5> SemiVoicedForms;
 // alone.
 std::string NormalizeAddressText(std::string& text);
 
-// The form of a normalised address that resolution compares with the dictionary, with `positions`
-// mapping it back: positions[k] is the offset in `text` of byte k of `folded`, and
-// positions[folded.size()] is text.size(). Spaces between the parts are dropped, except one
-// between two digits or letters, which keeps numbers apart; a hyphen of any kind (ー ‐ ― ─ ━)
-// after a numeral becomes 「－」. Every unit kept keeps its two bytes.
-void FoldForComparison(std::string_view text, std::string& folded,
-                       std::vector<std::uint32_t>& positions);
+// Where FoldForComparison left bytes of the text out: nBytes of them before byte nAt of the folded
+// form.
+struct FoldGap {
+    std::uint32_t nAt;
+    std::uint32_t nBytes;
+};
+
+// The form of a normalised address that resolution compares with the dictionary. Spaces between
+// the parts are dropped (each run noted in `gaps`), except one between two digits or letters,
+// which keeps numbers apart; a hyphen of any kind (ー ‐ ― ─ ━) after a numeral becomes 「－」.
+// Every unit kept keeps its two bytes, so TextOffsetOf maps the folded form back to the text.
+void FoldForComparison(std::string_view text, std::string& folded, std::vector<FoldGap>& gaps);
+
+// The offset in the text of byte `pos` of its folded form.
+std::size_t TextOffsetOf(const std::vector<FoldGap>& gaps, std::size_t pos);

@@ -17,27 +17,18 @@ constexpr VariantFold kVariantFolds[] = {
 #include "text/VariantFolds.inc"
 };
 
-// One bit for every 2-byte unit that is a variant or a form: most units are refused by one test.
-struct FoldMembers {
-    std::array<std::uint64_t, 65536 / 64> aBits{};
-    constexpr void Set(unsigned code) { aBits[code / 64] |= std::uint64_t{1} << (code % 64); }
-    constexpr bool Has(unsigned code) const { return (aBits[code / 64] >> (code % 64)) & 1; }
-};
-constexpr FoldMembers MakeFoldMembers() {
-    FoldMembers members;
+constexpr std::array<std::uint64_t, 65536 / 64> MakeFoldMemberBits() {
+    std::array<std::uint64_t, 65536 / 64> bits{};
     for (const VariantFold& fold : kVariantFolds) {
-        members.Set(fold.wVariant);
-        members.Set(fold.wForm);
+        for (const unsigned code : {unsigned{fold.wVariant}, unsigned{fold.wForm}})
+            bits[code / 64] |= std::uint64_t{1} << (code % 64);
     }
-    return members;
+    return bits;
 }
-constexpr FoldMembers kFoldMembers = MakeFoldMembers();
 
 }  // namespace
 
-bool TakesPartInFold(int unit) {
-    return unit >= 0 && unit < 0x10000 && kFoldMembers.Has(static_cast<unsigned>(unit));
-}
+constinit const std::array<std::uint64_t, 65536 / 64> kFoldMemberBits = MakeFoldMemberBits();
 
 int FoldedUnitCode(int unit) {
     if (!TakesPartInFold(unit)) return unit;

@@ -7,10 +7,19 @@
 // to one of them. The fold is for comparing only: no stored text is changed by it.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
+// One bit for each 2-byte unit code that is a variant or the form of one.
+extern const std::array<std::uint64_t, 65536 / 64> kFoldMemberBits;
+
 // The unit code (as UnitCodeAt gives it) that `unit` is compared as: itself, or the form that a
 // variant stands for.
 int FoldedUnitCode(int unit);
 
 // True for the units that fold or are folded to: the only ones that can agree with a different
-// unit through the fold.
-bool TakesPartInFold(int unit);
+// unit through the fold. Asked for nearly every pair of units compared, so it is one bit test.
+inline bool TakesPartInFold(int unit) {
+    const auto code = static_cast<unsigned>(unit);
+    return code < 65536 && (kFoldMemberBits[code / 64] >> (code % 64) & 1) != 0;
+}

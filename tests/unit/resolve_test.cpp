@@ -5,6 +5,7 @@
 #include "control/Dispatch.h"
 #include "control/TaveskCtrl.h"
 #include "resolve/FirstUnitFilter.h"
+#include "resolve/KyotoStreets.h"
 #include "support/TestSupport.h"
 #include "text/AddressCompare.h"
 #include "text/VariantFolds.h"
@@ -238,4 +239,38 @@ TEST(FirstUnitFilter, OnlyUnitsWithVariantsAgreeWithOthers) {
     EXPECT_TRUE(CFirstUnitFilter(texts[1]).MayBegin(Sj("が丘")));
     EXPECT_TRUE(CFirstUnitFilter(texts[2]).MayBegin(Sj("山田")));
     EXPECT_TRUE(CFirstUnitFilter(texts[3]).MayBegin(Sj("十二")));
+}
+
+TEST(KyotoStreets, DesignationsAndTheirKeys) {
+    EXPECT_TRUE(IsKyotoWard(Sj("京都市中京区")));
+    EXPECT_FALSE(IsKyotoWard(Sj("京都市")));
+    EXPECT_FALSE(IsKyotoWard(Sj("京田辺市")));
+    // The street runs to the end of its directions; 「上京」 is no direction.
+    const struct {
+        const char* text;
+        const char* street;
+    } kStreets[] = {
+        {"河原町二条下ル一之船入町５３７－５０", "河原町二条下ル"},
+        {"寺町通今出川上る西入ル鶴山町", "寺町通今出川上る西入ル"},
+        {"上長者町通堀川東入一町目", "上長者町通堀川東入"},
+        {"上京区一町目", ""},
+        {"一之船入町５３７", ""},
+        {"下ル", ""},
+    };
+    for (const auto& c : kStreets) {
+        const std::string text = Sj(c.text);
+        EXPECT_EQ(Utf8(text.substr(0, StreetDesignationLength(text))), c.street) << c.text;
+    }
+    EXPECT_EQ(StreetKey(Sj("河原町二条下ル")), StreetKey(Sj("河原町通二条下る")));
+    EXPECT_EQ(StreetKey(Sj("河原町通り二条下る")), StreetKey(Sj("河原町通二条下る")));
+    EXPECT_EQ(StreetKey(Sj("堀川東入ル")), StreetKey(Sj("堀川東入")));
+    EXPECT_NE(StreetKey(Sj("河原町二条上ル")), StreetKey(Sj("河原町通二条下る")));
+    const std::string note = Sj("河原町通二条下る、木屋町通二条下る、二条通河原町東入");
+    EXPECT_TRUE(IsStreetList(note));
+    EXPECT_FALSE(IsStreetList(Sj("１～３丁目")));
+    EXPECT_FALSE(IsStreetList(Sj("上京")));
+    EXPECT_TRUE(NoteListsStreet(note, Sj("木屋町二条下ル")));
+    EXPECT_TRUE(NoteListsStreet(note, Sj("二条河原町東入ル")));
+    EXPECT_FALSE(NoteListsStreet(note, Sj("二条木屋町東入")));
+    EXPECT_FALSE(NoteListsStreet(note, ""));
 }

@@ -144,19 +144,18 @@ const FoldCase kFoldCases[] = {
 
 TEST(FoldForComparison, DropsSpacesAndFoldsHyphensKeepingPositions) {
     std::string folded;
-    std::vector<std::uint32_t> positions;
+    std::vector<FoldGap> gaps;
     for (const FoldCase& c : kFoldCases) {
         const std::string text = Sj(c.text);
-        FoldForComparison(text, folded, positions);
+        FoldForComparison(text, folded, gaps);
         EXPECT_EQ(Utf8(folded), c.folded) << c.text;
-        ASSERT_EQ(positions.size(), folded.size() + 1) << c.text;
-        EXPECT_EQ(positions.back(), text.size());
+        EXPECT_EQ(TextOffsetOf(gaps, folded.size()), text.size()) << c.text;
         // Every unit kept stands at its place in the text, hyphens folded aside.
         for (std::size_t k = 0; k + 1 < folded.size(); k += 2) {
-            const std::string_view original = std::string_view(text).substr(positions[k], 2);
+            const std::string_view original =
+                std::string_view(text).substr(TextOffsetOf(gaps, k), 2);
             EXPECT_TRUE(original == folded.substr(k, 2) || folded.substr(k, 2) == Sj("－"))
                 << c.text << " at " << k;
-            EXPECT_EQ(positions[k + 1], positions[k] + 1);
         }
     }
 }

@@ -1,0 +1,99 @@
+#include "resolve/KyotoStreets.h"
+
+#include "platform/MbString.h"
+
+namespace {
+
+constexpr std::string_view kKyotoCity = "\x8B\x9E\x93s\x8Es";  // 京都市
+constexpr std::string_view kKu = "\x8B\xE6";                   // 区
+constexpr std::string_view kTori = "\x92\xCA";                 // 通
+constexpr std::string_view kToriKana = "\x82\xE8";             // り (of 通り)
+constexpr std::string_view kComma = "\x81\x41";                // 、
+
+// The directions: 上 下 (north, south) and 東入 西入 (east, west).
+constexpr std::string_view kUp = "\x8F\xE3";              // 上
+constexpr std::string_view kDown = "\x89\xBA";            // 下
+constexpr std::string_view kEastIn = "\x93\x8C\x93\xFC";  // 東入
+constexpr std::string_view kWestIn = "\x90\xBC\x93\xFC";  // 西入
+// The okurigana written after a direction: る ル.
+constexpr std::string_view kRuHira = "\x82\xE9";  // る
+constexpr std::string_view kRuKata = "\x83\x8B";  // ル
+
+constexpr std::size_t kMaxStreetBytes = 48;  // 24 characters
+
+bool IsRu(std::string_view unit) { return unit == kRuHira || unit == kRuKata; }
+
+// The bytes of a direction word at `pos` of text with its る/ル, or 0. 上 and 下 count only with
+// their る/ル (「上京」 is no direction); 東入 and 西入 with or without.
+std::size_t DirectionAt(std::string_view text, std::size_t pos) {
+    const std::string_view at = text.substr(pos);
+    if (at.starts_with(kEastIn) || at.starts_with(kWestIn)) {
+        return 4 + (IsRu(at.substr(4, 2)) ? 2 : 0);
+    }
+    if ((at.starts_with(kUp) || at.starts_with(kDown)) && IsRu(at.substr(2, 2))) return 4;
+    return 0;
+}
+
+// Each item of a note's list, in turn.
+template <typename Visit>
+bool AnyItem(std::string_view note, Visit visit) {
+    while (!note.empty()) {
+        const std::size_t comma = MbFind(note, kComma);
+        const std::string_view item = note.substr(0, comma);
+        if (visit(item)) return true;
+        if (comma == std::string_view::npos) break;
+        note.remove_prefix(comma + kComma.size());
+    }
+    return false;
+}
+
+bool EndsInDirection(std::string_view item) {
+    for (std::size_t pos = 0; pos + 2 <= item.size(); pos += 2) {
+        const std::size_t n = DirectionAt(item, pos);
+        if (n && pos + n == item.size()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsKyotoWard(std::string_view municipality) {
+    return municipality.starts_with(kKyotoCity) && municipality.ends_with(kKu) &&
+           municipality.size() > kKyotoCity.size() + kKu.size();
+}
+
+std::size_t StreetDesignationLength(std::string_view text) {
+    for (std::size_t pos = 2; pos + 2 <= text.size() && pos < kMaxStreetBytes; pos += 2) {
+        std::size_t end = pos;
+        while (const std::size_t n = DirectionAt(text, end)) end += n;
+        if (end > pos) return end;
+    }
+    return 0;
+}
+
+std::string StreetKey(std::string_view street) {
+    std::string key;
+    for (std::size_t pos = 0; pos < street.size();) {
+        const std::string_view unit = street.substr(pos, 2);
+        if (unit == kTori) {
+            pos += street.substr(pos + 2, 2) == kToriKana ? 4 : 2;
+            continue;
+        }
+        if (const std::size_t n = DirectionAt(street, pos)) {
+            key.append(street.substr(pos, IsRu(street.substr(pos + n - 2, 2)) ? n - 2 : n));
+            pos += n;
+            continue;
+        }
+        key.append(unit);
+        pos += unit.size();
+    }
+    return key;
+}
+
+bool IsStreetList(std::string_view note) { return AnyItem(note, EndsInDirection); }
+
+bool NoteListsStreet(std::string_view note, std::string_view street) {
+    const std::string key = StreetKey(street);
+    return !key.empty() &&
+           AnyItem(note, [&](std::string_view item) { return StreetKey(item) == key; });
+}

@@ -1,0 +1,28 @@
+// Street designations of the wards of 京都市: an address there may name its place by the streets
+// that cross at it, 「河原町通二条下ル」 (on 河原町通, south of 二条), before or after the town
+// name, and the town records of a town that several codes share list such designations in their
+// notes (「一之船入町（河原町通二条下る、木屋町通二条下る）」). People write them with or without
+// 「通」, with 「ル」 or 「る」, 「東入」 or 「東入ル」: the comparison key leaves those
+// differences out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// True for the name of a ward of 京都市 as the index writes it (「京都市中京区」).
+bool IsKyotoWard(std::string_view municipality);
+
+// The length of the street designation at the start of `text`: up to the end of its first run of
+// direction words (上ル 下ル 東入 西入, in any of their spellings), or 0 when the text has none
+// within its first 24 characters.
+std::size_t StreetDesignationLength(std::string_view text);
+
+// The comparison key of a street designation: 「通」 and 「通り」 left out, 「ル」 and 「る」 after
+// a direction left out, so that 「河原町二条下ル」 and 「河原町通二条下る」 agree.
+std::string StreetKey(std::string_view street);
+
+// True for a note that lists street designations (at least one of its items ends in a direction).
+bool IsStreetList(std::string_view note);
+
+// Does the note's list hold the street (its key equal to one item's key)?
+bool NoteListsStreet(std::string_view note, std::string_view street);
