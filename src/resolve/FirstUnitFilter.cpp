@@ -39,7 +39,6 @@ CFirstUnitFilter::CFirstUnitFilter(std::string_view text)
       m_bTextFolds(TakesPartInFold(m_nTextCode)),
       m_nTextFolded(m_bTextFolds ? FoldedUnitCode(m_nTextCode) : m_nTextCode) {}
 
-bool CFirstUnitFilter::MayAgree(int code, std::string_view name) const {
-    if (m_bTextFolds && TakesPartInFold(code) && FoldedUnitCode(code) == m_nTextFolded) return true;
-    return m_bTextVariable && HasClassVariants(name.substr(0, 2));
+bool CFirstUnitFilter::MayAgree(std::string_view name) const {
+    return HasClassVariants(name.substr(0, 2));
 }

@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include "text/VariantFolds.h"
+
 class CFirstUnitFilter {
 public:
     explicit CFirstUnitFilter(std::string_view text);
@@ -20,12 +22,15 @@ public:
         if (m_bOff) return true;
         const int code =
             static_cast<unsigned char>(name[0]) << 8 | static_cast<unsigned char>(name[1]);
-        return code == m_nTextCode || ((m_bTextVariable || m_bTextFolds) && MayAgree(code, name));
+        if (code == m_nTextCode) return true;
+        if (m_bTextFolds && TakesPartInFold(code) && FoldedUnitCode(code) == m_nTextFolded)
+            return true;
+        return m_bTextVariable && MayAgree(name);
     }
 
 private:
-    // A first unit other than the text's: may it agree through a fold or a class of variants?
-    bool MayAgree(int code, std::string_view name) const;
+    // A name whose first unit is not the text's: may they agree as numerals or kana?
+    bool MayAgree(std::string_view name) const;
 
     int m_nTextCode;       // the text's first unit (UnitCodeAt)
     bool m_bOff;           // a text that begins with "大字", or a short one: refuse nothing

@@ -107,7 +107,8 @@ std::size_t AppendNormalizedChar(std::string_view text, std::size_t pos, std::st
     }
     const unsigned char next =
         pos + 1 < text.size() ? static_cast<unsigned char>(text[pos + 1]) : 0;
-    const int i = VoiceablePosition(b);
+    const bool marked = next == kVoicedMark || next == kSemiVoicedMark;
+    const int i = marked ? VoiceablePosition(b) : -1;
     if (i >= 0 && next == kVoicedMark) {
         out.append(VoicedForms[i]);
         return 2;
@@ -125,7 +126,18 @@ std::size_t AppendNormalizedChar(std::string_view text, std::size_t pos, std::st
 std::string NormalizeAddressText(std::string& text) {
     std::string result;
     result.reserve(text.size() * 2);
-    for (std::size_t pos = 0; pos < text.size();) pos += AppendNormalizedChar(text, pos, result);
+    for (std::size_t pos = 0; pos < text.size();) {
+        // A run of double-byte characters is copied as it is, in one piece.
+        std::size_t end = pos;
+        while (end + 1 < text.size() && IsDBCSLeadByte(static_cast<unsigned char>(text[end])))
+            end += 2;
+        if (end > pos) {
+            result.append(text, pos, end - pos);
+            pos = end;
+            continue;
+        }
+        pos += AppendNormalizedChar(text, pos, result);
+    }
     text.clear();
     return result;
 }
@@ -170,6 +182,12 @@ void FoldForComparison(std::string_view text, std::string& folded, std::vector<F
     int last = kNoUnit;  // the last unit kept
     for (std::size_t pos = 0; pos < text.size();) {
         const int unit = UnitCodeAt(text, pos);
+        // Spaces and hyphens all have the lead byte 0x81 or 0x84.
+        if ((unit >> 8) != 0x81 && (unit >> 8) != 0x84) {
+            last = unit;
+            pos += 2;
+            continue;
+        }
         if (unit == kSpaceUnit) {
             std::size_t next = pos + 2;
             while (UnitCodeAt(text, next) == kSpaceUnit) next += 2;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 
@@ -26,14 +27,45 @@ constexpr std::array<std::uint64_t, 65536 / 64> MakeFoldMemberBits() {
     return bits;
 }
 
+constexpr std::size_t kMaxFoldMembers = 2 * std::size(kVariantFolds);
+
+// For each member in code order, the unit it is compared as; and for each word of the bitmap, how
+// many members come before it, so that a member's place is found without a search.
+struct FoldForms {
+    std::array<std::uint16_t, 65536 / 64> aRankBefore{};
+    std::array<std::uint16_t, kMaxFoldMembers> aForm{};
+};
+
+constexpr FoldForms MakeFoldForms(const std::array<std::uint64_t, 65536 / 64>& bits) {
+    FoldForms forms;
+    std::uint16_t rank = 0;
+    for (unsigned word = 0; word < bits.size(); ++word) {
+        forms.aRankBefore[word] = rank;
+        for (unsigned bit = 0; bit < 64; ++bit) {
+            if (!(bits[word] >> bit & 1)) continue;
+            const unsigned code = word * 64 + bit;
+            std::uint16_t form = static_cast<std::uint16_t>(code);
+            for (const VariantFold& fold : kVariantFolds) {
+                if (fold.wVariant == code) form = fold.wForm;
+            }
+            forms.aForm[rank++] = form;
+        }
+    }
+    return forms;
+}
+
 }  // namespace
 
 constinit const std::array<std::uint64_t, 65536 / 64> kFoldMemberBits = MakeFoldMemberBits();
 
+namespace {
+constexpr FoldForms kFoldForms = MakeFoldForms(MakeFoldMemberBits());
+}  // namespace
+
 int FoldedUnitCode(int unit) {
     if (!TakesPartInFold(unit)) return unit;
-    const auto it =
-        std::lower_bound(std::begin(kVariantFolds), std::end(kVariantFolds), unit,
-                         [](const VariantFold& fold, int code) { return fold.wVariant < code; });
-    return it != std::end(kVariantFolds) && it->wVariant == unit ? it->wForm : unit;
+    const auto code = static_cast<unsigned>(unit);
+    const std::uint64_t below =
+        kFoldMemberBits[code / 64] & ((std::uint64_t{1} << (code % 64)) - 1);
+    return kFoldForms.aForm[kFoldForms.aRankBefore[code / 64] + std::popcount(below)];
 }
