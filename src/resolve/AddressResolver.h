@@ -16,6 +16,7 @@
 #include "resolve/FirstUnitFilter.h"
 #include "resolve/NoteGroups.h"
 #include "resolve/RangeList.h"
+#include "resolve/SharedTownIndex.h"
 #include "resolve/TownChoice.h"
 #include "resolve/TownIndex.h"
 #include "text/ConditionScanner.h"
@@ -161,10 +162,10 @@ private:
     CTownCandidate RangeTownCandidate(const CDetail& record, const std::string& rest);
     void TraceCandidate(const CDetail& record, const CTownCandidate& candidate);
 
-    // The run the last town choice looked at, and the index of the run once it serves twice.
-    const CDictionaryStore* m_pLastStore = nullptr;
-    std::uint32_t m_dwLastGeneration = 0;
-    int m_nLastEntry = -1;
-    CTownIndex m_townIndex;
+    // The town indexes shared by every control on the store's image; null with no image.
+    const CImageTownIndexes* TownIndexesFor(const CDictionaryStore& dic);
+    const CImageTownIndexes* m_pTownIndexes = nullptr;
+    const CDictionaryStore* m_pTownIndexStore = nullptr;
+    std::uint32_t m_dwTownIndexGeneration = 0;
     std::vector<int> m_aExamined;
 };

@@ -80,23 +80,28 @@ bool Contains(std::string_view text, std::string_view word) {
 
 }  // namespace
 
+const CImageTownIndexes* CAddressResolver::TownIndexesFor(const CDictionaryStore& dic) {
+    if (m_pTownIndexStore == &dic && m_dwTownIndexGeneration == dic.m_dwIndexGeneration) {
+        return m_pTownIndexes;
+    }
+    const CDictionaryImage* image = dic.Image();
+    m_pTownIndexes = image ? &image->Derived<CImageTownIndexes>(
+                                 [] { return std::make_shared<const CImageTownIndexes>(); })
+                           : nullptr;
+    m_pTownIndexStore = &dic;
+    m_dwTownIndexGeneration = dic.m_dwIndexGeneration;
+    return m_pTownIndexes;
+}
+
 CTownCandidate CAddressResolver::ChooseTownIn(CDictionaryStore& dic, int j,
                                               const std::string& rest) {
     const int count = dic.LoadDetails(j);
     const int cls = FirstCharClass(rest);
     if (cls == kAnyClass) return ChooseTown(dic, count, rest);
-    // A run that serves a second rest in a row is indexed; one rest alone is cheaper scanned.
-    const bool bSameRun =
-        m_pLastStore == &dic && m_dwLastGeneration == dic.m_dwIndexGeneration && m_nLastEntry == j;
-    m_pLastStore = &dic;
-    m_dwLastGeneration = dic.m_dwIndexGeneration;
-    m_nLastEntry = j;
-    if (!m_townIndex.Describes(dic, j)) {
-        if (!bSameRun) return ChooseTown(dic, count, rest);
-        m_townIndex.Build(dic, j, count);
-    }
+    const CImageTownIndexes* indexes = TownIndexesFor(dic);
+    if (!indexes || j < 0 || j >= kMunicipalityCapacity) return ChooseTown(dic, count, rest);
     m_aExamined.clear();
-    m_townIndex.RecordsFor(cls, m_aExamined);
+    indexes->For(dic, j, count).RecordsFor(cls, m_aExamined);
     return ChooseAmong(dic, m_aExamined.data(), m_aExamined.size(), rest);
 }
 
