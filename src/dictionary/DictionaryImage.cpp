@@ -68,21 +68,21 @@ std::vector<CCacheEntry>& Cache() {
     return cache;
 }
 
-std::string ReadWholeFile(CFile& file) {
+CByteBuffer ReadWholeFile(CFile& file) {
     const std::uint64_t length = file.GetLength();
     if (length > kMaxDataFileSize) {
         throw CFileException(
             CFileException::badLength,
             file.GetFilePath() + " is larger than a dictionary's data file can be.");
     }
-    std::string bytes(static_cast<std::size_t>(length), '\0');
+    CByteBuffer bytes(static_cast<std::size_t>(length));
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t n = file.Read(bytes.data() + done, bytes.size() - done);
+    while (done < bytes.Size()) {
+        const std::size_t n = file.Read(bytes.Data() + done, bytes.Size() - done);
         if (n == 0) break;  // the file shrank while it was read
         done += n;
     }
-    bytes.resize(done);
+    bytes.SetSize(done);
     return bytes;
 }
 
@@ -90,7 +90,7 @@ std::string ReadWholeFile(CFile& file) {
 
 std::shared_ptr<const CDictionaryImage> CDictionaryImage::Acquire(const CKey& key,
                                                                   const CHeader& header,
-                                                                  std::string extra,
+                                                                  CByteBuffer extra,
                                                                   std::unique_ptr<CFile> dataFile) {
     std::lock_guard<std::mutex> lock(CacheMutex());
     std::vector<CCacheEntry>& cache = Cache();
@@ -99,18 +99,18 @@ std::shared_ptr<const CDictionaryImage> CDictionaryImage::Acquire(const CKey& ke
         if (!(entry.key == key)) continue;
         if (auto image = entry.image.lock()) return image;
     }
-    std::string data = ReadWholeFile(*dataFile);
+    CByteBuffer data = ReadWholeFile(*dataFile);
     auto image = std::make_shared<const CDictionaryImage>(header, std::move(extra), std::move(data),
                                                           std::move(dataFile));
     cache.push_back({key, image});
     return image;
 }
 
-CDictionaryImage::CDictionaryImage(const CHeader& header, std::string extra, std::string data,
+CDictionaryImage::CDictionaryImage(const CHeader& header, CByteBuffer extra, CByteBuffer data,
                                    std::unique_ptr<CFile> dataFile)
     : m_pHeader(std::make_unique<const CHeader>(header)),
-      m_strIndexExtra(std::move(extra)),
-      m_strData(std::move(data)),
+      m_indexExtra(std::move(extra)),
+      m_data(std::move(data)),
       m_strDataPath(dataFile ? dataFile->GetFilePath() : std::string()),
       m_pDataFile(std::move(dataFile)),
       m_runs(kMunicipalityCapacity),
@@ -134,7 +134,7 @@ std::vector<CDetail> CDictionaryImage::DecodeRun(int j) const {
     const CIndex2& municipality = m_pHeader->m_aIndex2[j];
     const int count = std::min<int>(municipality.m_wDetailCount, kDetailCapacity);
     std::vector<CDetail> run(static_cast<std::size_t>(count));
-    CMemoryArchive ar(m_strData, municipality.m_dwOffset, m_strDataPath);
+    CMemoryArchive ar(m_data.View(), municipality.m_dwOffset, m_strDataPath);
     for (CDetail& detail : run) {
         ar.ReadString(detail.m_strTown);
         ar.ReadString(detail.m_strNote);

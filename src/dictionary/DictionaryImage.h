@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "dictionary/Records.h"
+#include "platform/ByteBuffer.h"
 #include "platform/File.h"
 
 // The largest data file an image reads; a dictionary is about 2 MB.
@@ -41,17 +42,17 @@ public:
     // that writers that honour its lock stay out as long as the image lives). Raises
     // CFileException when the data file cannot be read or is larger than kMaxDataFileSize.
     static std::shared_ptr<const CDictionaryImage> Acquire(const CKey& key, const CHeader& header,
-                                                           std::string extra,
+                                                           CByteBuffer extra,
                                                            std::unique_ptr<CFile> dataFile);
 
-    CDictionaryImage(const CHeader& header, std::string extra, std::string data,
+    CDictionaryImage(const CHeader& header, CByteBuffer extra, CByteBuffer data,
                      std::unique_ptr<CFile> dataFile);
     CDictionaryImage(const CDictionaryImage&) = delete;
     CDictionaryImage& operator=(const CDictionaryImage&) = delete;
 
     const CHeader& Header() const { return *m_pHeader; }
-    std::string_view IndexExtra() const { return m_strIndexExtra; }
-    std::string_view DataBytes() const { return m_strData; }
+    std::string_view IndexExtra() const { return m_indexExtra.View(); }
+    std::string_view DataBytes() const { return m_data.View(); }
 
     // The town records of municipality entry j in file order (at most 2000; none for an entry
     // out of range). Raises CFileException when they run past the end of the data read at opening,
@@ -76,8 +77,8 @@ private:
     std::vector<CDetail> DecodeRun(int j) const;
 
     std::unique_ptr<const CHeader> m_pHeader;
-    std::string m_strIndexExtra;
-    std::string m_strData;
+    CByteBuffer m_indexExtra;
+    CByteBuffer m_data;
     std::string m_strDataPath;  // for the messages of read errors
     std::unique_ptr<CFile> m_pDataFile;
 

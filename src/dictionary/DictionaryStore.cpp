@@ -77,7 +77,7 @@ bool CDictionaryStore::OpenWithDialog(CFile& file, const CFileDialogRequest& dia
 
 // Reads the whole index into `header` and keeps what follows it in `extra`; on failure the host is
 // shown why and the caller's dictionary stays as it was.
-bool CDictionaryStore::ReadIndex(CFile& indexFile, CHeader& header, std::string& extra) {
+bool CDictionaryStore::ReadIndex(CFile& indexFile, CHeader& header, CByteBuffer& extra) {
     try {
         CArchive ar(indexFile, CArchive::load);
         header.Serialize(ar);
@@ -92,8 +92,8 @@ bool CDictionaryStore::ReadIndex(CFile& indexFile, CHeader& header, std::string&
         const std::uint64_t position = indexFile.GetPosition();
         const std::uint64_t left = length > position ? length - position : 0;
         if (left <= kIndexExtraCapacity) {
-            extra.resize(static_cast<std::size_t>(left));
-            extra.resize(indexFile.Read(extra.data(), extra.size()));
+            extra = CByteBuffer(static_cast<std::size_t>(left));
+            extra.SetSize(indexFile.Read(extra.Data(), extra.Size()));
         }
         ar.Close();
         return true;
@@ -110,7 +110,7 @@ bool CDictionaryStore::Initialize(const std::string& szDicPath) {
 
     // Read into a separate header so that a failed read leaves the loaded dictionary usable.
     auto header = std::make_unique<CHeader>();
-    std::string extra;
+    CByteBuffer extra;
     if (!ReadIndex(indexFile, *header, extra)) return false;
     CDictionaryImage::CKey key;
     try {

@@ -14,6 +14,7 @@
 #include "dictionary/DictionaryImage.h"
 #include "dictionary/Records.h"
 #include "platform/Archive.h"
+#include "platform/ByteBuffer.h"
 #include "platform/File.h"
 #include "platform/HostUi.h"
 
@@ -60,7 +61,7 @@ public:
 private:
     void CloseDictionary();
     bool OpenWithDialog(CFile& file, const CFileDialogRequest& dialog);
-    bool ReadIndex(CFile& indexFile, CHeader& header, std::string& extra);
+    bool ReadIndex(CFile& indexFile, CHeader& header, CByteBuffer& extra);
 
     IHostUi* m_pHostUi;
     std::shared_ptr<const CDictionaryImage> m_pImage;

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "lookup/CodeIndex.h"
+#include "lookup/ImagePrefixTable.h"
 #include "platform/Errors.h"
 #include "platform/MbString.h"
 #include "text/AddressCompare.h"
@@ -75,8 +76,6 @@ constexpr std::string_view kNotFoundMessage =
 constexpr std::string_view kNoteOpen = "\x81i";   // （
 constexpr std::string_view kNoteClose = "\x81j";  // ）
 
-const std::string kNoEntry;
-
 // The first prefecture of the index whose name stands at the beginning of `text`, or -1.
 int FindPrefecture(const CHeader& header, std::string_view text) {
     for (int i = 0; i < kPrefectureCount; ++i) {
@@ -124,7 +123,7 @@ std::string WithoutFirstHyphen(const std::string& code) {
 // Visits the records holding `code` in the municipality a prefix-table name lists, in file order,
 // while visit(prefecture, municipality, record) answers true. False when a visit said stop.
 template <typename Visit>
-bool VisitListedName(CDictionaryStore& store, const CPrefixTable& table, std::string_view name,
+bool VisitListedName(CDictionaryStore& store, const CImagePrefixTable& table, std::string_view name,
                      const std::string& code, Visit&& visit) {
     const CHeader& header = store.m_header;
     int i = -1, j = -1;
@@ -142,11 +141,11 @@ bool VisitListedName(CDictionaryStore& store, const CPrefixTable& table, std::st
 
 // Visits the records holding a 7-byte code through every name its prefix-table entry lists.
 template <typename Visit>
-void VisitCodeRecords(CDictionaryStore& store, const CPrefixTable& table, const std::string& code,
-                      Visit&& visit) {
+void VisitCodeRecords(CDictionaryStore& store, const CImagePrefixTable& table,
+                      const std::string& code, Visit&& visit) {
     const int n = PrefixEntryNumber(code);
     if (n < 0) return;
-    ForEachListedName(table.m_aEntries[n], [&](std::string_view name) {
+    ForEachListedName(table.Entry(n), [&](std::string_view name) {
         return VisitListedName(store, table, name, code, visit);
     });
 }
@@ -255,52 +254,30 @@ std::string CAddressLookup::AddressChoice(CDictionaryStore& store, const std::st
     return JoinDistinctTowns(store, store.LoadDetails(j));
 }
 
-const std::string& CAddressLookup::PrefixTable(CDictionaryStore& store, int n) {
-    return n >= 0 && n < kPrefixEntryCount ? PrefixTableFor(store).m_aEntries[n] : kNoEntry;
+std::string CAddressLookup::PrefixTable(CDictionaryStore& store, int n) {
+    return n >= 0 && n < kPrefixEntryCount ? std::string(PrefixTableFor(store).Entry(n))
+                                           : std::string();
 }
 
-namespace {
-
-// The prefix table of one image, and whether it came from the index file.
-struct CImagePrefixTable {
-    CPrefixTable table;
-    bool bStored = false;
-};
-
-std::shared_ptr<const CImagePrefixTable> MakePrefixTable(const CDictionaryImage& image) {
-    auto made = std::make_shared<CImagePrefixTable>();
-    const CHeader& header = image.Header();
-    made->bStored = DecodePrefixTable(image.IndexExtra(), header, made->table);
-    if (!made->bStored) {
-        CPrefixTableBuilder builder(header);
-        for (int j = 0; j < std::min<int>(header.m_wIndex2Used, kMunicipalityCapacity); ++j) {
-            const std::span<const CDetail> run = image.Run(j);
-            builder.AddRecords(j, run.data(), static_cast<int>(run.size()));
-        }
-        made->table = builder.Build();
-    }
-    return made;
-}
-
-const CImagePrefixTable kNoPrefixTable;
-
-}  // namespace
-
-const CPrefixTable& CAddressLookup::PrefixTableFor(CDictionaryStore& store) {
+const CImagePrefixTable& CAddressLookup::PrefixTableFor(CDictionaryStore& store) {
     if (m_pPrefixTable && m_pPrefixTableStore == &store &&
         m_dwPrefixTableGeneration == store.m_dwIndexGeneration) {
         return *m_pPrefixTable;
     }
     // With no image there are no records: an empty table gives the same answers.
+    static const CImagePrefixTable kNoPrefixTable(nullptr);
     const CDictionaryImage* image = store.Image();
-    const CImagePrefixTable& shared =
-        image ? image->Derived<CImagePrefixTable>([image] { return MakePrefixTable(*image); })
-              : kNoPrefixTable;
-    m_pPrefixTable = &shared.table;
-    m_bPrefixTableStored = shared.bStored;
+    m_pPrefixTable = image ? &image->Derived<CImagePrefixTable>([image] {
+        return std::make_shared<const CImagePrefixTable>(image);
+    })
+                           : &kNoPrefixTable;
     m_pPrefixTableStore = &store;
     m_dwPrefixTableGeneration = store.m_dwIndexGeneration;
     return *m_pPrefixTable;
+}
+
+bool CAddressLookup::PrefixTableWasStored() const {
+    return m_pPrefixTable && m_pPrefixTable->IsStored();
 }
 
 const CCodeIndex* CAddressLookup::CodeIndexFor(CDictionaryStore& store) {
@@ -314,7 +291,7 @@ const CCodeIndex* CAddressLookup::CodeIndexFor(CDictionaryStore& store) {
     if (m_pCodeIndex || m_bCodeIndexFailed) return m_pCodeIndex;
     const CDictionaryImage* image = store.Image();
     if (!image || ++m_nLookupsWithoutIndex <= kLookupsBeforeCodeIndex) return nullptr;
-    const CPrefixTable& table = PrefixTableFor(store);
+    const CImagePrefixTable& table = PrefixTableFor(store);
     try {
         m_pCodeIndex = &image->Derived<CCodeIndex>(
             [image, &table] { return std::make_shared<const CCodeIndex>(*image, table); });

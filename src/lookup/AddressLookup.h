@@ -11,6 +11,7 @@
 #include "lookup/PrefixTable.h"
 
 class CCodeIndex;
+class CImagePrefixTable;
 
 // How many lookups of one control in one dictionary go without the code index before it is made.
 constexpr int kLookupsBeforeCodeIndex = 64;
@@ -50,12 +51,12 @@ public:
     std::string AddressChoice(CDictionaryStore& store, const std::string& szAddress);
 
     // Entry n of the prefix table for the store's loaded index; "" for n outside 0..999.
-    const std::string& PrefixTable(CDictionaryStore& store, int n);
+    std::string PrefixTable(CDictionaryStore& store, int n);
     // Whether the table in use came from the index file (true) or from reading the data file.
-    bool PrefixTableWasStored() const { return m_bPrefixTableStored; }
+    bool PrefixTableWasStored() const;
 
 private:
-    const CPrefixTable& PrefixTableFor(CDictionaryStore& store);
+    const CImagePrefixTable& PrefixTableFor(CDictionaryStore& store);
 
     // The image's code index once this control has looked up enough codes to pay for making it
     // (a single lookup is cheaper without); null before, and for an image with a damaged run.
@@ -68,8 +69,7 @@ private:
     bool m_bCodeIndexFailed = false;
 
     // The image's table, or nullptr until asked for since the store's last Initialize.
-    const CPrefixTable* m_pPrefixTable = nullptr;
+    const CImagePrefixTable* m_pPrefixTable = nullptr;
     const CDictionaryStore* m_pPrefixTableStore = nullptr;  // whose index the table follows
     std::uint32_t m_dwPrefixTableGeneration = 0;
-    bool m_bPrefixTableStored = false;
 };

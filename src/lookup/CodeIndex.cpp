@@ -22,7 +22,7 @@ std::size_t NextListSeparator(std::string_view list, std::size_t start) {
     return MbFind(list, '|', start);
 }
 
-CCodeIndex::CCodeIndex(const CDictionaryImage& image, const CPrefixTable& table)
+CCodeIndex::CCodeIndex(const CDictionaryImage& image, const CImagePrefixTable& table)
     : m_aWords(kCodeCount / 32) {
     const CHeader& header = image.Header();
     // The answers of one entry's codes, by their last four digits.
@@ -30,7 +30,7 @@ CCodeIndex::CCodeIndex(const CDictionaryImage& image, const CPrefixTable& table)
     for (int n = 0; n < kPrefixEntryCount; ++n) {
         std::fill(block.begin(), block.end(), kNoAnswer);
         bool any = false;
-        ForEachListedName(table.m_aEntries[n], [&](std::string_view name) {
+        ForEachListedName(table.Entry(n), [&](std::string_view name) {
             int i = -1, j = -1;
             if (!FindListedMunicipality(header, name, i, j)) return true;
             const std::span<const CDetail> run = image.Run(j);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dictionary/DictionaryImage.h"
-#include "lookup/PrefixTable.h"
+#include "lookup/ImagePrefixTable.h"
 
 // The prefecture and municipality entries that a name of the prefix table finds in the index, as
 // GetAddress finds them: the first prefecture whose name begins the listed name, then its first
@@ -37,7 +37,7 @@ public:
 
     // Raises CFileException when a run of the image cannot be decoded: the index would then
     // answer for codes whose search raises.
-    CCodeIndex(const CDictionaryImage& image, const CPrefixTable& table);
+    CCodeIndex(const CDictionaryImage& image, const CImagePrefixTable& table);
 
     // The answer for code `code` (0..9999999); false when the search finds no record.
     bool Find(std::int32_t code, CAnswer& answer) const {

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr std::string_view kStoredTag = "TVPX";
-constexpr std::uint16_t kStoredVersion = 2;
+constexpr std::uint16_t kStoredVersion = 3;
 constexpr std::size_t kStoredHeaderSize = 4 + 2 + 4 + 4 + 4;
 
 class CFnv1a {
@@ -47,20 +47,6 @@ void PutUint32(std::string& out, std::uint32_t dw) {
     PutUint16(out, static_cast<std::uint16_t>(dw >> 16));
 }
 
-void PutArchiveString(std::string& out, std::string_view s) {
-    if (s.size() < 255) {
-        out += static_cast<char>(s.size());
-    } else if (s.size() < 0xFFFE) {
-        out += '\xFF';
-        PutUint16(out, static_cast<std::uint16_t>(s.size()));
-    } else {
-        out += '\xFF';
-        PutUint16(out, 0xFFFF);
-        PutUint32(out, static_cast<std::uint32_t>(s.size()));
-    }
-    out += s;
-}
-
 // Reads the stored form front to back; every read checks what is left and fails instead.
 class CByteReader {
 public:
@@ -83,18 +69,6 @@ public:
         if (!Uint16(low) || !Uint16(high)) return false;
         dw = low | static_cast<std::uint32_t>(high) << 16;
         return true;
-    }
-    bool ArchiveString(std::string_view& s) {
-        std::string_view prefix;
-        if (!Take(1, prefix)) return false;
-        std::uint32_t length = Byte(prefix, 0);
-        if (length == 0xFF) {
-            std::uint16_t w = 0;
-            if (!Uint16(w) || w == 0xFFFE) return false;  // 0xFFFE marks UTF-16: never stored
-            length = w;
-            if (w == 0xFFFF && !Uint32(length)) return false;
-        }
-        return Take(length, s);
     }
     bool AtEnd() const { return m_rest.empty(); }
 
@@ -146,6 +120,27 @@ int MunicipalitiesInUse(const CHeader& header) {
 constexpr int kHolderShift = 12;  // room for municipality entries 0..4095
 static_assert(kMunicipalityCapacity <= 1 << kHolderShift);
 constexpr std::size_t kStoredHolderSize = 5;
+constexpr std::size_t kDirectoryRecordSize = 12;
+constexpr std::size_t kDirectorySize = (kPrefixEntryCount + 1) * kDirectoryRecordSize;
+constexpr std::int32_t kCodesPerBlock = 10000;
+
+std::uint32_t ReadUint32(std::string_view bytes, std::size_t at) {
+    const auto b = [&](std::size_t k) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + k]));
+    };
+    return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+}
+
+std::uint32_t HolderCode(std::string_view holder) {
+    const auto b = [&](std::size_t k) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(holder[k]));
+    };
+    return b(0) | b(1) << 8 | b(2) << 16;
+}
+std::uint32_t HolderEntry(std::string_view holder) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(holder[3])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(holder[4])) << 8;
+}
 
 std::uint64_t HolderKey(std::int32_t code, int j) {
     return static_cast<std::uint64_t>(code) << kHolderShift | static_cast<std::uint64_t>(j);
@@ -230,28 +225,43 @@ std::uint32_t IndexFingerprint(const CHeader& header) {
 }
 
 std::string EncodePrefixTable(const CHeader& header, const CPrefixTable& table) {
-    std::string body;
-    for (const std::string& entry : table.m_aEntries) PutArchiveString(body, entry);
     // The holder keys as stored: 5 bytes each (code as 24 bits, entry as 16 bits), in the table's
     // ascending order, so that reading them back needs no sort.
-    std::string holders;
-    holders.reserve(table.m_aCodeHolders.size() * kStoredHolderSize);
-    for (std::uint64_t key : table.m_aCodeHolders) {
-        const auto code = static_cast<std::uint32_t>(key >> kHolderShift);
-        const auto j = static_cast<std::uint16_t>(key & ((1u << kHolderShift) - 1));
-        holders += static_cast<char>(code & 0xFF);
-        holders += static_cast<char>(code >> 8 & 0xFF);
-        holders += static_cast<char>(code >> 16 & 0xFF);
-        holders += static_cast<char>(j & 0xFF);
-        holders += static_cast<char>(j >> 8);
+    std::string entries, holders, directory;
+    std::size_t h = 0;
+    for (int n = 0; n <= kPrefixEntryCount; ++n) {
+        const std::size_t entryStart = entries.size();
+        const std::size_t holderStart = h;
+        const auto blockEnd = static_cast<std::uint64_t>(n + 1) * kCodesPerBlock;
+        if (n < kPrefixEntryCount) {
+            entries += table.m_aEntries[n];
+            while (h < table.m_aCodeHolders.size() &&
+                   (table.m_aCodeHolders[h] >> kHolderShift) < blockEnd) {
+                const std::uint64_t key = table.m_aCodeHolders[h++];
+                const auto code = static_cast<std::uint32_t>(key >> kHolderShift);
+                const auto j = static_cast<std::uint16_t>(key & ((1u << kHolderShift) - 1));
+                holders += static_cast<char>(code & 0xFF);
+                holders += static_cast<char>(code >> 8 & 0xFF);
+                holders += static_cast<char>(code >> 16 & 0xFF);
+                holders += static_cast<char>(j & 0xFF);
+                holders += static_cast<char>(j >> 8);
+            }
+        }
+        PutUint32(directory, static_cast<std::uint32_t>(entryStart));
+        PutUint32(directory, static_cast<std::uint32_t>(holderStart));
+        CFnv1a block;
+        if (n < kPrefixEntryCount) {
+            block.Add(std::string_view(entries).substr(entryStart));
+            block.Add(std::string_view(holders).substr(holderStart * kStoredHolderSize));
+        }
+        PutUint32(directory, n < kPrefixEntryCount ? block.Value() : 0);
     }
-    PutArchiveString(body, holders);
     std::string out(kStoredTag);
     PutUint16(out, kStoredVersion);
     PutUint32(out, IndexFingerprint(header));
-    PutUint32(out, static_cast<std::uint32_t>(body.size()));
-    PutUint32(out, Checksum(body));
-    return out + body;
+    PutUint32(out, static_cast<std::uint32_t>(directory.size() + entries.size() + holders.size()));
+    PutUint32(out, Checksum(directory));
+    return out + directory + entries + holders;
 }
 
 std::string EncodePrefixTableExtra(const CHeader& header,
@@ -263,7 +273,7 @@ std::string EncodePrefixTableExtra(const CHeader& header,
     return EncodePrefixTable(header, builder.Build());
 }
 
-bool DecodePrefixTable(std::string_view extra, const CHeader& header, CPrefixTable& table) {
+bool CStoredPrefixTable::Open(std::string_view extra, const CHeader& header) {
     if (extra.size() < kStoredHeaderSize) return false;
     CByteReader reader(extra);
     std::string_view tag, body;
@@ -274,34 +284,104 @@ bool DecodePrefixTable(std::string_view extra, const CHeader& header, CPrefixTab
     if (!reader.Uint32(fingerprint) || !reader.Uint32(length) || !reader.Uint32(checksum)) {
         return false;
     }
-    if (!reader.Take(length, body) || Checksum(body) != checksum) return false;
+    if (!reader.Take(length, body) || body.size() < kDirectorySize) return false;
+    const std::string_view directory = body.substr(0, kDirectorySize);
+    if (Checksum(directory) != checksum) return false;
     if (fingerprint != IndexFingerprint(header)) return false;
-
-    CPrefixTable decoded;
-    CByteReader entryReader(body);
-    for (std::string& entry : decoded.m_aEntries) {
-        std::string_view s;
-        if (!entryReader.ArchiveString(s)) return false;
-        entry = s;
-    }
-    std::string_view holders;
-    if (!entryReader.ArchiveString(holders) || holders.size() % kStoredHolderSize != 0)
+    m_directory = directory;
+    const std::uint32_t entriesLength = DirectoryValue(kPrefixEntryCount, 0);
+    const std::uint32_t holderCount = DirectoryValue(kPrefixEntryCount, 1);
+    const std::string_view rest = body.substr(kDirectorySize);
+    if (entriesLength > rest.size() ||
+        rest.size() - entriesLength != std::uint64_t{holderCount} * kStoredHolderSize) {
         return false;
-    decoded.m_aCodeHolders.reserve(holders.size() / kStoredHolderSize);
-    const auto byte = [&](std::size_t k) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(holders[k]));
-    };
+    }
+    for (int n = 0; n < kPrefixEntryCount; ++n) {
+        if (DirectoryValue(n, 0) > DirectoryValue(n + 1, 0) ||
+            DirectoryValue(n, 1) > DirectoryValue(n + 1, 1)) {
+            return false;
+        }
+    }
+    m_entries = rest.substr(0, entriesLength);
+    m_holders = rest.substr(entriesLength);
+    m_nInUse = MunicipalitiesInUse(header);
+    return true;
+}
+
+std::uint32_t CStoredPrefixTable::DirectoryValue(int n, int field) const {
+    return ReadUint32(m_directory, static_cast<std::size_t>(n) * kDirectoryRecordSize +
+                                       static_cast<std::size_t>(field) * 4);
+}
+
+std::string_view CStoredPrefixTable::Entry(int n) const {
+    const std::uint32_t start = DirectoryValue(n, 0);
+    return m_entries.substr(start, DirectoryValue(n + 1, 0) - start);
+}
+
+std::string_view CStoredPrefixTable::Holders(int n) const {
+    const std::uint32_t first = DirectoryValue(n, 1);
+    return m_holders.substr(first * kStoredHolderSize,
+                            (DirectoryValue(n + 1, 1) - first) * kStoredHolderSize);
+}
+
+bool CStoredPrefixTable::CheckBlock(int n) const {
+    const std::string_view entry = Entry(n);
+    const std::string_view holders = Holders(n);
+    CFnv1a block;
+    block.Add(entry);
+    block.Add(holders);
+    if (block.Value() != DirectoryValue(n, 2)) return false;
+    std::uint64_t last = 0;
     for (std::size_t k = 0; k < holders.size(); k += kStoredHolderSize) {
-        const std::uint32_t code = byte(k) | byte(k + 1) << 8 | byte(k + 2) << 16;
-        const std::uint32_t j = byte(k + 3) | byte(k + 4) << 8;
-        if (code > 9999999 || j >= static_cast<std::uint32_t>(MunicipalitiesInUse(header))) {
+        const std::string_view holder = holders.substr(k, kStoredHolderSize);
+        const std::uint32_t code = HolderCode(holder);
+        const std::uint32_t j = HolderEntry(holder);
+        if (code / kCodesPerBlock != static_cast<std::uint32_t>(n) ||
+            j >= static_cast<std::uint32_t>(m_nInUse)) {
             return false;
         }
         const std::uint64_t key = HolderKey(static_cast<std::int32_t>(code), static_cast<int>(j));
-        if (!decoded.m_aCodeHolders.empty() && key <= decoded.m_aCodeHolders.back()) return false;
-        decoded.m_aCodeHolders.push_back(key);
+        if (k > 0 && key <= last) return false;
+        last = key;
     }
-    if (!entryReader.AtEnd()) return false;
+    return true;
+}
+
+bool CStoredPrefixTable::MayHold(int n, int j, std::int32_t code) const {
+    const std::string_view holders = Holders(n);
+    const std::uint64_t wanted = HolderKey(code, j);
+    std::size_t low = 0, high = holders.size() / kStoredHolderSize;
+    while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        const std::string_view holder = holders.substr(mid * kStoredHolderSize, kStoredHolderSize);
+        const std::uint64_t key = HolderKey(static_cast<std::int32_t>(HolderCode(holder)),
+                                            static_cast<int>(HolderEntry(holder)));
+        if (key == wanted) return true;
+        if (key < wanted) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return false;
+}
+
+bool DecodePrefixTable(std::string_view extra, const CHeader& header, CPrefixTable& table) {
+    CStoredPrefixTable stored;
+    if (!stored.Open(extra, header)) return false;
+    CPrefixTable decoded;
+    for (int n = 0; n < kPrefixEntryCount; ++n) {
+        if (!stored.CheckBlock(n)) return false;
+        decoded.m_aEntries[n] = stored.Entry(n);
+    }
+    // Every block checked, so the holders ascend across blocks too.
+    const std::string_view holders = stored.AllHolders();
+    decoded.m_aCodeHolders.reserve(holders.size() / kStoredHolderSize);
+    for (std::size_t k = 0; k < holders.size(); k += kStoredHolderSize) {
+        const std::string_view holder = holders.substr(k, kStoredHolderSize);
+        decoded.m_aCodeHolders.push_back(HolderKey(static_cast<std::int32_t>(HolderCode(holder)),
+                                                   static_cast<int>(HolderEntry(holder))));
+    }
     table = std::move(decoded);
     return true;
 }

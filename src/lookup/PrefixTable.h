@@ -13,13 +13,19 @@
 //
 // Stored form, at the start of the bytes after the index proper (integers little-endian):
 //   4 bytes   tag "TVPX"
-//   16-bit    version, 2
+//   16-bit    version, 3
 //   32-bit    fingerprint of the index the table was derived from (IndexFingerprint)
-//   32-bit    byte length L of the entries that follow
-//   32-bit    FNV-1a checksum of those L bytes
-//   L bytes   the 1000 entries as archive strings (platform/Archive.h), entry 0 first; then one
-//             archive string of (code, municipality entry) pairs, 5 bytes each (24-bit code,
-//             16-bit entry), strictly ascending by code then entry, so that loading needs no sort
+//   32-bit    byte length L of what follows
+//   32-bit    FNV-1a checksum of the directory
+//   L bytes   the directory: 1001 records of three 32-bit values, for block n = 0..999 where its
+//             entry's bytes begin (counted from the start of the entries), its first code holder,
+//             and the FNV-1a checksum of its entry's bytes followed by its holders' bytes (0 in the
+//             1001st record, which marks where the last block ends); then the 1000 entries' bytes
+//             one after another; then the (code, municipality entry) pairs, 5 bytes each (24-bit
+//             code, 16-bit entry), strictly ascending by code then entry. Block n's holders are
+//             those whose code begins with the digits of n.
+// So a reader checks the directory (12 KB) when it opens the dictionary and each block the first
+// time a code needs it: one answer reads no more of the table than its own block.
 #pragma once
 
 #include <array>
@@ -43,6 +49,31 @@ public:
 
     PrefixEntries m_aEntries;
     std::vector<std::uint64_t> m_aCodeHolders;  // code * 4096 + j, ascending
+};
+
+// A stored table read in place from the bytes after the index, block by block.
+class CStoredPrefixTable {
+public:
+    // False unless `extra` begins with a stored table of this version for `header` whose
+    // directory checksum holds and whose blocks lie inside it.
+    bool Open(std::string_view extra, const CHeader& header);
+    // Whether block n is sound: its checksum holds and its holders are ascending, of its own
+    // codes, and name entries in use.
+    bool CheckBlock(int n) const;
+    // Entry n and the holders of its codes; only for a block that checked.
+    std::string_view Entry(int n) const;
+    bool MayHold(int n, int j, std::int32_t code) const;
+    // Every block's holders, in order.
+    std::string_view AllHolders() const { return m_holders; }
+
+private:
+    std::uint32_t DirectoryValue(int n, int field) const;
+    std::string_view Holders(int n) const;
+
+    std::string_view m_directory;
+    std::string_view m_entries;
+    std::string_view m_holders;
+    int m_nInUse = 0;
 };
 
 // The number of a code of seven ASCII digits, or -1.
@@ -79,9 +110,9 @@ std::string EncodePrefixTableExtra(const CHeader& header,
 // The same from a table already built.
 std::string EncodePrefixTable(const CHeader& header, const CPrefixTable& table);
 
-// Reads a stored table from the bytes after the index proper. False, leaving `table` unchanged,
-// unless the bytes begin with a well-formed table of version 1 whose checksum holds and whose
-// fingerprint is that of `header`.
+// Reads a whole stored table from the bytes after the index proper. False, leaving `table`
+// unchanged, unless the bytes begin with a well-formed table of the current version whose
+// checksums hold and whose fingerprint is that of `header`.
 bool DecodePrefixTable(std::string_view extra, const CHeader& header, CPrefixTable& table);
 // The same, keeping only the entries.
 bool DecodePrefixTable(std::string_view extra, const CHeader& header, PrefixEntries& entries);

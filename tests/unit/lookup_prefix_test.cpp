@@ -75,14 +75,23 @@ TEST_F(StoredPrefixTableTest, StoredEntriesDecideTheSearch) {
 TEST_F(StoredPrefixTableTest, DamagedOrForeignBytesFallBackToTheDataFile) {
     const std::string good = EncodePrefixTableExtra(ctrl->m_header, RunsOf(kFixture));
     std::string flipped = good;
-    flipped.back() ^= 0x01;  // checksum no longer holds
+    flipped.back() ^= 0x01;  // the last block's checksum no longer holds
+    // Only the blocks that a code needs are checked: a damaged block is found when it is needed,
+    // and from then on the derived table answers.
+    OpenWithExtra(flipped);
+    EXPECT_EQ(Utf8(ctrl->PrefixTable(*ctrl, 100)), "東京都千代田区|東京都大島町");
+    EXPECT_TRUE(ctrl->PrefixTableWasStored());
+    EXPECT_EQ(Utf8(ctrl->GetAddress("4370000")), "静岡県掛川市");
+    EXPECT_FALSE(ctrl->PrefixTableWasStored());
+    std::string directory = good;
+    directory[30] ^= 0x01;  // inside the directory: the table is not used at all
     std::string version = good;
     version[4] = 1;  // an older layout of the code lists
     auto otherHeader = std::make_unique<CHeader>(ctrl->m_header);
     otherHeader->m_aIndex2[0].m_wDetailCount = 1;  // a table made for another index
     const std::string foreign = EncodePrefixTableExtra(*otherHeader, RunsOf(kFixture));
     for (const std::string& extra :
-         {flipped, version, foreign, good.substr(0, good.size() - 1), good.substr(0, 17),
+         {directory, version, foreign, good.substr(0, good.size() - 1), good.substr(0, 17),
           std::string("TVPX"), std::string("something else entirely")}) {
         OpenWithExtra(extra);
         EXPECT_EQ(Utf8(ctrl->PrefixTable(*ctrl, 100)), "東京都千代田区|東京都大島町");

@@ -1,0 +1,44 @@
+// The prefix table of one dictionary image, shared by every control on it. A table stored in the
+// index is read in place, each block checked the first time a code needs it; the table derived
+// from the records is made once there is no stored table or as soon as a stored block fails its
+// check, and answers from then on. Either way GetAddress sees the table the dictionary's own
+// records give.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "dictionary/DictionaryImage.h"
+#include "lookup/PrefixTable.h"
+
+class CImagePrefixTable {
+public:
+    // For no image: an empty table (there are no records to list).
+    explicit CImagePrefixTable(const CDictionaryImage* image);
+
+    // Entry n (0..999). Deriving the table raises CFileException when a run cannot be decoded.
+    std::string_view Entry(int n) const;
+    // False only when municipality entry j holds no record with `code`; true for a code that is
+    // not seven ASCII digits. Raises like Entry.
+    bool MayHold(int j, std::string_view code) const;
+    // Whether the answers come from the stored table.
+    bool IsStored() const { return m_bHasStored && !m_pDerived.load(std::memory_order_acquire); }
+
+private:
+    enum : std::uint8_t { kUnchecked, kSound, kDamaged };
+
+    bool StoredBlockSound(int n) const;
+    const CPrefixTable& DerivedTable() const;
+
+    const CDictionaryImage* m_pImage;
+    CStoredPrefixTable m_stored;
+    bool m_bHasStored = false;
+    mutable std::array<std::atomic<std::uint8_t>, kPrefixEntryCount> m_aBlockState{};
+    mutable std::mutex m_mutex;
+    mutable std::unique_ptr<const CPrefixTable> m_pDerivedOwned;  // under m_mutex
+    mutable std::atomic<const CPrefixTable*> m_pDerived{nullptr};
+};
