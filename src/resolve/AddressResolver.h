@@ -66,6 +66,16 @@ public:
     // left loaded, so nRecord indexes m_details. Compare the answers of several municipalities
     // with RanksAbove.
     CTownCandidate ChooseTownIn(CDictionaryStore& dic, int j, const std::string& rest);
+    // In a ward of 京都市, a rest that begins with a street designation
+    // (「河原町二条下ル一之船入町」): the town chosen for what follows it, the designation kept in
+    // m_strStreet.
+    CTownCandidate ChooseAfterStreet(CDictionaryStore& dic, int j, const std::string& rest);
+    // A town named without a street whose street-listing records have different codes: that is
+    // no town answer but the municipality's catch-all (an empty candidate when there is none).
+    CTownCandidate WithoutStreetGuess(CDictionaryStore& dic, int j, const CTownCandidate& choice);
+    // Does a note that lists street designations name the address's street: m_strStreet, or the
+    // designation that follows the town name?
+    bool StreetNoteFits(const std::string& note, std::string_view townRest) const;
     // The same over the records already loaded (the first `count` of dic.m_details).
     CTownCandidate ChooseTown(CDictionaryStore& dic, int count, const std::string& rest);
 
@@ -89,6 +99,9 @@ public:
     std::string* m_pTrace = nullptr;
     bool m_bBuilding = false;    // the address names a building that has records of its own
     std::string m_strMatchCode;  // the fallback code, "" when none is set
+    // In a ward of 京都市: the street designation written before the town name, "" when none is.
+    bool m_bStreetWard = false;
+    std::string m_strStreet;
     // What the last MatchNotation that succeeded matched: a number condition decided (else a
     // word alone), and the bytes of the rest its place word covered.
     bool m_bNumberDecided = false;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "resolve/AddressResolver.h"
+#include "resolve/KyotoStreets.h"
 #include "text/AddressCompare.h"
 #include "text/Normalize.h"
 #include "text/ScanWords.h"
@@ -86,7 +87,16 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
     Trace(
         [&] { return "municipality: " + szAddress1 + " (" + reading.pszHow + "); rest: " + rest; });
 
-    const CTownCandidate choice = ChooseTownIn(dic, reading.nMunicipality, rest);
+    const int j = reading.nMunicipality;
+    m_bStreetWard = IsKyotoWard(header.m_aIndex2[j].m_strName);
+    m_strStreet.clear();
+    CTownCandidate choice;
+    if (m_bStreetWard) choice = ChooseAfterStreet(dic, j, rest);
+    if (!choice.IsTownLevel()) {
+        m_strStreet.clear();
+        choice = ChooseTownIn(dic, j, rest);
+        if (m_bStreetWard) choice = WithoutStreetGuess(dic, j, choice);
+    }
     if (!choice.Found()) return;
     const CDetail& record = dic.m_details[choice.nRecord];
     m_nMatchLevel = MatchLevelOf(choice);
@@ -94,6 +104,44 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
     m_strMatchCode = choice.IsTownLevel() ? "" : FormatPostCode(record.m_strCode);
     szPostCode = FormatPostCode(record.m_strCode);
     szAddress2.assign(text, TextOffsetOf(m_aCompareGaps, start));
+}
+
+CTownCandidate CAddressResolver::ChooseAfterStreet(CDictionaryStore& dic, int j,
+                                                   const std::string& rest) {
+    const std::size_t n = StreetDesignationLength(rest);
+    if (n == 0 || n >= rest.size()) return {};
+    m_strStreet = rest.substr(0, n);
+    Trace([&] { return "street: " + m_strStreet + "; the town after it: " + rest.substr(n); });
+    return ChooseTownIn(dic, j, rest.substr(n));
+}
+
+CTownCandidate CAddressResolver::WithoutStreetGuess(CDictionaryStore& dic, int j,
+                                                    const CTownCandidate& choice) {
+    if (choice.fit != FIT_WORD_NOTE_EMPTY) return choice;
+    const int count = dic.LoadDetails(j);
+    const CDetail& chosen = dic.m_details[choice.nRecord];
+    bool bCodesDiffer = false;
+    for (int k = 0; k < count && !bCodesDiffer; ++k) {
+        const CDetail& record = dic.m_details[k];
+        bCodesDiffer = record.m_strTown == chosen.m_strTown && record.m_strCode != chosen.m_strCode;
+    }
+    if (!bCodesDiffer) return choice;
+    Trace([] { return std::string("the town's records name streets with codes of their own"); });
+    CTownCandidate catchAll;
+    for (int k = 0; k < count && !catchAll.Found(); ++k) {
+        if (!dic.m_details[k].m_strTown.empty() || !dic.m_details[k].m_strNote.empty()) continue;
+        catchAll.nRecord = k;
+        catchAll.fit = FIT_CATCH_ALL;
+    }
+    return catchAll;
+}
+
+bool CAddressResolver::StreetNoteFits(const std::string& note, std::string_view townRest) const {
+    if (!IsStreetList(note)) return false;
+    const std::string_view street = m_strStreet.empty()
+                                        ? townRest.substr(0, StreetDesignationLength(townRest))
+                                        : std::string_view(m_strStreet);
+    return NoteListsStreet(note, street);
 }
 
 std::size_t CAddressResolver::TownStart(const CHeadReading& reading) const {

@@ -1,6 +1,7 @@
 #include "resolve/KyotoStreets.h"
 
 #include "platform/MbString.h"
+#include "text/NumeralUnits.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ constexpr std::string_view kWestIn = "\x90\xBC\x93\xFC";  // 西入
 constexpr std::string_view kRuHira = "\x82\xE9";  // る
 constexpr std::string_view kRuKata = "\x83\x8B";  // ル
 
+constexpr std::string_view kChome = "\x92\x9A\x96\xDA";   // 丁目
+constexpr std::string_view kSujime = "\x8B\xD8\x96\xDA";  // 筋目
+
 constexpr std::size_t kMaxStreetBytes = 48;  // 24 characters
 
 bool IsRu(std::string_view unit) { return unit == kRuHira || unit == kRuKata; }
@@ -32,6 +36,29 @@ std::size_t DirectionAt(std::string_view text, std::size_t pos) {
     }
     if ((at.starts_with(kUp) || at.starts_with(kDown)) && IsRu(at.substr(2, 2))) return 4;
     return 0;
+}
+
+// The bytes of a block count at `pos` (「２丁目」, 「三筋目」), or 0.
+std::size_t BlockAt(std::string_view text, std::size_t pos) {
+    std::size_t end = pos;
+    while (end + 2 <= text.size() && IsNumeralUnit(text.substr(end, 2))) end += 2;
+    if (end == pos) return 0;
+    const std::string_view after = text.substr(end);
+    return after.starts_with(kChome) || after.starts_with(kSujime) ? end + 4 - pos : 0;
+}
+
+// 「２」 for 「二」: the key writes the digits of block counts and street names one way.
+std::string_view DigitForm(std::string_view unit) {
+    static constexpr std::string_view kKanjiDigits[] = {
+        "\x88\xEA", "\x93\xF1", "\x8E\x4F", "\x8E\x6C", "\x8C\xDC",
+        "\x98\x5A", "\x8E\xB5", "\x94\xAA", "\x8B\xE3"};  // 一..九
+    static constexpr std::string_view kDigits[] = {"\x82\x50", "\x82\x51", "\x82\x52",
+                                                   "\x82\x53", "\x82\x54", "\x82\x55",
+                                                   "\x82\x56", "\x82\x57", "\x82\x58"};
+    for (int i = 0; i < 9; ++i) {
+        if (unit == kKanjiDigits[i]) return kDigits[i];
+    }
+    return unit;
 }
 
 // Each item of a note's list, in turn.
@@ -65,7 +92,16 @@ bool IsKyotoWard(std::string_view municipality) {
 std::size_t StreetDesignationLength(std::string_view text) {
     for (std::size_t pos = 2; pos + 2 <= text.size() && pos < kMaxStreetBytes; pos += 2) {
         std::size_t end = pos;
-        while (const std::size_t n = DirectionAt(text, end)) end += n;
+        // Directions, and the block counts among them (「上る２丁目西入」).
+        for (;;) {
+            if (const std::size_t n = DirectionAt(text, end)) {
+                end += n;
+            } else if (const std::size_t b = end > pos ? BlockAt(text, end) : 0) {
+                end += b;
+            } else {
+                break;
+            }
+        }
         if (end > pos) return end;
     }
     return 0;
@@ -84,7 +120,7 @@ std::string StreetKey(std::string_view street) {
             pos += n;
             continue;
         }
-        key.append(unit);
+        key.append(DigitForm(unit));
         pos += unit.size();
     }
     return key;

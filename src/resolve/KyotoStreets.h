@@ -13,12 +13,13 @@
 bool IsKyotoWard(std::string_view municipality);
 
 // The length of the street designation at the start of `text`: up to the end of its first run of
-// direction words (上ル 下ル 東入 西入, in any of their spellings), or 0 when the text has none
-// within its first 24 characters.
+// direction words (上ル 下ル 東入 西入, in any of their spellings) and the block counts among
+// them (「今出川上る２丁目西入」), or 0 when the text has none within its first 24 characters.
 std::size_t StreetDesignationLength(std::string_view text);
 
 // The comparison key of a street designation: 「通」 and 「通り」 left out, 「ル」 and 「る」 after
-// a direction left out, so that 「河原町二条下ル」 and 「河原町通二条下る」 agree.
+// a direction left out, kanji digits written as full-width ones, so that 「河原町二条下ル」 and
+// 「河原町通２条下る」 agree.
 std::string StreetKey(std::string_view street);
 
 // True for a note that lists street designations (at least one of its items ends in a direction).

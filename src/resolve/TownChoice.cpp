@@ -7,6 +7,7 @@
 #include "platform/MbString.h"
 #include "resolve/AddressResolver.h"
 #include "resolve/FloorReader.h"
+#include "resolve/KyotoStreets.h"
 #include "resolve/TownIndex.h"
 #include "text/NameMatch.h"
 #include "text/NumeralUnits.h"
@@ -191,6 +192,9 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         } else if (townRest.empty()) {
             c.fit = FIT_WORD_NOTE_EMPTY;
         }
+    } else if (m_bStreetWard && StreetNoteFits(note, townRest)) {
+        c.fit = FIT_NOTE_WORD;
+        c.nNoteCovered = m_strStreet.empty() ? StreetDesignationLength(townRest) : 0;
     } else {
         m_strMatchCode.clear();
         if (MatchNotation(note, townRest, record)) {

@@ -7,6 +7,7 @@
 
 #include "control/TaveskCtrl.h"
 #include "platform/Codepage.h"
+#include "resolve/KyotoStreets.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
 
@@ -101,6 +102,16 @@ const FormCase kFormCases[] = {
     {"北海道札幌市中央区大通西５\u2013２", "北海道札幌市中央区大通西５－２", false},
     {"北海道札幌市中央区大通西5\u22122", "北海道札幌市中央区大通西５－２", false},
     {"北海道札幌市中央区大通西２０ｰ１", "北海道札幌市中央区大通西２０－１", false},
+
+    // Kyoto street designations before or after the town name, as the note spells them or not.
+    {"京都府京都市中京区河原町二条下ル一之船入町537-50", "京都府京都市中京区一之船入町537-50",
+     false},
+    {"京都府京都市上京区大宮通椹木町下る一町目", "京都府京都市上京区一町目大宮通椹木町下る", false},
+    {"京都府京都市上京区松屋町下立売上ル一町目", "京都府京都市上京区一町目松屋町通下立売上る",
+     false},
+    {"京都府京都市上京区一町目東堀川中立売下ル", "京都府京都市上京区一町目東堀川通中立売通下る",
+     false},
+    {"京都市上京区寺町今出川下ル扇町", "京都府京都市上京区扇町寺町通今出川下る", false},
 };
 
 struct AmbiguousCase {
@@ -134,6 +145,61 @@ TEST_F(NationalForms, WrittenFormsResolveAsTheirFullForm) {
         }
         EXPECT_EQ(written.match, full.match) << c.written;
     }
+}
+
+// A Kyoto town whose records list streets with codes of their own, named without a street: the
+// municipality's catch-all, not one of the town's codes.
+TEST_F(NationalForms, KyotoTownWithoutItsStreetStaysAtTheMunicipality) {
+    const Resolved r = Resolve("京都府京都市上京区一町目");
+    EXPECT_EQ(r.code, "602-0000");
+    EXPECT_EQ(r.match, "municipality");
+}
+
+// Every street that a Kyoto town's note lists, written before the town without 「通」 and with
+// 「ル」: the record's own code, or another record's of the same town that lists it too.
+TEST_F(NationalForms, EveryListedKyotoStreetFindsItsRecord) {
+    const CHeader& header = ctrl->m_header;
+    long own = 0, total = 0;
+    std::vector<std::string> samples;
+    for (int j = 0; j < std::min<int>(header.m_wIndex2Used, kMunicipalityCapacity); ++j) {
+        if (!IsKyotoWard(header.m_aIndex2[j].m_strName)) continue;
+        const std::string head = Sj("京都府") + header.m_aIndex2[j].m_strName;
+        const int count = ctrl->LoadDetails(j);
+        std::vector<CDetail> records(ctrl->m_details.begin(), ctrl->m_details.begin() + count);
+        for (const CDetail& d : records) {
+            if (!IsStreetList(d.m_strNote)) continue;
+            std::string note = d.m_strNote;
+            for (std::size_t start = 0; start < note.size();) {
+                std::size_t comma = note.find(Sj("、"), start);
+                while (comma != std::string::npos && comma % 2 != start % 2)
+                    comma = note.find(Sj("、"), comma + 1);
+                const std::string item = note.substr(start, comma - start);
+                start = comma == std::string::npos ? note.size() : comma + 2;
+                if (StreetDesignationLength(item) != item.size()) continue;
+                std::string written;
+                for (std::size_t k = 0; k < item.size(); k += 2) {
+                    const std::string unit = item.substr(k, 2);
+                    written += unit == Sj("通") ? "" : unit == Sj("る") ? Sj("ル") : unit;
+                }
+                ++total;
+                const Resolved r = ResolveCp932(head + written + d.m_strTown);
+                bool fits = r.code == FormatPostCode(d.m_strCode);
+                for (const CDetail& other : records) {
+                    fits = fits || (other.m_strTown == d.m_strTown &&
+                                    r.code == FormatPostCode(other.m_strCode) &&
+                                    NoteListsStreet(other.m_strNote, item));
+                }
+                own += fits;
+                if (!fits && samples.size() < 10)
+                    samples.push_back(Utf8(head + written + d.m_strTown) + " -> " + r.code +
+                                      ", record " + FormatPostCode(d.m_strCode));
+            }
+        }
+    }
+    std::cout << own << " of " << total << " listed streets find their record\n";
+    for (const std::string& s : samples) std::cout << "  " << s << "\n";
+    EXPECT_GT(total, 1000);
+    EXPECT_GE(own, 0.98 * total);
 }
 
 TEST_F(NationalForms, AmbiguousFormsStayAtWhatIsCertain) {

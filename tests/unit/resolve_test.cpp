@@ -274,3 +274,14 @@ TEST(KyotoStreets, DesignationsAndTheirKeys) {
     EXPECT_FALSE(NoteListsStreet(note, Sj("二条木屋町東入")));
     EXPECT_FALSE(NoteListsStreet(note, ""));
 }
+
+TEST(KyotoStreets, BlockCountsBelongToTheStreet) {
+    const std::string text = Sj("上の下立売通御前西入３丁目北町");
+    EXPECT_EQ(Utf8(text.substr(0, StreetDesignationLength(text))), "上の下立売通御前西入３丁目");
+    const std::string note = Sj("上の下立売通御前西入、上の下立売通御前西入２丁目");
+    EXPECT_TRUE(NoteListsStreet(note, Sj("上の下立売御前西入二丁目")));
+    EXPECT_FALSE(NoteListsStreet(note, Sj("上の下立売通御前西入３丁目")));
+    const std::string twice = Sj("御前通今出川上る２丁目西入ル神明町");
+    EXPECT_EQ(Utf8(twice.substr(0, StreetDesignationLength(twice))),
+              "御前通今出川上る２丁目西入ル");
+}
