@@ -106,7 +106,7 @@ void CAddressResolver::ReadAddressNumbers(const std::string& rest) {
         // 「９番地の４」: the go follows the 「の」.
         if (s.StartsWith(kNo) && IsNumeralUnit(s.PeekAfter(kNo.size()))) s.Drop(kNo);
     } else if (s.StartsWith(kKu) || s.StartsWith(kGo) || s.StartsWith(kKai) || s.StartsWith(kBu) ||
-               s.StartsWith(kFloorF)) {
+               s.StartsWith(kFloorF) || s.StartsWith(kFloorSmallF)) {
         a.nGo = b;
         return;
     } else if (s.Drop(kDash) || s.Drop(kNo)) {

@@ -1,7 +1,7 @@
 // Normalisation of a user's address to all double-byte code page 932.
 //
-// Every single-byte character becomes one full-width character (ASCII letters become full-width
-// capitals, a half-width kana with its sound mark becomes the one voiced or semi-voiced kana, bytes
+// Every single-byte character becomes one full-width character (an ASCII letter keeps its case:
+// "Biz" becomes 「Ｂｉｚ」, as the national file writes it; a half-width kana with its sound mark becomes the one voiced or semi-voiced kana, bytes
 // without a full-width form become 「　」) and every double-byte character is copied unchanged, so
 // that the rest of address handling can step through the text two bytes at a time.
 #pragma once

@@ -47,7 +47,8 @@ inline constexpr std::string_view kMe = "\x96\xDA";       // 目
 inline constexpr std::string_view kIchi = "\x88\xEA";     // 一
 inline constexpr std::string_view kFloorF =
     "\x82"
-    "e";  // Ｆ
+    "e";                                                      // Ｆ
+inline constexpr std::string_view kFloorSmallF = "\x82\x86";  // ｆ
 
 // Tokens of more than one character.
 inline constexpr std::string_view kSenMinami = "\x90\xFC\x93\xEC";         // 線南

@@ -21,7 +21,7 @@ struct FormRow {
 const FormRow kFormRows[] = {
     {0x20, "　"}, {0x21, "！"}, {0x22, "”"},  {0x23, "＃"}, {0x27, "’"},  {0x2D, "－"},
     {0x30, "０"}, {0x39, "９"}, {0x41, "Ａ"}, {0x5A, "Ｚ"}, {0x5B, "［"}, {0x5C, "￥"},
-    {0x5D, "］"}, {0x5E, "＾"}, {0x5F, "＿"}, {0x60, "‘"},  {0x61, "Ａ"}, {0x7A, "Ｚ"},
+    {0x5D, "］"}, {0x5E, "＾"}, {0x5F, "＿"}, {0x60, "‘"},  {0x61, "ａ"}, {0x7A, "ｚ"},
     {0x7B, "｛"}, {0x7C, "｜"}, {0x7D, "｝"}, {0x7E, "￣"}, {0x7F, "　"}, {0x80, "　"},
     {0xA0, "　"}, {0xA1, "。"}, {0xA2, "「"}, {0xA3, "」"}, {0xA4, "、"}, {0xA5, "　"},
     {0xA6, "ヲ"}, {0xA7, "ァ"}, {0xAF, "ッ"}, {0xB0, "ー"}, {0xB1, "ア"}, {0xDD, "ン"},
@@ -42,10 +42,10 @@ TEST(FullWidthForms, EveryEntryIsOneDoubleByteCharacter) {
 }
 
 TEST(FullWidthForms, AsciiRowsFollowTheFullWidthBlock) {
-    // Apart from the overridden rows, 0x21..0x7E map to U+FF01..U+FF5E (a..z to capitals).
+    // Apart from the overridden rows, 0x21..0x7E map to U+FF01..U+FF5E (letters keep their case).
     for (int b = 0x21; b <= 0x7E; ++b) {
         if (b == 0x22 || b == 0x27 || b == 0x5C || b == 0x60 || b == 0x7E) continue;
-        const int target = b >= 0x61 && b <= 0x7A ? b - 0x20 : b;
+        const int target = b;
         const char32_t cp = 0xFF01 + (target - 0x21);
         std::string utf8 = {static_cast<char>(0xE0 | (cp >> 12)),
                             static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
@@ -71,7 +71,7 @@ TEST(NormalizeAddressText, ConvertsEachCharacter) {
         {Sj("ﾞ"), "　"},
         {Sj("ｶ"), "カ"},
         {Sj("ﾄｳｷｮｳ"), "トウキョウ"},
-        {"abc", "ＡＢＣ"},
+        {"abc", "ａｂｃ"},
         {"ABC", "ＡＢＣ"},
         {"1-2", "１－２"},
         {"\\", "￥"},
@@ -81,7 +81,7 @@ TEST(NormalizeAddressText, ConvertsEachCharacter) {
         {Sj("丸の内1-1ﾋﾞﾙ"), "丸の内１－１ビル"},
         {"", ""},
         // Control and unassigned bytes become full-width spaces.
-        {std::string("a\tb\nc\0d", 7), "Ａ　Ｂ　Ｃ　Ｄ"},
+        {std::string("a\tb\nc\0d", 7), "ａ　ｂ　ｃ　ｄ"},
         {"\xFD\xFE\xFF", "　　　"},
         // The trail byte of a double-byte character is never converted: 表 is 0x95 0x5C.
         {Sj("表") + "\\", "表￥"},
@@ -92,14 +92,14 @@ TEST(NormalizeAddressText, ConvertsEachCharacter) {
 }
 
 TEST(NormalizeAddressText, LeadByteAtTheEndIsCopiedAlone) {
-    EXPECT_EQ(Normalized("a\x82"), Sj("Ａ") + "\x82");
+    EXPECT_EQ(Normalized("a\x82"), Sj("ａ") + "\x82");
 }
 
 TEST(NormalizeAddressText, ConsumesItsArgument) {
     std::string text = Sj("東京都 abc");
     const std::string result = NormalizeAddressText(text);
     EXPECT_TRUE(text.empty());
-    EXPECT_EQ(result, Sj("東京都　ＡＢＣ"));
+    EXPECT_EQ(result, Sj("東京都　ａｂｃ"));
 }
 
 TEST(NormalizeAddressText, EveryByteValueGivesDoubleByteOutput) {
