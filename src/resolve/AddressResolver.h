@@ -46,6 +46,13 @@ struct CHeadReading {
     const char* pszHow = "";
 };
 
+// Where a building's name stands in a rest that does not begin with it (MatchBuildingLater).
+struct CBuildingMatch {
+    std::string strTown, strRest;  // what was matched
+    std::size_t nCovered = 0;      // bytes of the rest the town and building parts cover; 0: none
+    std::size_t nEnd = 0;          // where the rest after the building's name begins
+};
+
 class CAddressResolver : public CConditionScanner {
 public:
     // Resolves szFullAddress (consumed: it is "" afterwards) against the open dictionary. Clears
@@ -170,6 +177,7 @@ private:
                                const std::string& rest);
     CTownCandidate RecordCandidate(const CDetail& record, const std::string& rest,
                                    bool bCatchAllSeen);
+    const CBuildingMatch& MatchBuildingLater(const std::string& town, const std::string& rest);
     // Does the rest begin with a chome: 「３丁目」, 「三丁目」, or three numbers 「３－５－２」?
     bool BeginsWithChome(const std::string& rest);
     CTownCandidate RangeTownCandidate(const CDetail& record, const std::string& rest);
@@ -180,5 +188,6 @@ private:
     const CImageTownIndexes* m_pTownIndexes = nullptr;
     const CDictionaryStore* m_pTownIndexStore = nullptr;
     std::uint32_t m_dwTownIndexGeneration = 0;
+    CBuildingMatch m_buildingMatch;
     std::vector<int> m_aExamined;
 };

@@ -163,14 +163,23 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         }
         return c;
     }
-    const NameMatch townMatch = MatchNameAtStart(rest, town);
+    NameMatch townMatch = MatchNameAtStart(rest, town);
+    std::size_t townEnd = townMatch.nTextBytes;  // where the rest after the town begins
+    if (!townMatch && (note == kWholeBuilding || ReadFloorNote(note) != 0)) {
+        // A building written after the house numbers: 「赤坂５－２－２０赤坂Ｂｉｚタワー１Ｆ」.
+        const CBuildingMatch& b = MatchBuildingLater(town, rest);
+        if (b.nCovered != 0) {
+            townMatch.nTextBytes = b.nCovered;
+            townEnd = b.nEnd;
+        }
+    }
     if (!townMatch) {
         if (MatchNameAtStart(rest, note)) c.fit = FIT_NOTE_BEGINS;
         return c;
     }
     c.nTownCovered = townMatch.nTextBytes;
     c.bExact = townMatch.bExact;
-    const std::string townRest = rest.substr(townMatch.nTextBytes);
+    const std::string townRest = rest.substr(townEnd);
     if (note.empty()) {
         c.fit = FIT_PLAIN;
     } else if (note == kWholeBuilding) {
@@ -206,6 +215,34 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         }
     }
     return c;
+}
+
+// The town name of a building is the town's name and the building's (「中央」 and 「アエル」 in
+// 「中央アエル」). People write the building after the house numbers, and where the building's
+// name repeats the town's (「赤坂赤坂Ｂｉｚタワー」) they write the town once. So: the rest begins
+// with the town part (two characters or more that the name and the rest share), and the building
+// part stands later in the rest, or right at its start. Kept for the run of a building's records.
+const CBuildingMatch& CAddressResolver::MatchBuildingLater(const std::string& town,
+                                                           const std::string& rest) {
+    if (m_buildingMatch.strTown == town && m_buildingMatch.strRest == rest) return m_buildingMatch;
+    CBuildingMatch& b = m_buildingMatch;
+    b = CBuildingMatch{town, rest, 0, 0};
+    std::size_t shared = 0;
+    while (shared + 1 < town.size() && shared + 1 < rest.size() &&
+           town.compare(shared, 2, rest, shared, 2) == 0) {
+        shared += 2;
+    }
+    constexpr std::size_t kMinPart = 4;  // two characters each
+    if (shared < kMinPart || town.size() - shared < kMinPart) return b;
+    const std::string_view building = std::string_view(town).substr(shared);
+    for (std::size_t at = 0; at + building.size() <= rest.size(); at += 2) {
+        const NameMatch m = MatchNameAtStart(std::string_view(rest).substr(at), building);
+        if (!m) continue;
+        b.nCovered = shared + m.nTextBytes;
+        b.nEnd = at + m.nTextBytes;
+        break;
+    }
+    return b;
 }
 
 bool CAddressResolver::BeginsWithChome(const std::string& rest) {
