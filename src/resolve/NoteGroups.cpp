@@ -21,7 +21,7 @@ constexpr std::string_view kJo = "\x8F\xF0";  // 条
 constexpr std::string_view kKumi = "\x91g";   // 組
 constexpr std::string_view kNumberEnds[] = {kChome,     kBanchi, kBan, kGo,   kChiwari,  kSen,
                                             kSenMinami, kIjo,    kIka, kIgai, kWoNozoku, kWave,
-                                            kKu,        kKai,    kBu,  kJo,   kKumi};
+                                            kKu,        kKai,    kBu,  kJo,   kKumi,     kIko};
 
 bool IsFullWidthDigit(std::string_view unit) {
     return unit.size() == 2 && static_cast<unsigned char>(unit[0]) == 0x82 &&

@@ -155,6 +155,7 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         if (!note.empty()) {
             if (MatchNotation(note, rest, record)) {
                 c.fit = m_bNumberDecided ? FIT_MUNICIPALITY_NUMBER : FIT_NOTE_BEGINS;
+                c.nNoteCovered = m_nWordCovered;
             }
         } else if (!bCatchAllSeen) {
             c.fit = FIT_CATCH_ALL;
