@@ -21,7 +21,7 @@ constexpr int kNoClass = -1;
 int FirstCharClass(std::string_view text);
 
 class CDictionaryStore;
-struct CDetail;
+class CDetail;
 
 class CTownIndex {
 public:
