@@ -205,9 +205,12 @@ std::string CAddressLookup::GetAddress(CDictionaryStore& store, const std::strin
     if (PrefixEntryNumber(code) < 0) return std::string(kNotFoundMessage);
     const std::int32_t number = AllDigitCode(code);
     if (number >= 0) {
-        if (const CCodeIndex* index = CodeIndexFor(store)) {
-            CCodeIndex::CAnswer answer{};
-            if (!index->Find(number, answer)) return std::string(kNotFoundMessage);
+        const CCodeIndex* index = CodeIndexFor(store);
+        CCodeIndex::CAnswer answer{};
+        const CCodeIndex::EFound found =
+            index ? index->Find(number, answer) : CCodeIndex::kNotIndexed;
+        if (found == CCodeIndex::kNotFound) return std::string(kNotFoundMessage);
+        if (found == CCodeIndex::kFound) {
             const CHeader& header = store.m_header;
             return ComposeAddress(header.m_aIndex1[answer.nPrefecture].m_strName,
                                   header.m_aIndex2[answer.nMunicipality].m_strName,
@@ -281,22 +284,16 @@ bool CAddressLookup::PrefixTableWasStored() const {
 }
 
 const CCodeIndex* CAddressLookup::CodeIndexFor(CDictionaryStore& store) {
-    if (m_pCodeIndexStore != &store || m_dwCodeIndexGeneration != store.m_dwIndexGeneration) {
-        m_pCodeIndex = nullptr;
-        m_bCodeIndexFailed = false;
-        m_nLookupsWithoutIndex = 0;
-        m_pCodeIndexStore = &store;
-        m_dwCodeIndexGeneration = store.m_dwIndexGeneration;
+    if (m_pCodeIndexStore == &store && m_dwCodeIndexGeneration == store.m_dwIndexGeneration) {
+        return m_pCodeIndex;
     }
-    if (m_pCodeIndex || m_bCodeIndexFailed) return m_pCodeIndex;
     const CDictionaryImage* image = store.Image();
-    if (!image || ++m_nLookupsWithoutIndex <= kLookupsBeforeCodeIndex) return nullptr;
     const CImagePrefixTable& table = PrefixTableFor(store);
-    try {
-        m_pCodeIndex = &image->Derived<CCodeIndex>(
-            [image, &table] { return std::make_shared<const CCodeIndex>(*image, table); });
-    } catch (const CFileException&) {
-        m_bCodeIndexFailed = true;  // a damaged run: the search itself raises where it must
-    }
+    m_pCodeIndex = image ? &image->Derived<CCodeIndex>([image, &table] {
+        return std::make_shared<const CCodeIndex>(*image, table);
+    })
+                         : nullptr;
+    m_pCodeIndexStore = &store;
+    m_dwCodeIndexGeneration = store.m_dwIndexGeneration;
     return m_pCodeIndex;
 }

@@ -13,9 +13,6 @@
 class CCodeIndex;
 class CImagePrefixTable;
 
-// How many lookups of one control in one dictionary go without the code index before it is made.
-constexpr int kLookupsBeforeCodeIndex = 64;
-
 // The 47 prefecture names AddressChoice offers for an empty address, joined by ",".
 extern const std::string_view kPrefectureList;
 
@@ -58,15 +55,12 @@ public:
 private:
     const CImagePrefixTable& PrefixTableFor(CDictionaryStore& store);
 
-    // The image's code index once this control has looked up enough codes to pay for making it
-    // (a single lookup is cheaper without); null before, and for an image with a damaged run.
+    // The image's code index; null with no image.
     const CCodeIndex* CodeIndexFor(CDictionaryStore& store);
 
     const CCodeIndex* m_pCodeIndex = nullptr;
     const CDictionaryStore* m_pCodeIndexStore = nullptr;
     std::uint32_t m_dwCodeIndexGeneration = 0;
-    int m_nLookupsWithoutIndex = 0;
-    bool m_bCodeIndexFailed = false;
 
     // The image's table, or nullptr until asked for since the store's last Initialize.
     const CImagePrefixTable* m_pPrefixTable = nullptr;

@@ -1,15 +1,21 @@
 // The code index: for every postal code of seven ASCII digits, the record whose address GetAddress
-// answers, found in constant time. It is made once per dictionary image by running GetAddress's
-// own search for every code at once: the prefix table's entry, its names in order, the first
-// municipality of the index that each name finds, the first record of that run with the code
-// (and only in runs that the prefix table says hold it). So it gives the answers of that search.
+// answers, found in constant time. Each block of codes (the 10,000 codes of one prefix-table
+// entry) is indexed the first time a code of it is asked for, by running GetAddress's own search
+// for all of them at once: the entry's names in order, the first municipality of the index that
+// each name finds, the first record of that run with the code, only in runs that the prefix table
+// says hold it. So it gives the answers of that search, and a process that asks for a few codes
+// indexes only their blocks.
 //
-// A bit per code tells which codes have an answer, with the count of answers before every word,
-// so that an answer's slot is one word read and one popcount away.
+// A block keeps a bit per code that has an answer, with the count of answers before every word, so
+// that an answer's slot is one word read and one popcount away.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +28,8 @@
 bool FindListedMunicipality(const CHeader& header, std::string_view name, int& prefecture,
                             int& municipality);
 
-// Calls f(name) for each name of a prefix-table entry in order, up to an empty name.
+// Calls f(name) for each name of a prefix-table entry in order, up to an empty name or until f
+// answers false.
 template <class F>
 void ForEachListedName(std::string_view list, F&& f);
 
@@ -34,32 +41,35 @@ public:
         int nMunicipality;
         int nRecord;
     };
+    enum EFound { kFound, kNotFound, kNotIndexed };
 
-    // Raises CFileException when a run of the image cannot be decoded: the index would then
-    // answer for codes whose search raises.
     CCodeIndex(const CDictionaryImage& image, const CImagePrefixTable& table);
 
-    // The answer for code `code` (0..9999999); false when the search finds no record.
-    bool Find(std::int32_t code, CAnswer& answer) const {
-        const CWord& word = m_aWords[static_cast<std::uint32_t>(code) >> 5];
-        const std::uint32_t bit = 1u << (code & 31);
-        if (!(word.dwBits & bit)) return false;
-        const std::uint32_t packed =
-            m_aAnswers[word.dwRank +
-                       static_cast<std::uint32_t>(std::popcount(word.dwBits & (bit - 1)))];
-        answer = {static_cast<int>(packed >> 23), static_cast<int>(packed >> 11 & 0xFFF),
-                  static_cast<int>(packed & 0x7FF)};
-        return true;
-    }
+    // The answer for `code` (0..9999999). kNotIndexed when a run that its block needs cannot be
+    // decoded: the search itself must run (and raise where it must).
+    EFound Find(std::int32_t code, CAnswer& answer) const;
 
 private:
+    static constexpr int kCodesPerBlock = 10000;
+    static constexpr int kWordsPerBlock = (kCodesPerBlock + 31) / 32;
     struct CWord {
-        std::uint32_t dwBits = 0;  // codes 32w .. 32w+31 that have an answer
-        std::uint32_t dwRank = 0;  // answers for codes before 32w
+        std::uint32_t dwBits = 0;  // codes 32w .. 32w+31 of the block that have an answer
+        std::uint32_t dwRank = 0;  // answers for codes of the block before 32w
+    };
+    struct CBlock {
+        std::array<CWord, kWordsPerBlock> aWords;
+        std::vector<std::uint32_t> aAnswers;  // prefecture << 23 | municipality << 11 | record
     };
 
-    std::vector<CWord> m_aWords;
-    std::vector<std::uint32_t> m_aAnswers;  // prefecture << 23 | municipality << 11 | record
+    const CBlock* BlockFor(int n) const;
+    std::unique_ptr<CBlock> BuildBlock(int n) const;
+
+    const CDictionaryImage& m_image;
+    const CImagePrefixTable& m_table;
+    mutable std::mutex m_mutex;
+    mutable std::array<std::unique_ptr<const CBlock>, kPrefixEntryCount> m_aOwned;  // under m_mutex
+    mutable std::array<std::atomic<const CBlock*>, kPrefixEntryCount> m_aPublished{};
+    mutable std::array<std::atomic<bool>, kPrefixEntryCount> m_aUnindexable{};
 };
 
 std::size_t NextListSeparator(std::string_view list, std::size_t start);
