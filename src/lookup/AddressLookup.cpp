@@ -206,16 +206,11 @@ std::string CAddressLookup::GetAddress(CDictionaryStore& store, const std::strin
     const std::int32_t number = AllDigitCode(code);
     if (number >= 0) {
         const CCodeIndex* index = CodeIndexFor(store);
-        CCodeIndex::CAnswer answer{};
+        std::string_view answer;
         const CCodeIndex::EFound found =
             index ? index->Find(number, answer) : CCodeIndex::kNotIndexed;
         if (found == CCodeIndex::kNotFound) return std::string(kNotFoundMessage);
-        if (found == CCodeIndex::kFound) {
-            const CHeader& header = store.m_header;
-            return ComposeAddress(header.m_aIndex1[answer.nPrefecture].m_strName,
-                                  header.m_aIndex2[answer.nMunicipality].m_strName,
-                                  store.Image()->Run(answer.nMunicipality)[answer.nRecord]);
-        }
+        if (found == CCodeIndex::kFound) return std::string(answer);
     }
     std::string address;
     VisitCodeRecords(
@@ -290,7 +285,7 @@ const CCodeIndex* CAddressLookup::CodeIndexFor(CDictionaryStore& store) {
     const CDictionaryImage* image = store.Image();
     const CImagePrefixTable& table = PrefixTableFor(store);
     m_pCodeIndex = image ? &image->Derived<CCodeIndex>([image, &table] {
-        return std::make_shared<const CCodeIndex>(*image, table);
+        return std::make_shared<const CCodeIndex>(*image, table, ComposeAddress);
     })
                          : nullptr;
     m_pCodeIndexStore = &store;

@@ -1,17 +1,23 @@
 #include "lookup/CodeIndex.h"
 
-#include <algorithm>
-
 #include "platform/Errors.h"
 #include "platform/MbString.h"
 
 namespace {
 
-constexpr std::uint32_t kNoAnswer = 0xFFFFFFFF;
+// The first record of a code: its prefecture entry, municipality entry and place in the run.
+struct CFirst {
+    int i = -1;
+    int j = -1;
+    int k = -1;
+};
 
-std::uint32_t Pack(int i, int j, int k) {
-    return static_cast<std::uint32_t>(i) << 23 | static_cast<std::uint32_t>(j) << 11 |
-           static_cast<std::uint32_t>(k);
+// Set bits below `bit` of a word (no popcount instruction is assumed).
+std::uint32_t BitsBelow(std::uint32_t bits, std::uint32_t bit) {
+    std::uint32_t v = bits & (bit - 1);
+    v = v - ((v >> 1) & 0x55555555u);
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return (((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
 }
 
 }  // namespace
@@ -20,21 +26,20 @@ std::size_t NextListSeparator(std::string_view list, std::size_t start) {
     return MbFind(list, '|', start);
 }
 
-CCodeIndex::CCodeIndex(const CDictionaryImage& image, const CImagePrefixTable& table)
-    : m_image(image), m_table(table) {}
+CCodeIndex::CCodeIndex(const CDictionaryImage& image, const CImagePrefixTable& table,
+                       Compose compose)
+    : m_image(image), m_table(table), m_compose(compose) {}
 
-CCodeIndex::EFound CCodeIndex::Find(std::int32_t code, CAnswer& answer) const {
+CCodeIndex::EFound CCodeIndex::Find(std::int32_t code, std::string_view& answer) const {
     const CBlock* block = BlockFor(code / kCodesPerBlock);
     if (!block) return kNotIndexed;
     const int r = code % kCodesPerBlock;
     const CWord& word = block->aWords[static_cast<std::size_t>(r >> 5)];
     const std::uint32_t bit = 1u << (r & 31);
     if (!(word.dwBits & bit)) return kNotFound;
-    const std::uint32_t packed =
-        block->aAnswers[word.dwRank +
-                        static_cast<std::uint32_t>(std::popcount(word.dwBits & (bit - 1)))];
-    answer = {static_cast<int>(packed >> 23), static_cast<int>(packed >> 11 & 0xFFF),
-              static_cast<int>(packed & 0x7FF)};
+    const std::uint32_t slot = word.dwRank + BitsBelow(word.dwBits, bit);
+    const std::uint32_t start = block->aStarts[slot];
+    answer = std::string_view(block->strTexts).substr(start, block->aStarts[slot + 1] - start);
     return kFound;
 }
 
@@ -55,7 +60,7 @@ const CCodeIndex::CBlock* CCodeIndex::BlockFor(int n) const {
 
 std::unique_ptr<CCodeIndex::CBlock> CCodeIndex::BuildBlock(int n) const {
     const CHeader& header = m_image.Header();
-    std::vector<std::uint32_t> answers(kCodesPerBlock, kNoAnswer);
+    std::vector<CFirst> firsts(kCodesPerBlock);
     ForEachListedName(m_table.Entry(n), [&](std::string_view name) {
         int i = -1, j = -1;
         if (!FindListedMunicipality(header, name, i, j)) return true;
@@ -63,20 +68,26 @@ std::unique_ptr<CCodeIndex::CBlock> CCodeIndex::BuildBlock(int n) const {
         for (int k = 0; k < static_cast<int>(run.size()); ++k) {
             const std::int32_t code = AllDigitCode(run[k].m_strCode);
             if (code < 0 || code / kCodesPerBlock != n) continue;
-            std::uint32_t& slot = answers[static_cast<std::size_t>(code % kCodesPerBlock)];
-            if (slot != kNoAnswer || !m_table.MayHold(j, run[k].m_strCode)) continue;
-            slot = Pack(i, j, k);
+            CFirst& first = firsts[static_cast<std::size_t>(code % kCodesPerBlock)];
+            if (first.j >= 0 || !m_table.MayHold(j, run[k].m_strCode)) continue;
+            first = {i, j, k};
         }
         return true;
     });
     auto block = std::make_unique<CBlock>();
     for (int r = 0; r < kCodesPerBlock; ++r) {
         CWord& word = block->aWords[static_cast<std::size_t>(r >> 5)];
-        if ((r & 31) == 0) word.dwRank = static_cast<std::uint32_t>(block->aAnswers.size());
-        if (answers[static_cast<std::size_t>(r)] == kNoAnswer) continue;
+        if ((r & 31) == 0) word.dwRank = static_cast<std::uint32_t>(block->aStarts.size());
+        const CFirst& first = firsts[static_cast<std::size_t>(r)];
+        if (first.j < 0) continue;
         word.dwBits |= 1u << (r & 31);
-        block->aAnswers.push_back(answers[static_cast<std::size_t>(r)]);
+        block->aStarts.push_back(static_cast<std::uint32_t>(block->strTexts.size()));
+        block->strTexts +=
+            m_compose(header.m_aIndex1[first.i].m_strName, header.m_aIndex2[first.j].m_strName,
+                      m_image.Run(first.j)[static_cast<std::size_t>(first.k)]);
     }
-    block->aAnswers.shrink_to_fit();
+    block->aStarts.push_back(static_cast<std::uint32_t>(block->strTexts.size()));
+    block->aStarts.shrink_to_fit();
+    block->strTexts.shrink_to_fit();
     return block;
 }

@@ -7,7 +7,8 @@
 // indexes only their blocks.
 //
 // A block keeps a bit per code that has an answer, with the count of answers before every word, so
-// that an answer's slot is one word read and one popcount away.
+// that an answer's slot is one word read and one popcount away, and the answers' texts themselves
+// one after another: a lookup touches three places of memory, all the block's.
 #pragma once
 
 #include <array>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,19 +37,16 @@ void ForEachListedName(std::string_view list, F&& f);
 
 class CCodeIndex {
 public:
-    // Where one answer lies.
-    struct CAnswer {
-        int nPrefecture;
-        int nMunicipality;
-        int nRecord;
-    };
     enum EFound { kFound, kNotFound, kNotIndexed };
+    // GetAddress's answer from one record found through prefecture and municipality names.
+    using Compose = std::string (*)(const std::string& prefecture, const std::string& municipality,
+                                    const CDetail& record);
 
-    CCodeIndex(const CDictionaryImage& image, const CImagePrefixTable& table);
+    CCodeIndex(const CDictionaryImage& image, const CImagePrefixTable& table, Compose compose);
 
     // The answer for `code` (0..9999999). kNotIndexed when a run that its block needs cannot be
     // decoded: the search itself must run (and raise where it must).
-    EFound Find(std::int32_t code, CAnswer& answer) const;
+    EFound Find(std::int32_t code, std::string_view& answer) const;
 
 private:
     static constexpr int kCodesPerBlock = 10000;
@@ -58,7 +57,8 @@ private:
     };
     struct CBlock {
         std::array<CWord, kWordsPerBlock> aWords;
-        std::vector<std::uint32_t> aAnswers;  // prefecture << 23 | municipality << 11 | record
+        std::vector<std::uint32_t> aStarts;  // where each answer's text begins, and the end
+        std::string strTexts;
     };
 
     const CBlock* BlockFor(int n) const;
@@ -66,6 +66,7 @@ private:
 
     const CDictionaryImage& m_image;
     const CImagePrefixTable& m_table;
+    Compose m_compose;
     mutable std::mutex m_mutex;
     mutable std::array<std::unique_ptr<const CBlock>, kPrefixEntryCount> m_aOwned;  // under m_mutex
     mutable std::array<std::atomic<const CBlock*>, kPrefixEntryCount> m_aPublished{};
