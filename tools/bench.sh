@@ -52,10 +52,29 @@ hyperfine -N --warmup 5 --runs 30 --export-json "$out/peer-cold.json" \
     "env NODE_PATH=$peer/node_modules node $root/bench/peer/cold.cjs 1000005" \
     >/dev/null
 
+echo "== every code through tavesk address, 2,000 codes a process" >&2
+hyperfine -N --warmup 2 --runs 10 --export-json "$out/chunks.json" \
+    "bash -c 'xargs -n 2000 $tavesk --dic $dic address <$out/codes.txt >/dev/null'" >/dev/null
+
+echo "== lookups and resolutions against threads, ours and the peer's" >&2
+: >"$out/threads.jsonl"
+for t in 1 2 4 8 16; do
+    for what in lookups resolutions; do
+        "$build/bench/tavesk_threads" --dic "$dic" --threads "$t" --seconds 3 --what "$what" \
+            >>"$out/threads.jsonl"
+    done
+    NODE_PATH="$peer/node_modules" node "$root/bench/peer/threads.cjs" "$out/codes.txt" "$t" 3 |
+        sed 's/^{/{"peer":true,/' >>"$out/threads.jsonl"
+done
+# One process, 16 controls on 16 threads, resolving and then looking up: its peak resident set.
+/usr/bin/time -v "$build/bench/tavesk_threads" --dic "$dic" --threads 16 --seconds 3 \
+    --what resolutions >"$out/rss16.json" 2>"$out/rss16-time.txt"
+
 echo "== tavesk serve under wrk" >&2
 "$root/bench/serve.sh" "$tavesk" "$dic" "$out" >&2 || echo "serve benchmark failed" >&2
 
 python3 "$root/bench/report.py" "$out" >"$build/REPORT.md"
+cp "$out/threads.svg" "$build/threads.svg" 2>/dev/null || true
 if [ -f "$out/serve.md" ]; then printf '\n' >>"$build/REPORT.md" && cat "$out/serve.md" >>"$build/REPORT.md"; fi
 echo "bench: report written to $build/REPORT.md" >&2
 cat "$build/REPORT.md"

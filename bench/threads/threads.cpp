@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     }
     std::shuffle(work.begin(), work.end(), std::mt19937(20231));
     const bool lookups = what == "lookups";
+    const long rssBefore = ResidentKilobytes();  // the work list, before any control
 
     std::atomic<bool> stop = false;
     std::atomic<long> done = 0;
@@ -85,7 +86,9 @@ int main(int argc, char** argv) {
     for (std::thread& thread : pool) thread.join();
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("{\"what\":\"%s\",\"threads\":%d,\"items\":%ld,\"per_second\":%.0f,\"rss_kB\":%ld}\n",
-                what.c_str(), threads, done.load(), done.load() / took, rss);
+    std::printf(
+        "{\"what\":\"%s\",\"threads\":%d,\"items\":%ld,\"per_second\":%.0f,\"rss_kB\":%ld,"
+        "\"rss_before_kB\":%ld}\n",
+        what.c_str(), threads, done.load(), done.load() / took, rss, rssBefore);
     return 0;
 }
