@@ -20,6 +20,7 @@
 #include "resolve/TownChoice.h"
 #include "resolve/TownIndex.h"
 #include "text/ConditionScanner.h"
+#include "text/NameMatch.h"
 #include "text/Normalize.h"
 
 // How far a resolution matched the address, from nothing to a building's floor record. Hosts sort
@@ -48,9 +49,17 @@ struct CHeadReading {
 
 // Where a building's name stands in a rest that does not begin with it (MatchBuildingLater).
 struct CBuildingMatch {
-    std::string strTown, strRest;  // what was matched
-    std::size_t nCovered = 0;      // bytes of the rest the town and building parts cover; 0: none
-    std::size_t nEnd = 0;          // where the rest after the building's name begins
+    std::size_t nCovered = 0;  // bytes of the rest the town and building parts cover; 0: none
+    std::size_t nEnd = 0;      // where the rest after the building's name begins
+};
+
+// What a run of records with one town name makes of the rest, worked out once per run.
+struct CTownFacts {
+    const std::string* pTown = nullptr;
+    bool bRange = false;          // the town name is itself a condition
+    NameMatch match;              // how the town name stands at the start of the rest
+    std::size_t nEnd = 0;         // where the rest after the town begins
+    bool bBuildingTried = false;  // the building was looked for later in the rest
 };
 
 class CAddressResolver : public CConditionScanner {
@@ -176,8 +185,8 @@ private:
     CTownCandidate ChooseAmong(CDictionaryStore& dic, const int* records, std::size_t n,
                                const std::string& rest);
     CTownCandidate RecordCandidate(const CDetail& record, const std::string& rest,
-                                   bool bCatchAllSeen);
-    const CBuildingMatch& MatchBuildingLater(const std::string& town, const std::string& rest);
+                                   bool bCatchAllSeen, CTownFacts& facts);
+    CBuildingMatch MatchBuildingLater(const std::string& town, const std::string& rest);
     // Does the rest begin with a chome: 「３丁目」, 「三丁目」, or three numbers 「３－５－２」?
     bool BeginsWithChome(const std::string& rest);
     CTownCandidate RangeTownCandidate(const CDetail& record, const std::string& rest);
@@ -188,6 +197,5 @@ private:
     const CImageTownIndexes* m_pTownIndexes = nullptr;
     const CDictionaryStore* m_pTownIndexStore = nullptr;
     std::uint32_t m_dwTownIndexGeneration = 0;
-    CBuildingMatch m_buildingMatch;
     std::vector<int> m_aExamined;
 };

@@ -123,9 +123,18 @@ CTownCandidate CAddressResolver::ChooseAmong(CDictionaryStore& dic, const int* r
                                              std::size_t n, const std::string& rest) {
     CTownCandidate best;
     bool bCatchAllSeen = false;
+    CTownFacts facts;
     for (std::size_t i = 0; i < n; ++i) {
         const CDetail& record = dic.m_details[records[i]];
-        CTownCandidate c = RecordCandidate(record, rest, bCatchAllSeen);
+        // Runs of records share their town name (a building's floors): compare it once per run.
+        if (!facts.pTown || *facts.pTown != record.m_strTown) {
+            facts = CTownFacts{};
+            facts.pTown = &record.m_strTown;
+            facts.bRange = IsRangeTown(record.m_strTown);
+            if (!record.m_strTown.empty()) facts.match = MatchNameAtStart(rest, record.m_strTown);
+            facts.nEnd = facts.match.nTextBytes;
+        }
+        CTownCandidate c = RecordCandidate(record, rest, bCatchAllSeen, facts);
         if (record.m_strTown.empty()) bCatchAllSeen = true;
         if (c.fit == FIT_NONE) continue;
         c.nRecord = records[i];
@@ -146,11 +155,11 @@ void CAddressResolver::TraceCandidate(const CDetail& record, const CTownCandidat
 
 // What one record makes of the rest; fit FIT_NONE when it does not fit.
 CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const std::string& rest,
-                                                 bool bCatchAllSeen) {
+                                                 bool bCatchAllSeen, CTownFacts& facts) {
     CTownCandidate c;
     const std::string& town = record.m_strTown;
     const std::string& note = record.m_strNote;
-    if (IsRangeTown(town)) return RangeTownCandidate(record, rest);
+    if (facts.bRange) return RangeTownCandidate(record, rest);
     if (town.empty()) {
         if (!note.empty()) {
             if (MatchNotation(note, rest, record)) {
@@ -164,16 +173,18 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         }
         return c;
     }
-    NameMatch townMatch = MatchNameAtStart(rest, town);
-    std::size_t townEnd = townMatch.nTextBytes;  // where the rest after the town begins
-    if (!townMatch && (note == kWholeBuilding || ReadFloorNote(note) != 0)) {
+    if (!facts.match && !facts.bBuildingTried &&
+        (note == kWholeBuilding || ReadFloorNote(note) != 0)) {
         // A building written after the house numbers: 「赤坂５－２－２０赤坂Ｂｉｚタワー１Ｆ」.
-        const CBuildingMatch& b = MatchBuildingLater(town, rest);
+        facts.bBuildingTried = true;
+        const CBuildingMatch b = MatchBuildingLater(town, rest);
         if (b.nCovered != 0) {
-            townMatch.nTextBytes = b.nCovered;
-            townEnd = b.nEnd;
+            facts.match.nTextBytes = b.nCovered;
+            facts.nEnd = b.nEnd;
         }
     }
+    const NameMatch& townMatch = facts.match;
+    const std::size_t townEnd = facts.nEnd;  // where the rest after the town begins
     if (!townMatch) {
         if (MatchNameAtStart(rest, note)) c.fit = FIT_NOTE_BEGINS;
         return c;
@@ -222,12 +233,10 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
 // 「中央アエル」). People write the building after the house numbers, and where the building's
 // name repeats the town's (「赤坂赤坂Ｂｉｚタワー」) they write the town once. So: the rest begins
 // with the town part (two characters or more that the name and the rest share), and the building
-// part stands later in the rest, or right at its start. Kept for the run of a building's records.
-const CBuildingMatch& CAddressResolver::MatchBuildingLater(const std::string& town,
-                                                           const std::string& rest) {
-    if (m_buildingMatch.strTown == town && m_buildingMatch.strRest == rest) return m_buildingMatch;
-    CBuildingMatch& b = m_buildingMatch;
-    b = CBuildingMatch{town, rest, 0, 0};
+// part stands later in the rest, or right at its start.
+CBuildingMatch CAddressResolver::MatchBuildingLater(const std::string& town,
+                                                    const std::string& rest) {
+    CBuildingMatch b;
     std::size_t shared = 0;
     while (shared + 1 < town.size() && shared + 1 < rest.size() &&
            town.compare(shared, 2, rest, shared, 2) == 0) {

@@ -5,13 +5,14 @@
 #include "text/AddressCompare.h"
 #include "text/NumeralUnits.h"
 #include "text/Numerals.h"
+#include "text/VariantFolds.h"
 
 namespace {
 
 constexpr std::string_view kOaza = "\x91\xE5\x8E\x9A";  // 大字
 
 // Full-width Latin capitals Ａ..Ｚ and small letters ａ..ｚ.
-constexpr int kCapitalA = 0x8260, kCapitalZ = 0x8279, kSmallA = 0x8281, kSmallZ = 0x829A;
+constexpr int kCapitalA = 0x8260, kSmallA = 0x8281, kSmallZ = 0x829A;
 
 int FoldLetter(int unit) {
     return unit >= kSmallA && unit <= kSmallZ ? unit - kSmallA + kCapitalA : unit;
@@ -35,20 +36,45 @@ std::size_t RunEnd(std::string_view text, std::size_t pos) {
     return pos;
 }
 
+// Units that can agree with a unit other than themselves and other than a letter's other case.
+bool MayStandForAnother(int unit) {
+    switch (unit) {
+        case 0x8396:  // ヶ
+        case 0x8350:  // ケ
+        case 0x8395:  // ヵ
+        case 0x834A:  // カ
+        case 0x82AA:  // が
+        case 0x82CC:  // の
+        case 0x836D:  // ノ
+            return true;
+        default:
+            return TakesPartInFold(unit) ||
+                   (FullWidthDigitValue(unit) >= 0 || KanjiDigitValue(unit) >= 0 ||
+                    KanjiUnitValue(unit) != 0);
+    }
+}
+
 bool UnitsAgree(std::string_view name, std::size_t n, std::string_view text, std::size_t t) {
     const int a = UnitCodeAt(name, n), b = UnitCodeAt(text, t);
     if (a == kNoUnit || b == kNoUnit) return false;
     if (a == b || FoldLetter(a) == FoldLetter(b)) return true;
+    if (!MayStandForAnother(a) || !MayStandForAnother(b)) return false;
     // The kana, particle and digit-pair classes, as the tolerant comparison has them.
     return MatchAddressName(text.substr(t, 2), name.substr(n, 2)) != 0;
 }
 
 // Matches name[n..] against text[t..]; on success `end` is the text position reached. Where both
-// sides hold a numeral run and one of them is written in kanji, the runs are first tried as whole
-// values (「二十四」 = 「２４」), then unit by unit (「６０」 begins 「６０１」).
+// sides hold a numeral run, written differently and one of them in kanji, the runs are first
+// tried as whole values (「二十四」 = 「２４」), then unit by unit (「６０」 begins 「６０１」).
 bool MatchFrom(std::string_view name, std::size_t n, std::string_view text, std::size_t t,
                std::size_t& end) {
     while (n < name.size()) {
+        if (n + 1 < name.size() && t + 1 < text.size() && name[n] == text[t] &&
+            name[n + 1] == text[t + 1]) {
+            n += 2;
+            t += 2;
+            continue;
+        }
         if (IsNumeral(name, n) && IsNumeral(text, t)) {
             const std::size_t nameRun = RunEnd(name, n), textRun = RunEnd(text, t);
             if (!(IsFullWidthDigitRun(name, n, nameRun) && IsFullWidthDigitRun(text, t, textRun)) &&
