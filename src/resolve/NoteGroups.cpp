@@ -19,9 +19,9 @@ constexpr std::string_view kNumberUnits[] = {kChome, kBanchi, kBan, kGo, kChiwar
 // What may end the numbers of an entry: a numeral or a condition word.
 constexpr std::string_view kJo = "\x8F\xF0";  // 条
 constexpr std::string_view kKumi = "\x91g";   // 組
-constexpr std::string_view kNumberEnds[] = {kChome,     kBanchi, kBan, kGo,   kChiwari,  kSen,
-                                            kSenMinami, kIjo,    kIka, kIgai, kWoNozoku, kWave,
-                                            kKu,        kKai,    kBu,  kJo,   kKumi,     kIko};
+constexpr std::string_view kNumberEnds[] = {
+    kChome,    kBanchi, kBan, kGo,  kChiwari, kSen, kSenMinami, kIjo, kIka, kIgai,
+    kWoNozoku, kWave,   kKu,  kKai, kBu,      kJo,  kKumi,      kIko, kCho};
 
 bool IsFullWidthDigit(std::string_view unit) {
     return unit.size() == 2 && static_cast<unsigned char>(unit[0]) == 0x82 &&
@@ -141,6 +141,14 @@ std::string ParserForm(std::string numbers, std::string_view word) {
     if (numbers.ends_with(kWave)) {
         numbers.resize(numbers.size() - kWave.size());
         numbers += std::string(kBanchi) + std::string(kIjo);
+    }
+    // 「２丁」 is the chome 「２丁目」.
+    for (std::size_t at = 2; at + 1 < numbers.size(); at += 2) {
+        const std::string_view s = numbers;
+        if (s.substr(at, 2) == kCho && IsFullWidthDigit(s.substr(at - 2, 2)) &&
+            s.substr(at + 2, 2) != kMe) {
+            numbers.insert(at + 2, kMe);
+        }
     }
     const std::string banchiDot = std::string(kBanchi) + std::string(kNakaguro);
     for (std::size_t at; (at = numbers.find(banchiDot)) != std::string::npos;)

@@ -52,6 +52,9 @@ std::string ReadDigits(CUnitReader& s, std::string_view first, std::string_view&
 }
 
 bool Matches(const RangeEntry& a, const RangeEntry& e) {
+    // A number of its own at the go level (「５区」, 「７号」) is not the go of a banchi
+    // (「２－５」).
+    if (e.nChome == 0 && e.nBanchi == 0 && e.nGo != 0 && a.nBanchi != 0) return false;
     return (e.nChome == 0 || e.nChome == a.nChome) && (e.nBanchi == 0 || e.nBanchi == a.nBanchi) &&
            (e.nGo == 0 || e.nGo == a.nGo);
 }
@@ -99,7 +102,7 @@ void CAddressResolver::ReadAddressNumbers(const std::string& rest) {
     }
     std::int32_t b = ReadNumeral(digits);
     s.PutBack(c);
-    if (s.Drop(kChome) || s.Drop(kSenMinami) || s.Drop(kChiwari) || s.Drop(kSen)) {
+    if (s.Drop(kChome) || s.Drop(kSenMinami) || s.Drop(kChiwari) || s.Drop(kSen) || s.Drop(kCho)) {
         a.nChome = b;
     } else if (s.Drop(kBanchi) || s.Drop(kBan)) {
         a.nBanchi = b;

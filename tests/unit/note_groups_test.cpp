@@ -32,6 +32,7 @@ const struct {
     // Numbers alone stay one list, so that a unit at its end applies to all of it.
     {"１、３、５番地", "{１、３、５番地}"},
     {"３５～３８、４１、４２丁目", "{３５～３８丁目、４１、４２丁目}"},
+    {"２丁", "{２丁目}"},
     // Place words, and a word with its numbers written on.
     {"宮下", "宮下"},
     {"下川原１９０－１", "下川原{１９０－１}"},

@@ -32,6 +32,7 @@ const NumbersCase kNumbersCases[] = {
     {"三丁目二十一番九号", {3, 21, 9}},
     {"１２番地の森", {0, 12, 0}},
     {"三丁目", {3, 0, 0}},
+    {"２丁１－５", {2, 1, 5}},
     {"ＡＢＣ", {0, 0, 0}},
     {"", {0, 0, 0}},
     // Leading words are passed over; only the first run of numerals and what follows it count.
