@@ -1,5 +1,7 @@
 #include "Csv.h"
 
+#include <cstring>
+
 namespace {
 
 enum class ParseState { fieldStart, unquoted, quoted, quoteInQuoted };
@@ -76,6 +78,21 @@ private:
     std::vector<std::string> m_fields;
 };
 
+// The fields of a line that holds no quote, into `fields` (reusing its strings' room).
+void SplitAtCommas(std::string_view line, std::vector<std::string>& fields) {
+    std::size_t n = 0;
+    for (std::size_t start = 0;; ++n) {
+        const std::size_t comma = line.find(',', start);
+        const std::string_view field = line.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        if (n == fields.size()) fields.emplace_back();
+        fields[n].assign(field);
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    fields.resize(n + 1);
+}
+
 void MakeMalformed(const InputLine& line, const char* why, CsvRecord& record) {
     record.raw = line.text;
     record.end = line.end;
@@ -107,10 +124,21 @@ void CCsvReader::ReadOverlongLine(InputLine& piece, CsvRecord& record) {
 }
 
 bool CCsvReader::Next(CsvRecord& record) {
-    InputLine first;
+    InputLine& first = m_first;  // kept, so that its room serves the next line too
     if (!NextLine(first)) return false;
     if (m_bInOverlong || !first.bComplete) {
         ReadOverlongLine(first, record);
+        return true;
+    }
+    if (std::memchr(first.text.data(), '"', first.text.size()) == nullptr) {
+        // A line without quotes is one sound record: its fields are the pieces between commas,
+        // as the parser below would find them.
+        SplitAtCommas(first.text, record.fields);
+        record.raw.swap(first.text);
+        record.end = first.end;
+        record.nLine = first.nLine;
+        record.error.clear();
+        record.bFragment = false;
         return true;
     }
     CRecordParser parser;

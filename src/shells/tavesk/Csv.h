@@ -43,6 +43,7 @@ private:
 
     CLineReader& m_lines;
     std::deque<InputLine> m_pushedBack;  // lines to read again after a malformed record
+    InputLine m_first;                   // the first line of the record being read
     bool m_bInOverlong = false;
 };
 
