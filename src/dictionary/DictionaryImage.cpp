@@ -122,12 +122,17 @@ std::span<const CDetail> CDictionaryImage::Run(int j) const {
         return {};
     }
     if (const auto* run = m_published[j].load(std::memory_order_acquire)) return *run;
-    std::lock_guard<std::mutex> lock(m_runMutex);
-    if (!m_runs[j]) {
-        m_runs[j] = std::make_unique<const std::vector<CDetail>>(DecodeRun(j));
-        m_published[j].store(m_runs[j].get(), std::memory_order_release);
+    // Decoded outside the lock, so that threads meeting different runs do not wait for each
+    // other; when two decode the same run, the first to publish wins and the other's copy goes.
+    auto decoded = std::make_unique<const std::vector<CDetail>>(DecodeRun(j));
+    const std::vector<CDetail>* expected = nullptr;
+    if (m_published[j].compare_exchange_strong(expected, decoded.get(),
+                                               std::memory_order_acq_rel)) {
+        std::lock_guard<std::mutex> lock(m_runMutex);
+        m_runs[j] = std::move(decoded);
+        return *m_runs[j];
     }
-    return *m_runs[j];
+    return *expected;
 }
 
 std::vector<CDetail> CDictionaryImage::DecodeRun(int j) const {

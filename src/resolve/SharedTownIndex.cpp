@@ -2,12 +2,15 @@
 
 const CTownIndex& CImageTownIndexes::For(const CDictionaryStore& dic, int j, int count) const {
     if (const CTownIndex* index = m_aPublished[j].load(std::memory_order_acquire)) return *index;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_aOwned[j]) {
-        auto index = std::make_unique<CTownIndex>();
-        index->Build(dic, j, count);
-        m_aOwned[j] = std::move(index);
-        m_aPublished[j].store(m_aOwned[j].get(), std::memory_order_release);
+    // Built outside the lock: threads meeting different runs do not wait for each other; when two
+    // build the same one, the first to publish wins.
+    auto built = std::make_unique<CTownIndex>();
+    built->Build(dic, j, count);
+    const CTownIndex* expected = nullptr;
+    if (m_aPublished[j].compare_exchange_strong(expected, built.get(), std::memory_order_acq_rel)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_aOwned[j] = std::move(built);
+        return *m_aOwned[j];
     }
-    return *m_aOwned[j];
+    return *expected;
 }

@@ -222,7 +222,7 @@ public:
           m_lines(lines),
           m_csv(csv),
           m_out(out),
-          m_slots(2 * settings.nJobs + 2),
+          m_slots(4 * settings.nJobs + 2),
           m_opened(settings.nJobs) {}
 
     BatchOutcome Run() {
@@ -311,7 +311,8 @@ private:
     CLineReader& m_lines;
     CCsvReader& m_csv;
     std::FILE* m_out;
-    std::counting_semaphore<> m_slots;  // chunks in flight
+    // Chunks in flight: enough that the workers go on while a slow chunk holds up the writing.
+    std::counting_semaphore<> m_slots;
     std::latch m_opened;                // every worker has tried to open the dictionary
     std::atomic<bool> m_bOpenFailed = false;
     std::atomic<bool> m_bStop = false;
