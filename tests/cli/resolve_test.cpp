@@ -176,6 +176,16 @@ TEST(TaveskResolve, ExplainShowsTheStepsAndTheAnswer) {
     const TaveskRun none = OnFixture({"resolve", "--explain", "nowhere"});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(Lines(none.out).back(), "answer: (no code) [][] match none");
+
+    // Each line of standard input, one trace after the other.
+    const TaveskRun input = OnFixture({"resolve", "--explain", "-"}, "nowhere\n東京都港区\n");
+    EXPECT_EQ(input.status, 1);
+    std::vector<std::string> answers;
+    for (const std::string& line : Lines(input.out)) {
+        if (line.starts_with("answer: ")) answers.push_back(line);
+    }
+    EXPECT_EQ(answers, (std::vector<std::string>{"answer: (no code) [][] match none",
+                                                 "answer: (no code) [東京都][] match prefecture"}));
 }
 
 TEST(TaveskHost, MatchLevelIsAReadOnlyMemberOfTheHost) {

@@ -136,7 +136,7 @@ void TestProperties() {
     CHECK_HR(S_OK, persist->IsDirty());
 
     // Unicode that code page 932 writes otherwise comes back in its code page 932 form; what it
-    // cannot hold comes back as "?".
+    // cannot hold comes back as its substitute, or as "?" where it has none.
     struct {
         std::wstring written;
         std::wstring read;
@@ -146,7 +146,16 @@ void TestProperties() {
          L"1\xFF5E"
          L"3"},                  // WAVE DASH → FULLWIDTH TILDE
         {L"\x2212", L"\xFF0D"},  // MINUS SIGN → FULLWIDTH HYPHEN-MINUS
-        {L"\xAC00", L"?"},       // a Hangul syllable
+        // Characters that code page 932 cannot hold arrive as their substitutes, those of its
+        // extension rows as they are.
+        {L"\x5DFF", L"\x5E02"},        // 巿 → 市
+        {L"\xD842\xDFB7", L"\x5409"},  // 𠮷 (a surrogate pair) → 吉
+        {L"1\x2013"
+         L"2",
+         L"1\xFF0D"
+         L"2"},                                                // EN DASH → FULLWIDTH HYPHEN-MINUS
+        {L"\x9AD9\xFA11", L"\x9AD9\xFA11"},                    // 髙﨑
+        {L"\xAC00", L"?"},                                     // a Hangul syllable
         {std::wstring(L"a\0b", 3), std::wstring(L"a\0b", 3)},  // the whole BSTR, embedded NUL too
     };
     for (const auto& c : conversions) {

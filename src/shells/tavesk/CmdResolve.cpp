@@ -56,8 +56,9 @@ private:
     bool m_bJson;
 };
 
-// Resolves every line of standard input; false when one found nothing.
-bool ResolveStandardInput(CResolvePrinter& printer) {
+// Runs `each` on every line of standard input; false when one found nothing.
+template <typename Each>
+bool EachStandardInputLine(Each each) {
     CLineReader lines(stdin);
     InputLine line;
     bool allFound = true;
@@ -70,7 +71,7 @@ bool ResolveStandardInput(CResolvePrinter& printer) {
             allFound = false;
             continue;
         }
-        allFound = printer.Resolve(line.text) && allFound;
+        allFound = each(line.text) && allFound;
     }
     if (lines.Failed()) {
         PrintError("cannot read standard input");
@@ -101,14 +102,21 @@ int RunResolve(const CliContext& context, const ParsedArgs& args) {
     if (const int status = OpenDictionary(host, ui, context)) return status;
     bool allFound = true;
     if (args.Has("explain")) {
-        for (const std::string& address : args.operands)
-            allFound = Explain(host, context.encoding, address) && allFound;
+        const auto explain = [&](const std::string& address) {
+            return Explain(host, context.encoding, address);
+        };
+        for (const std::string& address : args.operands) {
+            const bool found = address == "-" ? EachStandardInputLine(explain) : explain(address);
+            allFound = found && allFound;
+        }
         return allFound ? kExitDone : kExitNotFound;
     }
     CResolvePrinter printer(host, context.encoding, args.Has("json"));
     for (const std::string& address : args.operands) {
-        const bool found =
-            address == "-" ? ResolveStandardInput(printer) : printer.Resolve(address);
+        const bool found = address == "-" ? EachStandardInputLine([&](const std::string& line) {
+            return printer.Resolve(line);
+        })
+                                          : printer.Resolve(address);
         allFound = found && allFound;
     }
     return allFound ? kExitDone : kExitNotFound;
@@ -120,7 +128,7 @@ const CommandSpec kResolveCommand = {
     "resolve",
     "postal code, address parts and barcode of free-text addresses (szFullAddress)",
     "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] resolve [--json] ADDRESS... | -\n"
-    "       tavesk [--dic PATH] [--encoding utf-8|cp932] resolve --explain ADDRESS...\n"
+    "       tavesk [--dic PATH] [--encoding utf-8|cp932] resolve --explain ADDRESS... | -\n"
     "\n"
     "Resolves each address (\"-\": each line of standard input) and prints szPostCode, "
     "szAddress1,\n"
