@@ -117,6 +117,7 @@ HRESULT StatusResult(const InvokeResult& result, VARIANT* pVarResult, EXCEPINFO*
             return StoreResult(result.value, pVarResult);
         case InvokeStatus::unknownMember:
         case InvokeStatus::wrongKind:
+        case InvokeStatus::readOnly:  // only host-only members are read-only; COM never names them
             return DISP_E_MEMBERNOTFOUND;
         case InvokeStatus::badArgCount:
             return DISP_E_BADPARAMCOUNT;
