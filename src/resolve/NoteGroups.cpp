@@ -241,18 +241,11 @@ std::vector<CNoteGroup> ReadNoteGroups(std::string_view note) {
             }
         }
         const bool plainNumbers = word.empty() && !numbers.empty();
-        if (plainNumbers && !groups.empty() && lastHasOwnNumbers) {
-            CNoteGroup& g = groups.back();
-            if (lastNumbersOpen && n.aRestricts.empty()) {
-                g.aNumbers.back().strCondition += std::string(kComma) + n.strCondition;
-            } else {
-                g.aNumbers.push_back(n);
-            }
-            lastNumbersOpen = n.aRestricts.empty();
-            continue;
-        }
-        if (plainNumbers && !groups.empty() && groups.back().strWord.empty() &&
-            !groups.back().aNumbers.empty()) {
+        // Plain numbers continue the group before them when it had numbers of its own, or was
+        // itself plain numbers.
+        if (plainNumbers && !groups.empty() &&
+            (lastHasOwnNumbers ||
+             (groups.back().strWord.empty() && !groups.back().aNumbers.empty()))) {
             CNoteGroup& g = groups.back();
             if (lastNumbersOpen && n.aRestricts.empty()) {
                 g.aNumbers.back().strCondition += std::string(kComma) + n.strCondition;
