@@ -1,7 +1,9 @@
-// Separate control objects on separate threads share nothing but constant tables: each thread's
-// answers equal the answers of one thread alone. Run under ThreadSanitizer by tools/test.sh.
+// Separate control objects on separate threads share only the dictionary image (read-only once
+// made) and constant tables: each thread's answers equal the answers of one thread alone. Run
+// under ThreadSanitizer by tools/test.sh.
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <thread>
 
 #include "control/Dispatch.h"
@@ -61,4 +63,34 @@ TEST(Threads, SeparateControlsAnswerAsOneThreadAlone) {
     }
     for (std::thread& thread : threads) thread.join();
     for (const std::string& result : results) EXPECT_EQ(result, expected);
+}
+
+TEST(Threads, ControlsOpenedAtOnceShareOneImage) {
+    CTempDir dir;
+    WriteFixtureDictionary(dir.File("PostCode"), kDictionary);
+    const std::string dic = dir.File("PostCode.idx");
+    constexpr int kThreads = 8;
+    std::vector<const CDictionaryImage*> images(kThreads);
+    std::vector<std::string> answers(kThreads);
+    std::barrier opened(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            CTaveskCtrl ctrl;
+            CScriptedHostUi ui;
+            ctrl.SetHostUi(&ui);
+            ctrl.Initialize(dic);
+            opened.arrive_and_wait();  // every control holds its image now
+            images[t] = ctrl.Image();
+            answers[t] = ctrl.GetAddress("1060032") + ctrl.AddressChoice(Sj("東京都千代田区"));
+            opened.arrive_and_wait();
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_NE(images[0], nullptr);
+    for (int t = 1; t < kThreads; ++t) {
+        EXPECT_EQ(images[t], images[0]);
+        EXPECT_EQ(answers[t], answers[0]);
+    }
+    EXPECT_EQ(answers[0], Sj("東京都港区六本木丸の内,永田町"));
 }
