@@ -124,6 +124,8 @@ public:
     std::size_t m_nWordCovered = 0;
     bool m_bWordExact = true;  // and the word was spelt byte for byte
     RangeEntry m_rangeWork;
+    // The first number of the rest read last stood without a unit word (「３－５」, 「３」).
+    bool m_bFirstNumberBare = false;
     RangeList m_ranges;
     std::int32_t m_nCondKind = COND_NONE;
 

@@ -73,6 +73,15 @@ bool AtMost(const RangeEntry& a, const RangeEntry& e) {
     return a.nGo <= e.nGo;
 }
 
+// Does the condition name chomes and nothing finer (「１～１８丁目」, 「３丁目」)?
+bool NamesChomesOnly(const RangeList& e) {
+    if (e.empty()) return false;
+    for (const RangeEntry& entry : e) {
+        if (entry.nChome == 0 || entry.nBanchi != 0 || entry.nGo != 0) return false;
+    }
+    return true;
+}
+
 bool Between(std::int32_t v, std::int32_t low, std::int32_t high) { return low <= v && v <= high; }
 
 // The chome before `nChome`, wrapping like the numbers that the reader produces.
@@ -85,6 +94,7 @@ std::int32_t PreviousChome(std::int32_t nChome) {
 void CAddressResolver::ReadAddressNumbers(const std::string& rest) {
     RangeEntry& a = m_rangeWork;
     a = RangeEntry{};
+    m_bFirstNumberBare = false;
     CUnitReader s(rest);
 
     // First number: everything before the first numeral is passed over.
@@ -115,8 +125,10 @@ void CAddressResolver::ReadAddressNumbers(const std::string& rest) {
     } else if (s.Drop(kDash) || s.Drop(kNo)) {
         a.nChome = 0;
         a.nBanchi = b;
+        m_bFirstNumberBare = true;
     } else {
         a.nBanchi = b;
+        m_bFirstNumberBare = true;
         return;
     }
 
@@ -145,6 +157,11 @@ void CAddressResolver::ReadAddressNumbers(const std::string& rest) {
 
 bool CAddressResolver::TestCondition(const std::string& rest) {
     ReadAddressNumbers(rest);
+    // Against a condition of chomes, numbers written without their words begin with the chome,
+    // as people write a chome town's addresses: 「３－５」 is 3丁目5番, 「３」 is 3丁目.
+    if (m_bFirstNumberBare && m_rangeWork.nChome == 0 && NamesChomesOnly(m_ranges)) {
+        m_rangeWork = RangeEntry{m_rangeWork.nBanchi, m_rangeWork.nGo, 0};
+    }
     const RangeEntry& a = m_rangeWork;
     const RangeList& e = m_ranges;
     switch (m_nCondKind) {

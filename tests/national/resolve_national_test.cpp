@@ -86,7 +86,8 @@ TEST(NationalResolve, GeneratedAddressesResolveToTheirRecords) {
         EXPECT_GE(t.nUncovered - t.nUncoveredOwn, 0.99 * t.nUncovered) << form;
     }
     for (const char* form : {"plain", "floor", "words", "numbers", "split-chome", "town-numerals",
-                             "floor-written", "kanji-numbers", "latin", "range-town"}) {
+                             "floor-written", "kanji-numbers", "chome-bare", "latin",
+                             "range-town"}) {
         EXPECT_GT(tallies[form].nCovered, 0) << form;
     }
 }

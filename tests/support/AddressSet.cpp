@@ -476,6 +476,19 @@ private:
             // The same numbers written in kanji: 百九十番地, 三丁目.
             Add("kanji-numbers", town + prefix + DigitsAsKanji(covered), true);
         }
+        if (form == "numbers" && NumbersOnly(item) && sv(covered).ends_with(kChomeNote) &&
+            FirstDigit(covered) == 0) {
+            // A chome written without its word, with a banchi after it: 「３丁目」 as 「３－５」.
+            const std::string bare =
+                covered.substr(0, covered.size() - kChomeNote.size()) + "\x81|\x82T";  // －５
+            Add("chome-bare", town + prefix + bare, true);
+            if (!uncovered.empty() && sv(uncovered).ends_with(kChomeNote) &&
+                !stated.ends_with(kWave)) {
+                Outside("chome-bare",
+                        town + prefix + uncovered.substr(0, uncovered.size() - kChomeNote.size()) +
+                            "\x81|\x82T");
+            }
+        }
     }
 
     // The town written with its numbers or letters otherwise: 北２４条西 for 北二十四条西, 太平十条
@@ -494,7 +507,7 @@ private:
     static const char* Intern(sv form) {
         static constexpr const char* kForms[] = {
             "range-town",    "numbers", "numbers-exclusion",   "numbers-bound",
-            "words-numbers", "quoted",  "municipality-numbers"};
+            "words-numbers", "quoted",  "municipality-numbers", "chome-bare"};
         for (const char* f : kForms) {
             if (form == f) return f;
         }

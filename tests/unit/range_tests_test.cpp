@@ -139,6 +139,34 @@ TEST(RangeTests, TestConditionByKind) {
     }
 }
 
+// Against a condition of chomes alone, numbers written without their words begin with the chome
+// (「北一条西（１～１９丁目）」 and 「北一条西２－５」); anything finer in the condition, or a unit
+// word after the first number, keeps the plain reading.
+TEST(RangeTests, BareNumbersBeginWithTheChomeOfAChomeCondition) {
+    struct Case {
+        std::int32_t kind;
+        RangeList entries;
+        const char* rest;
+        bool fits;
+    };
+    const Case cases[] = {
+        {COND_RANGE, {{1, 0, 0}, {19, 0, 0}}, "２－５", true},
+        {COND_RANGE, {{1, 0, 0}, {19, 0, 0}}, "２", true},
+        {COND_RANGE, {{1, 0, 0}, {19, 0, 0}}, "２０－５", false},
+        {COND_RANGE, {{1, 0, 0}, {19, 0, 0}}, "２－５－７", true},
+        {COND_RANGE, {{1, 0, 0}, {19, 0, 0}}, "５番地", false},
+        {COND_ANY_OF, {{3, 0, 0}}, "３の５", true},
+        {COND_NONE_OF, {{3, 0, 0}}, "３－５", false},
+        {COND_ANY_OF, {{0, 3, 0}}, "３－５", true},
+    };
+    CAddressResolver r;
+    for (const Case& c : cases) {
+        r.m_nCondKind = c.kind;
+        r.m_ranges = c.entries;
+        EXPECT_EQ(r.TestCondition(Sj(c.rest)), c.fits) << c.rest;
+    }
+}
+
 TEST(RangeTests, ChomeRangeWrapsBelowTheSmallestChome) {
     // A chome read from a note can be any 32-bit value; the chome before the smallest wraps to the
     // largest instead of overflowing.

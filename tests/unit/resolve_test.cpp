@@ -140,8 +140,10 @@ const ResolveCase kPrefectureAndMunicipalityCases[] = {
     {"", "||"},
     // A prefecture with a municipality the index lacks.
     {"東京都港区六本木", "東京都||"},
-    // Half-width input is normalised first.
-    {"東京都千代田区丸の内1-1", "東京都千代田区|丸の内１－１|100-0005"},
+    // Half-width input is normalised first; against the town's chome record the first bare
+    // number is the chome.
+    {"東京都千代田区丸の内1-1", "東京都千代田区|丸の内１－１|100-6590"},
+    {"東京都千代田区丸の内2-1", "東京都千代田区|丸の内２－１|100-0005"},
     {"東京都千代田区ﾏﾙﾉｳﾁ", "東京都千代田区|マルノウチ|100-0000"},
 };
 
