@@ -125,3 +125,47 @@ BENCHMARK(BM_LookupDerivePrefixTable)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+namespace {
+
+// Decoding records lazily or all at once: a fresh image (the benchmark's own control is kept
+// apart by opening a copy of the files) opened and then every run decoded, against opened and one
+// code looked up.
+const std::string& ImageCopy() {
+    static const std::string prefix = [] {
+        const std::string from = BenchDictionary();
+        const std::string base = from.substr(0, from.size() - 4);
+        const std::string to = std::string(TAVESK_BINARY_DIR) + "/bench-image-copy";
+        for (const char* ext : {".idx", ".dat"}) {
+            std::ifstream in(base + ext, std::ios::binary);
+            std::ofstream out(to + ext, std::ios::binary);
+            out << in.rdbuf();
+        }
+        return to;
+    }();
+    return prefix;
+}
+
+void BM_ImageOpenAndDecodeEveryRun(benchmark::State& state) {
+    if (!Ready(state)) return;
+    for (auto _ : state) {
+        auto ctrl = std::make_unique<CTaveskCtrl>();
+        ctrl->Initialize(ImageCopy() + ".idx");
+        int records = 0;
+        for (int j = 0; j < ctrl->m_header.m_wIndex2Used; ++j) records += ctrl->LoadDetails(j);
+        benchmark::DoNotOptimize(records);
+    }
+}
+BENCHMARK(BM_ImageOpenAndDecodeEveryRun)->Unit(benchmark::kMillisecond);
+
+void BM_ImageOpenAndLookUpOneCode(benchmark::State& state) {
+    if (!Ready(state)) return;
+    for (auto _ : state) {
+        auto ctrl = std::make_unique<CTaveskCtrl>();
+        ctrl->Initialize(ImageCopy() + ".idx");
+        benchmark::DoNotOptimize(ctrl->GetAddress("1000005"));
+    }
+}
+BENCHMARK(BM_ImageOpenAndLookUpOneCode)->Unit(benchmark::kMillisecond);
+
+}  // namespace
