@@ -222,7 +222,7 @@ public:
           m_lines(lines),
           m_csv(csv),
           m_out(out),
-          m_slots(4 * settings.nJobs + 2),
+          m_slots(3 * settings.nJobs + 2),
           m_opened(settings.nJobs) {}
 
     BatchOutcome Run() {
