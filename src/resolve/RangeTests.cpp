@@ -73,11 +73,11 @@ bool AtMost(const RangeEntry& a, const RangeEntry& e) {
     return a.nGo <= e.nGo;
 }
 
-// Does the condition name chomes and nothing finer (「１～１８丁目」, 「３丁目」)?
-bool NamesChomesOnly(const RangeList& e) {
+// Does every entry of the condition begin with a chome (「１～１８丁目」, 「５丁目１番地」)?
+bool LedByChomes(const RangeList& e) {
     if (e.empty()) return false;
     for (const RangeEntry& entry : e) {
-        if (entry.nChome == 0 || entry.nBanchi != 0 || entry.nGo != 0) return false;
+        if (entry.nChome == 0) return false;
     }
     return true;
 }
@@ -157,9 +157,9 @@ void CAddressResolver::ReadAddressNumbers(const std::string& rest) {
 
 bool CAddressResolver::TestCondition(const std::string& rest) {
     ReadAddressNumbers(rest);
-    // Against a condition of chomes, numbers written without their words begin with the chome,
-    // as people write a chome town's addresses: 「３－５」 is 3丁目5番, 「３」 is 3丁目.
-    if (m_bFirstNumberBare && m_rangeWork.nChome == 0 && NamesChomesOnly(m_ranges)) {
+    // Against a condition led by chomes, numbers written without their words begin with the
+    // chome, as people write a chome town's addresses: 「３－５」 is 3丁目5番, 「３」 is 3丁目.
+    if (m_bFirstNumberBare && m_rangeWork.nChome == 0 && LedByChomes(m_ranges)) {
         m_rangeWork = RangeEntry{m_rangeWork.nBanchi, m_rangeWork.nGo, 0};
     }
     const RangeEntry& a = m_rangeWork;

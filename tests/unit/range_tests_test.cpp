@@ -139,9 +139,9 @@ TEST(RangeTests, TestConditionByKind) {
     }
 }
 
-// Against a condition of chomes alone, numbers written without their words begin with the chome
-// (「北一条西（１～１９丁目）」 and 「北一条西２－５」); anything finer in the condition, or a unit
-// word after the first number, keeps the plain reading.
+// Against a condition led by chomes, numbers written without their words begin with the chome
+// (「北一条西（１～１９丁目）」 and 「北一条西２－５」, 「八幡（５丁目１番地）」 and 「八幡５－１」);
+// a condition without chomes, or a unit word after the first number, keeps the plain reading.
 TEST(RangeTests, BareNumbersBeginWithTheChomeOfAChomeCondition) {
     struct Case {
         std::int32_t kind;
@@ -158,6 +158,10 @@ TEST(RangeTests, BareNumbersBeginWithTheChomeOfAChomeCondition) {
         {COND_ANY_OF, {{3, 0, 0}}, "３の５", true},
         {COND_NONE_OF, {{3, 0, 0}}, "３－５", false},
         {COND_ANY_OF, {{0, 3, 0}}, "３－５", true},
+        {COND_ANY_OF, {{5, 1, 0}}, "５－１", true},
+        {COND_ANY_OF, {{5, 1, 0}}, "５", false},
+        {COND_RANGE, {{1, 1, 0}, {1, 77, 0}}, "１－４６", true},
+        {COND_RANGE, {{1, 1, 0}, {1, 77, 0}}, "２－４６", false},
     };
     CAddressResolver r;
     for (const Case& c : cases) {
