@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -200,4 +201,13 @@ private:
     const CDictionaryStore* m_pTownIndexStore = nullptr;
     std::uint32_t m_dwTownIndexGeneration = 0;
     std::vector<int> m_aExamined;
+
+    // The shared index of the run being ranked (null without an image) and that run's records,
+    // whose notes it keeps read.
+    const CTownIndex* m_pRunIndex = nullptr;
+    std::span<const CDetail> m_runDetails;
+    // The groups of `cond`, a record's note or range town: those kept by the run's index when it
+    // has them, else read into `read`.
+    const std::vector<CNoteGroup>& NoteGroupsOf(const std::string& cond, const CDetail& record,
+                                                std::vector<CNoteGroup>& read) const;
 };

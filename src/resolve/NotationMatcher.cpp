@@ -1,6 +1,7 @@
 // Town-name notation matching: does the rest of an address fall under a town record's note (or a
 // town name that holds a range)? The note is read as groups of a place word and the numbers that
 // apply after it (resolve/NoteGroups.h); the group that covers most of the rest and fits decides.
+#include <functional>
 #include <string_view>
 
 #include "resolve/AddressResolver.h"
@@ -28,7 +29,8 @@ bool CAddressResolver::MatchNotation(const std::string& cond, const std::string&
     m_bNumberDecided = false;
     m_nWordCovered = 0;
     m_bWordExact = true;
-    const std::vector<CNoteGroup> groups = ReadNoteGroups(cond);
+    std::vector<CNoteGroup> read;
+    const std::vector<CNoteGroup>& groups = NoteGroupsOf(cond, record, read);
     if (rest.empty() && !groups.empty() && !groups.front().strWord.empty())
         m_strMatchCode = FormatPostCode(record.m_strCode);
     bool found = false;
@@ -72,6 +74,21 @@ bool CAddressResolver::MatchNotation(const std::string& cond, const std::string&
         m_bWordExact = exact;
     }
     return found;
+}
+
+const std::vector<CNoteGroup>& CAddressResolver::NoteGroupsOf(const std::string& cond,
+                                                              const CDetail& record,
+                                                              std::vector<CNoteGroup>& read) const {
+    const bool bNote = &cond == &record.m_strNote, bTown = &cond == &record.m_strTown;
+    if (m_pRunIndex && (bNote || bTown)) {
+        const auto less = std::less<const CDetail*>();
+        const CDetail* first = m_runDetails.data();
+        if (!less(&record, first) && less(&record, first + m_runDetails.size())) {
+            return m_pRunIndex->NoteGroups(static_cast<int>(&record - first), bTown, cond);
+        }
+    }
+    read = ReadNoteGroups(cond);
+    return read;
 }
 
 bool CAddressResolver::NumbersHold(const CNoteNumbers& numbers, const std::string& rest) {

@@ -2,6 +2,7 @@
 // ranking that chooses among them.
 #include "resolve/TownChoice.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/MbString.h"
@@ -97,13 +98,24 @@ const CImageTownIndexes* CAddressResolver::TownIndexesFor(const CDictionaryStore
 CTownCandidate CAddressResolver::ChooseTownIn(CDictionaryStore& dic, int j,
                                               const std::string& rest) {
     const int count = dic.LoadDetails(j);
-    const int cls = FirstCharClass(rest);
-    if (cls == kAnyClass) return ChooseTown(dic, count, rest);
     const CImageTownIndexes* indexes = TownIndexesFor(dic);
-    if (!indexes || j < 0 || j >= kMunicipalityCapacity) return ChooseTown(dic, count, rest);
-    m_aExamined.clear();
-    indexes->For(dic, j, count).RecordsFor(cls, m_aExamined);
-    return ChooseAmong(dic, m_aExamined.data(), m_aExamined.size(), rest);
+    m_pRunIndex =
+        indexes && j >= 0 && j < kMunicipalityCapacity ? &indexes->For(dic, j, count) : nullptr;
+    m_runDetails = dic.m_details.first(
+        m_pRunIndex ? std::min(static_cast<std::size_t>(count), dic.m_details.size()) : 0);
+    const int cls = FirstCharClass(rest);
+    CTownCandidate best;
+    if (cls == kAnyClass || !m_pRunIndex) {
+        best = ChooseTown(dic, count, rest);
+    } else {
+        m_aExamined.clear();
+        m_pRunIndex->RecordsFor(cls, m_aExamined);
+        best = ChooseAmong(dic, m_aExamined.data(), m_aExamined.size(), rest);
+    }
+    // The run's notes are kept only while it is ranked: the image may go with the next dictionary.
+    m_pRunIndex = nullptr;
+    m_runDetails = {};
+    return best;
 }
 
 CTownCandidate CAddressResolver::ChooseTown(CDictionaryStore& dic, int count,

@@ -9,9 +9,14 @@
 // The index is built for the run of records read last and rebuilt when the run changes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "resolve/NoteGroups.h"
 
 // The class of the first character of `text`: records and rests of one class may agree.
 // kAnyClass when the text begins with 「大字」 or a single byte (nothing can be refused);
@@ -25,12 +30,22 @@ class CDetail;
 
 class CTownIndex {
 public:
+    CTownIndex() = default;
+    CTownIndex(const CTownIndex&) = delete;
+    CTownIndex& operator=(const CTownIndex&) = delete;
+    ~CTownIndex();
+
     // True when the index describes entry j of the store's current dictionary.
     bool Describes(const CDictionaryStore& dic, int j) const;
     void Build(const CDictionaryStore& dic, int j, int count);
 
     // Appends to `out`, in file order, the records that may fit a rest of class `cls`.
     void RecordsFor(int cls, std::vector<int>& out) const;
+
+    // The groups of record k's note (bTown: of its town name, a range), `text`, read the first
+    // time any thread asks and kept with the index: a note is read once per image, not once per
+    // address. Thread-safe; the first reader to publish wins.
+    const std::vector<CNoteGroup>& NoteGroups(int k, bool bTown, std::string_view text) const;
 
 private:
     const CDictionaryStore* m_pStore = nullptr;
@@ -39,6 +54,8 @@ private:
     int m_nCount = 0;
     std::vector<int> m_aAlways;                   // looked at for every rest
     std::vector<std::pair<int, int>> m_aByClass;  // (class, record), sorted
+    // Two slots a record, its note's groups and its town's, owned by the index once published.
+    std::unique_ptr<std::atomic<const std::vector<CNoteGroup>*>[]> m_apNoteGroups;
 };
 
 // A town name that holds 「～」 is itself a condition. Dictionary text is double-byte, so the
