@@ -57,6 +57,7 @@ struct CBuildingMatch {
 // What a run of records with one town name makes of the rest, worked out once per run.
 struct CTownFacts {
     const std::string* pTown = nullptr;
+    int nTown = -1;               // its first record in the run's index; -1 without one
     bool bRange = false;          // the town name is itself a condition
     NameMatch match;              // how the town name stands at the start of the rest
     std::size_t nEnd = 0;         // where the rest after the town begins

@@ -139,9 +139,11 @@ CTownCandidate CAddressResolver::ChooseAmong(CDictionaryStore& dic, const int* r
     for (std::size_t i = 0; i < n; ++i) {
         const CDetail& record = dic.m_details[records[i]];
         // Runs of records share their town name (a building's floors): compare it once per run.
-        if (!facts.pTown || *facts.pTown != record.m_strTown) {
+        const int town = m_pRunIndex ? m_pRunIndex->TownOf(records[i]) : -1;
+        if (!facts.pTown || (town >= 0 ? town != facts.nTown : *facts.pTown != record.m_strTown)) {
             facts = CTownFacts{};
             facts.pTown = &record.m_strTown;
+            facts.nTown = town;
             facts.bRange = IsRangeTown(record.m_strTown);
             if (!record.m_strTown.empty()) facts.match = MatchNameAtStart(rest, record.m_strTown);
             facts.nEnd = facts.match.nTextBytes;

@@ -1,6 +1,7 @@
 #include "resolve/TownIndex.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "dictionary/DictionaryStore.h"
 #include "text/NumeralUnits.h"
@@ -107,8 +108,11 @@ void CTownIndex::Build(const CDictionaryStore& dic, int j, int count) {
     m_nCount = count;
     m_aAlways.clear();
     m_aByClass.clear();
+    m_aTownOf.assign(count, 0);
+    std::unordered_map<std::string_view, int> firstOfTown;
     for (int k = 0; k < count; ++k) {
         const CDetail& record = dic.m_details[k];
+        m_aTownOf[k] = firstOfTown.emplace(record.m_strTown, k).first->second;
         if (AlwaysExamined(record)) {
             m_aAlways.push_back(k);
             continue;

@@ -42,6 +42,10 @@ public:
     // Appends to `out`, in file order, the records that may fit a rest of class `cls`.
     void RecordsFor(int cls, std::vector<int>& out) const;
 
+    // The first record of the run whose town name is record k's: records share a name exactly
+    // when they share this.
+    int TownOf(int k) const { return m_aTownOf[k]; }
+
     // The groups of record k's note (bTown: of its town name, a range), `text`, read the first
     // time any thread asks and kept with the index: a note is read once per image, not once per
     // address. Thread-safe; the first reader to publish wins.
@@ -54,6 +58,7 @@ private:
     int m_nCount = 0;
     std::vector<int> m_aAlways;                   // looked at for every rest
     std::vector<std::pair<int, int>> m_aByClass;  // (class, record), sorted
+    std::vector<int> m_aTownOf;                   // see TownOf
     // Two slots a record, its note's groups and its town's, owned by the index once published.
     std::unique_ptr<std::atomic<const std::vector<CNoteGroup>*>[]> m_apNoteGroups;
 };
