@@ -58,6 +58,7 @@ struct CBuildingMatch {
 struct CTownFacts {
     const std::string* pTown = nullptr;
     int nTown = -1;               // its first record in the run's index; -1 without one
+    int nRestClass = kAnyClass;   // FirstCharClass of the rest
     bool bRange = false;          // the town name is itself a condition
     NameMatch match;              // how the town name stands at the start of the rest
     std::size_t nEnd = 0;         // where the rest after the town begins

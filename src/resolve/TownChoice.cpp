@@ -80,6 +80,23 @@ bool Contains(std::string_view text, std::string_view word) {
            MbFind(text, word) != std::string_view::npos;
 }
 
+// Whether `name` can begin a rest of class `restClass` at all: the name comparison fails at the
+// first character unless the classes agree (resolve/TownIndex.h). Saves comparing the note of a
+// record that the index brought in for its town.
+bool MayBegin(int restClass, std::string_view name) {
+    if (restClass == kAnyClass) return true;
+    const int nameClass = FirstCharClass(name);
+    return nameClass == restClass || nameClass == kAnyClass;
+}
+
+// MatchBuildingLater finds nothing unless the town and the rest share their first two characters
+// and the town has two more.
+bool MayHoldBuildingLater(std::string_view town, std::string_view rest) {
+    constexpr std::size_t kTwoChars = 4;
+    return town.size() >= 2 * kTwoChars && rest.size() >= kTwoChars &&
+           town.substr(0, kTwoChars) == rest.substr(0, kTwoChars);
+}
+
 }  // namespace
 
 const CImageTownIndexes* CAddressResolver::TownIndexesFor(const CDictionaryStore& dic) {
@@ -135,6 +152,7 @@ CTownCandidate CAddressResolver::ChooseAmong(CDictionaryStore& dic, const int* r
                                              std::size_t n, const std::string& rest) {
     CTownCandidate best;
     bool bCatchAllSeen = false;
+    const int restClass = FirstCharClass(rest);
     CTownFacts facts;
     for (std::size_t i = 0; i < n; ++i) {
         const CDetail& record = dic.m_details[records[i]];
@@ -144,6 +162,7 @@ CTownCandidate CAddressResolver::ChooseAmong(CDictionaryStore& dic, const int* r
             facts = CTownFacts{};
             facts.pTown = &record.m_strTown;
             facts.nTown = town;
+            facts.nRestClass = restClass;
             facts.bRange = IsRangeTown(record.m_strTown);
             if (!record.m_strTown.empty()) facts.match = MatchNameAtStart(rest, record.m_strTown);
             facts.nEnd = facts.match.nTextBytes;
@@ -187,7 +206,7 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         }
         return c;
     }
-    if (!facts.match && !facts.bBuildingTried &&
+    if (!facts.match && !facts.bBuildingTried && MayHoldBuildingLater(town, rest) &&
         (note == kWholeBuilding || ReadFloorNote(note) != 0)) {
         // A building written after the house numbers: 「赤坂５－２－２０赤坂Ｂｉｚタワー１Ｆ」.
         facts.bBuildingTried = true;
@@ -200,7 +219,8 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
     const NameMatch& townMatch = facts.match;
     const std::size_t townEnd = facts.nEnd;  // where the rest after the town begins
     if (!townMatch) {
-        if (MatchNameAtStart(rest, note)) c.fit = FIT_NOTE_BEGINS;
+        if (MayBegin(facts.nRestClass, note) && MatchNameAtStart(rest, note))
+            c.fit = FIT_NOTE_BEGINS;
         return c;
     }
     c.nTownCovered = townMatch.nTextBytes;

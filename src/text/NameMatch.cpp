@@ -1,6 +1,7 @@
 #include "text/NameMatch.h"
 
 #include <array>
+#include <bitset>
 
 #include "text/AddressCompare.h"
 #include "text/NumeralUnits.h"
@@ -37,7 +38,7 @@ std::size_t RunEnd(std::string_view text, std::size_t pos) {
 }
 
 // Units that can agree with a unit other than themselves and other than a letter's other case.
-bool MayStandForAnother(int unit) {
+bool ComputeMayStandForAnother(int unit) {
     switch (unit) {
         case 0x8396:  // ヶ
         case 0x8350:  // ケ
@@ -52,6 +53,17 @@ bool MayStandForAnother(int unit) {
                    (FullWidthDigitValue(unit) >= 0 || KanjiDigitValue(unit) >= 0 ||
                     KanjiUnitValue(unit) != 0);
     }
+}
+
+// The same for every double-byte unit, worked out once: it is asked at every unit where a name and
+// an address part differ.
+bool MayStandForAnother(int unit) {
+    static const std::bitset<0x10000> kMay = [] {
+        std::bitset<0x10000> may;
+        for (int u = 0; u < 0x10000; ++u) may[u] = ComputeMayStandForAnother(u);
+        return may;
+    }();
+    return unit >= 0 && unit < 0x10000 ? kMay[unit] : ComputeMayStandForAnother(unit);
 }
 
 bool UnitsAgree(std::string_view name, std::size_t n, std::string_view text, std::size_t t) {
