@@ -21,6 +21,9 @@ if [[ ${1:-} == --wine-steps ]]; then
     results=$build64/wine-results
     rm -rf "$results"
     trap 'wineserver -k || true' EXIT
+    # Name the step that failed: most of them print nothing of their own.
+    set -E
+    trap 'echo "test-windows: failed (status $?) at line $LINENO: $BASH_COMMAND" >&2' ERR
 
     step() { echo "-- $*" >&2; }
     # Wine's programs write CRLF; a hung dialog would stop the run, so every step has a time limit.
@@ -85,8 +88,17 @@ if [[ ${1:-} == --wine-steps ]]; then
         step "test container ($bits-bit), $*"
         run_bits "$tests" "$@"
     }
-    register() { run_bits regsvr32 /s "$ocx"; }
-    unregister() { run_bits regsvr32 /s /u "$ocx"; }
+    # Under Wine a registration right after the other bitness's script host has failed once in a
+    # run, silently, and passed when run again: one retry, reported, keeps that from failing the
+    # run, while a registration that really fails still fails twice.
+    regsvr32() {
+        run_bits regsvr32 "$@" && return
+        echo "test-windows: regsvr32 $* ($bits-bit) failed once; retrying" >&2
+        sleep 2
+        run_bits regsvr32 "$@"
+    }
+    register() { regsvr32 /s "$ocx"; }
+    unregister() { regsvr32 /s /u "$ocx"; }
     # One build on its own: the container before registration, registration twice with the same
     # entries, the container and both script hosts, unregistration twice, the container after.
     alone() {
