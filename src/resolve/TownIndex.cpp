@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "dictionary/DictionaryStore.h"
+#include "text/AddressCompare.h"
 #include "text/NumeralUnits.h"
 #include "text/ScanWords.h"
 #include "text/VariantFolds.h"
@@ -14,20 +15,8 @@ constexpr std::string_view kOaza = "\x91\xE5\x8E\x9A";  // 大字
 constexpr int kNumeralClass = 0x10000;  // every numeral may agree with every other by value
 
 int UnitClass(int unit) {
-    switch (unit) {
-        case 0x8396:  // ヶ
-        case 0x8350:  // ケ
-        case 0x8395:  // ヵ
-        case 0x834A:  // カ
-        case 0x82AA:  // が
-            return 0x8350;
-        case 0x836D:        // ノ
-            return 0x82CC;  // の
-        default:
-            break;
-    }
     if (unit >= 0x8281 && unit <= 0x829A) return unit - 0x8281 + 0x8260;  // ａ..ｚ as Ａ..Ｚ
-    return unit;
+    return NameUnitClass(unit);
 }
 
 }  // namespace

@@ -87,6 +87,20 @@ bool NumbersAgree(std::string_view pattern, std::string_view subject, std::size_
 
 }  // namespace
 
+int NameUnitClass(int unit) {
+    for (int member : kKanaClass) {
+        if (member == unit) return kKanaClass[1];
+    }
+    for (int member : kParticleClass) {
+        if (member == unit) return kParticleClass[0];
+    }
+    return unit;
+}
+
+bool HasNameUnitPeers(int unit) {
+    return NameUnitClass(unit) != unit || unit == kKanaClass[1] || unit == kParticleClass[0];
+}
+
 int MatchAddressName(std::string_view subject, std::string_view pattern) {
     if (pattern.empty()) return 0;
     if (subject.starts_with(kOazaPrefix)) subject.remove_prefix(kOazaPrefix.size());

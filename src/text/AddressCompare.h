@@ -14,3 +14,9 @@
 // beginning of `subject`; otherwise the pattern bytes consumed, 2 per unit (its length, rounded up
 // to even). A 「大字」 skipped on the subject is not counted.
 int MatchAddressName(std::string_view subject, std::string_view pattern);
+
+// The class of units that stand for one another in names: ヶ ケ ヵ カ が answer ケ, の ノ answer
+// の, any other unit itself.
+int NameUnitClass(int unit);
+// Does the unit stand for a unit other than itself in names (one of ヶ ケ ヵ カ が の ノ)?
+bool HasNameUnitPeers(int unit);

@@ -39,20 +39,8 @@ std::size_t RunEnd(std::string_view text, std::size_t pos) {
 
 // Units that can agree with a unit other than themselves and other than a letter's other case.
 bool ComputeMayStandForAnother(int unit) {
-    switch (unit) {
-        case 0x8396:  // ヶ
-        case 0x8350:  // ケ
-        case 0x8395:  // ヵ
-        case 0x834A:  // カ
-        case 0x82AA:  // が
-        case 0x82CC:  // の
-        case 0x836D:  // ノ
-            return true;
-        default:
-            return TakesPartInFold(unit) ||
-                   (FullWidthDigitValue(unit) >= 0 || KanjiDigitValue(unit) >= 0 ||
-                    KanjiUnitValue(unit) != 0);
-    }
+    return HasNameUnitPeers(unit) || TakesPartInFold(unit) || FullWidthDigitValue(unit) >= 0 ||
+           KanjiDigitValue(unit) >= 0 || KanjiUnitValue(unit) != 0;
 }
 
 // The same for every double-byte unit, worked out once: it is asked at every unit where a name and
