@@ -1,14 +1,17 @@
-// One dictionary held in memory: its index, the bytes stored after the index, and the whole data
-// file read once when the dictionary is opened. The town records of a municipality are decoded
-// from those bytes the first time any thread asks for them and kept for the image's life.
+// One dictionary held in memory: its index, the bytes stored after the index, and the town
+// records of each municipality, read from the data file and decoded the first time any thread
+// asks for them, then kept for the image's life. A process that answers one postal code reads
+// only the runs that code needs.
 //
 // An image never changes once made. Every store of the process that opens the same two files
 // (the same file identities: device, file number, size, write and change times) shares one image,
 // which goes when the last of them lets go; a rebuilt or replaced file is another image. Threads
 // read it without locks except at the first decoding of a run and at making derived tables.
 //
-// Because the data file is read whole at opening, a file truncated, replaced or unreadable later
-// changes no answer: the image keeps what was read.
+// The image keeps the data file open, so a file removed or replaced after opening (as the
+// dictionary builder replaces one, by renaming) changes no answer. A file cut short in place
+// changes no run already read; a run read after the cut raises CFileException, as a file cut
+// before opening does.
 #pragma once
 
 #include <atomic>
@@ -26,7 +29,8 @@
 #include "platform/ByteBuffer.h"
 #include "platform/File.h"
 
-// The largest data file an image reads; a dictionary is about 2 MB.
+// The largest data file an image opens (a dictionary's is about 2 MB), which bounds what a damaged
+// string length can make it allocate.
 constexpr std::uint64_t kMaxDataFileSize = 256u << 20;
 
 class CDictionaryImage {
@@ -38,25 +42,23 @@ public:
     };
 
     // The process's image of the files `key` names: the one some store already holds, else a new
-    // one made from `header`, `extra` and the whole of `dataFile` (read here, then kept open, so
-    // that writers that honour its lock stay out as long as the image lives). Raises
-    // CFileException when the data file cannot be read or is larger than kMaxDataFileSize.
+    // one made from `header`, `extra` and `dataFile` (kept open, so that writers that honour its
+    // lock stay out as long as the image lives). Raises CFileException when the data file's size
+    // cannot be read or is larger than kMaxDataFileSize.
     static std::shared_ptr<const CDictionaryImage> Acquire(const CKey& key, const CHeader& header,
                                                            CByteBuffer extra,
                                                            std::unique_ptr<CFile> dataFile);
 
-    CDictionaryImage(const CHeader& header, CByteBuffer extra, CByteBuffer data,
-                     std::unique_ptr<CFile> dataFile);
+    CDictionaryImage(const CHeader& header, CByteBuffer extra, std::unique_ptr<CFile> dataFile);
     CDictionaryImage(const CDictionaryImage&) = delete;
     CDictionaryImage& operator=(const CDictionaryImage&) = delete;
 
     const CHeader& Header() const { return *m_pHeader; }
     std::string_view IndexExtra() const { return m_indexExtra.View(); }
-    std::string_view DataBytes() const { return m_data.View(); }
 
     // The town records of municipality entry j in file order (at most 2000; none for an entry
-    // out of range). Raises CFileException when they run past the end of the data read at opening,
-    // as reading the file would have; nothing is kept then, so every later call raises again.
+    // out of range). Raises CFileException when they cannot be read or run past the end of the
+    // file; nothing is kept then, so every later call raises again.
     std::span<const CDetail> Run(int j) const;
 
     // A table that a layer above derives from this image (the lookup's prefix table and code
@@ -75,12 +77,13 @@ public:
 
 private:
     std::vector<CDetail> DecodeRun(int j) const;
+    std::size_t RunWindow(std::uint32_t offset) const;
 
     std::unique_ptr<const CHeader> m_pHeader;
     CByteBuffer m_indexExtra;
-    CByteBuffer m_data;
-    std::string m_strDataPath;  // for the messages of read errors
     std::unique_ptr<CFile> m_pDataFile;
+    std::uint64_t m_qwDataLength = 0;        // as opened
+    std::vector<std::uint32_t> m_runStarts;  // the runs' offsets, ascending, for read sizes
 
     mutable std::mutex m_runMutex;
     mutable std::vector<std::unique_ptr<const std::vector<CDetail>>> m_runs;  // under m_runMutex

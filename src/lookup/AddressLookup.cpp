@@ -150,16 +150,21 @@ void VisitCodeRecords(CDictionaryStore& store, const CImagePrefixTable& table,
     });
 }
 
-// GetAddress's answer from one record found through prefecture and municipality names.
+// Appends GetAddress's answer from one record found through prefecture and municipality names.
+void AppendAddress(std::string& out, const std::string& prefecture,
+                   const std::string& municipality, const CDetail& detail) {
+    out.append(prefecture).append(municipality).append(detail.m_strTown);
+    if (!detail.m_strNote.empty()) {
+        out.append(kNoteOpen).append(detail.m_strNote).append(kNoteClose);
+    }
+}
+
 std::string ComposeAddress(const std::string& prefecture, const std::string& municipality,
                            const CDetail& detail) {
     std::string result;
     result.reserve(prefecture.size() + municipality.size() + detail.m_strTown.size() +
                    (detail.m_strNote.empty() ? 0 : detail.m_strNote.size() + 4));
-    result.append(prefecture).append(municipality).append(detail.m_strTown);
-    if (!detail.m_strNote.empty()) {
-        result.append(kNoteOpen).append(detail.m_strNote).append(kNoteClose);
-    }
+    AppendAddress(result, prefecture, municipality, detail);
     return result;
 }
 
@@ -285,7 +290,7 @@ const CCodeIndex* CAddressLookup::CodeIndexFor(CDictionaryStore& store) {
     const CDictionaryImage* image = store.Image();
     const CImagePrefixTable& table = PrefixTableFor(store);
     m_pCodeIndex = image ? &image->Derived<CCodeIndex>([image, &table] {
-        return std::make_shared<const CCodeIndex>(*image, table, ComposeAddress);
+        return std::make_shared<const CCodeIndex>(*image, table, AppendAddress);
     })
                          : nullptr;
     m_pCodeIndexStore = &store;

@@ -1,18 +1,22 @@
 #include "lookup/CodeIndex.h"
 
+#include <algorithm>
+
 #include "platform/Errors.h"
 #include "platform/MbString.h"
 
 namespace {
 
-// The first record of a code: its prefecture entry, municipality entry and place in the run.
+// The first record of a code: its place in the block, prefecture entry, municipality entry and
+// place in the run.
 struct CFirst {
-    int i = -1;
-    int j = -1;
-    int k = -1;
+    int r;
+    int i;
+    int j;
+    int k;
 };
 
-// Set bits below `bit` of a word (no popcount instruction is assumed).
+// Set bits below `bit` of a word, or all of them for 0 (no popcount instruction is assumed).
 std::uint32_t BitsBelow(std::uint32_t bits, std::uint32_t bit) {
     std::uint32_t v = bits & (bit - 1);
     v = v - ((v >> 1) & 0x55555555u);
@@ -60,7 +64,11 @@ const CCodeIndex::CBlock* CCodeIndex::BlockFor(int n) const {
 
 std::unique_ptr<CCodeIndex::CBlock> CCodeIndex::BuildBlock(int n) const {
     const CHeader& header = m_image.Header();
-    std::vector<CFirst> firsts(kCodesPerBlock);
+    auto block = std::make_unique<CBlock>();
+    // The words' bits mark the codes found so far; only those codes are visited afterwards, so a
+    // block costs what its records cost, not its 10,000 codes.
+    std::vector<CFirst> firsts;
+    const std::vector<std::uint64_t> holders = m_table.HolderKeys(n);
     ForEachListedName(m_table.Entry(n), [&](std::string_view name) {
         int i = -1, j = -1;
         if (!FindListedMunicipality(header, name, i, j)) return true;
@@ -68,26 +76,33 @@ std::unique_ptr<CCodeIndex::CBlock> CCodeIndex::BuildBlock(int n) const {
         for (int k = 0; k < static_cast<int>(run.size()); ++k) {
             const std::int32_t code = AllDigitCode(run[k].m_strCode);
             if (code < 0 || code / kCodesPerBlock != n) continue;
-            CFirst& first = firsts[static_cast<std::size_t>(code % kCodesPerBlock)];
-            if (first.j >= 0 || !m_table.MayHold(j, run[k].m_strCode)) continue;
-            first = {i, j, k};
+            const int r = code % kCodesPerBlock;
+            std::uint32_t& bits = block->aWords[static_cast<std::size_t>(r >> 5)].dwBits;
+            const std::uint32_t bit = 1u << (r & 31);
+            if ((bits & bit) ||
+                !std::binary_search(holders.begin(), holders.end(), HolderKey(code, j))) {
+                continue;
+            }
+            bits |= bit;
+            firsts.push_back({r, i, j, k});
         }
         return true;
     });
-    auto block = std::make_unique<CBlock>();
-    for (int r = 0; r < kCodesPerBlock; ++r) {
-        CWord& word = block->aWords[static_cast<std::size_t>(r >> 5)];
-        if ((r & 31) == 0) word.dwRank = static_cast<std::uint32_t>(block->aStarts.size());
-        const CFirst& first = firsts[static_cast<std::size_t>(r)];
-        if (first.j < 0) continue;
-        word.dwBits |= 1u << (r & 31);
+    std::sort(firsts.begin(), firsts.end(),
+              [](const CFirst& a, const CFirst& b) { return a.r < b.r; });
+    std::uint32_t rank = 0;
+    for (CWord& word : block->aWords) {
+        word.dwRank = rank;
+        rank += BitsBelow(word.dwBits, 0);
+    }
+    block->aStarts.reserve(firsts.size() + 1);
+    for (const CFirst& first : firsts) {
         block->aStarts.push_back(static_cast<std::uint32_t>(block->strTexts.size()));
-        block->strTexts +=
-            m_compose(header.m_aIndex1[first.i].m_strName, header.m_aIndex2[first.j].m_strName,
-                      m_image.Run(first.j)[static_cast<std::size_t>(first.k)]);
+        m_compose(block->strTexts, header.m_aIndex1[first.i].m_strName,
+                  header.m_aIndex2[first.j].m_strName,
+                  m_image.Run(first.j)[static_cast<std::size_t>(first.k)]);
     }
     block->aStarts.push_back(static_cast<std::uint32_t>(block->strTexts.size()));
-    block->aStarts.shrink_to_fit();
     block->strTexts.shrink_to_fit();
     return block;
 }

@@ -38,9 +38,9 @@ void ForEachListedName(std::string_view list, F&& f);
 class CCodeIndex {
 public:
     enum EFound { kFound, kNotFound, kNotIndexed };
-    // GetAddress's answer from one record found through prefecture and municipality names.
-    using Compose = std::string (*)(const std::string& prefecture, const std::string& municipality,
-                                    const CDetail& record);
+    // Appends GetAddress's answer from one record found through prefecture and municipality names.
+    using Compose = void (*)(std::string& out, const std::string& prefecture,
+                             const std::string& municipality, const CDetail& record);
 
     CCodeIndex(const CDictionaryImage& image, const CImagePrefixTable& table, Compose compose);
 

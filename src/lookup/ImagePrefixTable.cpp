@@ -43,10 +43,20 @@ std::string_view CImagePrefixTable::Entry(int n) const {
 
 bool CImagePrefixTable::MayHold(int j, std::string_view code) const {
     const std::int32_t number = AllDigitCode(code);
-    if (number < 0) return true;
+    return number < 0 || MayHoldNumber(j, number);
+}
+
+bool CImagePrefixTable::MayHoldNumber(int j, std::int32_t number) const {
     const int n = number / 10000;
     if (m_bHasStored && !m_pDerived.load(std::memory_order_acquire) && StoredBlockSound(n)) {
         return m_stored.MayHold(n, j, number);
     }
-    return DerivedTable().MayHold(j, code);
+    return DerivedTable().MayHoldNumber(j, number);
+}
+
+std::vector<std::uint64_t> CImagePrefixTable::HolderKeys(int n) const {
+    if (m_bHasStored && !m_pDerived.load(std::memory_order_acquire) && StoredBlockSound(n)) {
+        return m_stored.HolderKeys(n);
+    }
+    return DerivedTable().HolderKeys(n);
 }

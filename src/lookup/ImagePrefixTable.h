@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "dictionary/DictionaryImage.h"
 #include "lookup/PrefixTable.h"
@@ -25,6 +26,10 @@ public:
     // False only when municipality entry j holds no record with `code`; true for a code that is
     // not seven ASCII digits. Raises like Entry.
     bool MayHold(int j, std::string_view code) const;
+    // The same for the number of a code of seven ASCII digits.
+    bool MayHoldNumber(int j, std::int32_t number) const;
+    // The holders of the codes of entry n as HolderKey values, ascending. Raises like Entry.
+    std::vector<std::uint64_t> HolderKeys(int n) const;
     // Whether the answers come from the stored table.
     bool IsStored() const { return m_bHasStored && !m_pDerived.load(std::memory_order_acquire); }
 

@@ -142,11 +142,11 @@ std::uint32_t HolderEntry(std::string_view holder) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(holder[4])) << 8;
 }
 
+}  // namespace
+
 std::uint64_t HolderKey(std::int32_t code, int j) {
     return static_cast<std::uint64_t>(code) << kHolderShift | static_cast<std::uint64_t>(j);
 }
-
-}  // namespace
 
 std::int32_t AllDigitCode(std::string_view code) {
     if (code.size() != 7) return -1;
@@ -160,8 +160,19 @@ std::int32_t AllDigitCode(std::string_view code) {
 
 bool CPrefixTable::MayHold(int j, std::string_view code) const {
     const std::int32_t number = AllDigitCode(code);
-    if (number < 0) return true;
+    return number < 0 || MayHoldNumber(j, number);
+}
+
+bool CPrefixTable::MayHoldNumber(int j, std::int32_t number) const {
     return std::binary_search(m_aCodeHolders.begin(), m_aCodeHolders.end(), HolderKey(number, j));
+}
+
+std::vector<std::uint64_t> CPrefixTable::HolderKeys(int n) const {
+    const auto first = std::lower_bound(m_aCodeHolders.begin(), m_aCodeHolders.end(),
+                                        HolderKey(n * kCodesPerBlock, 0));
+    const auto end = std::lower_bound(first, m_aCodeHolders.end(),
+                                      HolderKey((n + 1) * kCodesPerBlock, 0));
+    return {first, end};
 }
 
 int PrefixEntryNumber(std::string_view code) {
@@ -364,6 +375,18 @@ bool CStoredPrefixTable::MayHold(int n, int j, std::int32_t code) const {
         }
     }
     return false;
+}
+
+std::vector<std::uint64_t> CStoredPrefixTable::HolderKeys(int n) const {
+    const std::string_view holders = Holders(n);
+    std::vector<std::uint64_t> keys;
+    keys.reserve(holders.size() / kStoredHolderSize);
+    for (std::size_t k = 0; k < holders.size(); k += kStoredHolderSize) {
+        const std::string_view holder = holders.substr(k, kStoredHolderSize);
+        keys.push_back(HolderKey(static_cast<std::int32_t>(HolderCode(holder)),
+                                 static_cast<int>(HolderEntry(holder))));
+    }
+    return keys;
 }
 
 bool DecodePrefixTable(std::string_view extra, const CHeader& header, CPrefixTable& table) {

@@ -46,6 +46,10 @@ public:
     // False only when municipality entry j holds no record with `code`; always true for a code
     // that is not seven ASCII digits.
     bool MayHold(int j, std::string_view code) const;
+    // The same for the number of a code of seven ASCII digits.
+    bool MayHoldNumber(int j, std::int32_t number) const;
+    // The holders of the codes of entry n, as HolderKey values, ascending.
+    std::vector<std::uint64_t> HolderKeys(int n) const;
 
     PrefixEntries m_aEntries;
     std::vector<std::uint64_t> m_aCodeHolders;  // code * 4096 + j, ascending
@@ -63,6 +67,8 @@ public:
     // Entry n and the holders of its codes; only for a block that checked.
     std::string_view Entry(int n) const;
     bool MayHold(int n, int j, std::int32_t code) const;
+    // The holders of block n as HolderKey values, ascending; only for a block that checked.
+    std::vector<std::uint64_t> HolderKeys(int n) const;
     // Every block's holders, in order.
     std::string_view AllHolders() const { return m_holders; }
 
@@ -75,6 +81,9 @@ private:
     std::string_view m_holders;
     int m_nInUse = 0;
 };
+
+// How a table orders and finds "municipality entry j holds the code with this number".
+std::uint64_t HolderKey(std::int32_t code, int j);
 
 // The number of a code of seven ASCII digits, or -1.
 std::int32_t AllDigitCode(std::string_view code);

@@ -68,6 +68,13 @@ void CArchive::ReadBytes(void* out, std::size_t count) {
     }
 }
 
+template <std::size_t N>
+void CArchive::TakeBytes(std::uint8_t (&out)[N]) {
+    if (Buffered() < N) return ReadBytes(out, N);
+    std::memcpy(out, m_buffer.data() + m_cur, N);  // most reads: inside the buffer
+    m_cur += N;
+}
+
 std::uint64_t CArchive::BytesLeftInFile() const {
     const std::uint64_t length = m_file.GetLength();
     const std::uint64_t position = m_file.GetPosition();
@@ -76,14 +83,14 @@ std::uint64_t CArchive::BytesLeftInFile() const {
 
 CArchive& CArchive::operator>>(std::uint16_t& w) {
     std::uint8_t b[2];
-    ReadBytes(b, 2);
+    TakeBytes(b);
     w = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
     return *this;
 }
 
 CArchive& CArchive::operator>>(std::uint32_t& dw) {
     std::uint8_t b[4];
-    ReadBytes(b, 4);
+    TakeBytes(b);
     dw = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
          (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
     return *this;

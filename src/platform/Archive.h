@@ -65,6 +65,8 @@ private:
     CArchive& ReadString(std::string& s);
     std::uint8_t ReadByte();
     void ReadBytes(void* out, std::size_t count);
+    template <std::size_t N>
+    void TakeBytes(std::uint8_t (&out)[N]);
     void WriteBytes(const void* data, std::size_t count);
     std::size_t Buffered() const { return m_end - m_cur; }
     void Refill();

@@ -39,6 +39,9 @@ public:
     // Reads up to `count` bytes; fewer only at the end of the file. Raises CFileException
     // (readError) when the system reports an error.
     std::size_t Read(void* buffer, std::size_t count);
+    // Reads up to `count` bytes from `offset` without moving the file's position, so that threads
+    // may share one open file; fewer only at the end of the file. Raises like Read.
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const;
     // Writes all `count` bytes or raises CFileException (writeError).
     void Write(const void* buffer, std::size_t count);
     // Positions the file `offset` bytes from its beginning.

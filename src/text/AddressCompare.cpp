@@ -1,6 +1,7 @@
 #include "text/AddressCompare.h"
 
 #include <array>
+#include <cstdint>
 
 #include "text/Numerals.h"
 #include "text/VariantFolds.h"
@@ -69,6 +70,36 @@ bool UnitsAgree(int p, int s) {
     return BothIn(kKanaClass, p, s) || BothIn(kParticleClass, p, s) || SameDigitPair(p, s);
 }
 
+// Every unit that a class, a digit pair or a number value lets agree with another unit lies in
+// this range; the table marks them, so that most pairs of different units are told apart with
+// one bit test.
+constexpr int kPeerRangeFirst = 0x815A;
+constexpr int kPeerRangeLast = 0x985A;
+constexpr auto kPeerBits = [] {
+    std::array<std::uint64_t, (kPeerRangeLast - kPeerRangeFirst) / 64 + 1> bits{};
+    const auto mark = [&bits](int unit) {
+        const int at = unit - kPeerRangeFirst;
+        bits[static_cast<std::size_t>(at / 64)] |= std::uint64_t{1} << (at % 64);
+    };
+    for (int unit : kKanaClass) mark(unit);
+    for (int unit : kParticleClass) mark(unit);
+    for (const DigitPair& pair : kDigitPairs) {
+        mark(pair.fullWidth);
+        mark(pair.kanji);
+    }
+    for (int unit : kKanjiDigits) mark(unit);
+    for (const KanjiUnit& unit : kKanjiUnits) mark(unit.unit);
+    return bits;
+}();
+
+// False when the unit agrees with no unit but itself.
+bool MayAgreeWithAnother(int unit) {
+    if (TakesPartInFold(unit)) return true;
+    if (unit < kPeerRangeFirst || unit > kPeerRangeLast) return false;
+    const int at = unit - kPeerRangeFirst;
+    return (kPeerBits[static_cast<std::size_t>(at / 64)] >> (at % 64) & 1) != 0;
+}
+
 bool IsNumeralUnit(int unit) {
     return FullWidthDigitValue(unit) >= 0 || KanjiDigitValue(unit) >= 0 ||
            KanjiUnitValue(unit) != 0;
@@ -106,8 +137,10 @@ int MatchAddressName(std::string_view subject, std::string_view pattern) {
     if (subject.starts_with(kOazaPrefix)) subject.remove_prefix(kOazaPrefix.size());
     int count = 0;
     for (std::size_t pos = 0; pos < pattern.size(); pos += 2) {
-        if (!UnitsAgree(UnitCodeAt(pattern, pos), UnitCodeAt(subject, pos)) &&
-            !NumbersAgree(pattern, subject, pos)) {
+        const int p = UnitCodeAt(pattern, pos);
+        const int s = UnitCodeAt(subject, pos);
+        if (p != s && (!MayAgreeWithAnother(p) || !MayAgreeWithAnother(s) ||
+                       (!UnitsAgree(p, s) && !NumbersAgree(pattern, subject, pos)))) {
             return 0;
         }
         count += 2;

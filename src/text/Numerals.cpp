@@ -6,22 +6,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// Value by position.
-constexpr std::array<int, 10> kKanjiDigits = {
-    0x815A, 0x88EA, 0x93F1, 0x8E4F, 0x8E6C,  // 〇一二三四
-    0x8CDC, 0x985A, 0x8EB5, 0x94AA, 0x8BE3,  // 五六七八九
-};
-
-struct KanjiUnit {
-    int unit;
-    int value;
-};
-constexpr std::array<KanjiUnit, 3> kKanjiUnits = {{
-    {0x8F5C, 10},    // 十
-    {0x9553, 100},   // 百
-    {0x90E7, 1000},  // 千
-}};
-
 // Words that may follow a kanji numeral run for it to be an address number.
 constexpr std::array<std::string_view, 8> kAddressUnitWords = {
     "\x94\xD4"sv,          // 番

@@ -6,9 +6,26 @@
 // has been made all double-byte by NormalizeAddressText before it gets here.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+// The kanji digits, by value.
+constexpr std::array<int, 10> kKanjiDigits = {
+    0x815A, 0x88EA, 0x93F1, 0x8E4F, 0x8E6C,  // 〇一二三四
+    0x8CDC, 0x985A, 0x8EB5, 0x94AA, 0x8BE3,  // 五六七八九
+};
+
+struct KanjiUnit {
+    int unit;
+    int value;
+};
+constexpr std::array<KanjiUnit, 3> kKanjiUnits = {{
+    {0x8F5C, 10},    // 十
+    {0x9553, 100},   // 百
+    {0x90E7, 1000},  // 千
+}};
 
 // True when the text begins with a number: a full-width digit always counts; a run of kanji
 // numerals counts only when the text ends after it or an address-unit word follows it (番, 丁,

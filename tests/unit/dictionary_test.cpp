@@ -238,16 +238,25 @@ TEST_F(DictionaryStoreTest, DamagedDataFileRaisesATypedErrorAndStaysUsable) {
     EXPECT_EQ(store.m_details[0].m_strTown, Sj("丸の内"));
 }
 
-TEST_F(DictionaryStoreTest, ChangesToTheFilesAfterOpeningChangeNoAnswer) {
-    ASSERT_TRUE(store.Initialize(dir.File("PostCode")));
+TEST_F(DictionaryStoreTest, ChangesToTheFilesAfterOpeningAreHandled) {
     const std::string data = ReadBytes(dir.File("PostCode.dat"));
-    // The data file was read whole at opening: cut short, emptied or gone, it changes nothing.
-    std::filesystem::resize_file(dir.File("PostCode.dat"), 30);
-    ASSERT_EQ(store.LoadDetails(0), 2);
-    EXPECT_EQ(store.m_details[1].m_strCode, "0600000");
+    // The open file is kept: removed or replaced by another file, it changes no answer.
+    ASSERT_TRUE(store.Initialize(dir.File("PostCode")));
     std::filesystem::remove(dir.File("PostCode.dat"));
+    WriteBytes(dir.File("PostCode.dat"), std::string(30, '\0'));
     ASSERT_EQ(store.LoadDetails(1), 2);
     EXPECT_EQ(store.m_details[1].m_strTown, Sj("永田町"));
+
+    // Cut short in place: a run read before the cut keeps its records; one first read after it
+    // raises, every time, and the rest stay usable.
+    WriteBytes(dir.File("PostCode.dat"), data);
+    ASSERT_TRUE(store.Initialize(dir.File("PostCode")));
+    ASSERT_EQ(store.LoadDetails(0), 2);
+    std::filesystem::resize_file(dir.File("PostCode.dat"), 30);
+    EXPECT_THROW(store.LoadDetails(1), CFileException);
+    EXPECT_THROW(store.LoadDetails(1), CFileException);
+    ASSERT_EQ(store.LoadDetails(0), 2);
+    EXPECT_EQ(store.m_details[1].m_strCode, "0600000");
     WriteBytes(dir.File("PostCode.dat"), data);
 }
 

@@ -29,25 +29,34 @@ public:
     // becomes what `replace` makes of its `skipLength` bytes of the source.
     template <typename SkipLength, typename Replace>
     std::string Convert(std::string_view in, SkipLength skipLength, Replace replace) {
-        std::string out;
-        out.reserve(in.size() * 3 / 2 + 4);
+        // Converted straight into the result, which grows when full: one call for the whole
+        // text, since each call of glibc's converter costs time in proportion to the input left.
+        std::string out(in.size() * 3 / 2 + 16, '\0');
+        std::size_t used = 0;
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         char* src = const_cast<char*>(in.data());
         std::size_t srcLeft = in.size();
-        char chunk[1024];
         while (srcLeft > 0) {
-            char* dst = chunk;
-            std::size_t dstLeft = sizeof chunk;
+            char* dst = out.data() + used;
+            std::size_t dstLeft = out.size() - used;
             const std::size_t rc = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
-            out.append(chunk, sizeof chunk - dstLeft);
-            if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+            used = out.size() - dstLeft;
+            if (rc != static_cast<std::size_t>(-1)) continue;
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
             // EILSEQ or EINVAL: replace one source character and go on.
             const std::size_t skip = skipLength(std::string_view(src, srcLeft));
-            out += replace(std::string_view(src, skip));
+            const std::string replacement = replace(std::string_view(src, skip));
+            if (out.size() - used < replacement.size()) out.resize(out.size() * 2 + replacement.size());
+            out.replace(used, replacement.size(), replacement);
+            used += replacement.size();
             src += skip;
             srcLeft -= skip;
             iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         }
+        out.resize(used);
         return out;
     }
 
@@ -109,9 +118,19 @@ std::string EncodeUtf8(char32_t cp) {
 
 std::string Unconvertible(std::string_view) { return "?"; }
 
+// ASCII reads the same in both encodings (this converter maps 0x5C and 0x7E to themselves), so
+// text of ASCII alone, such as a postal code, needs no converting.
+bool IsAscii(std::string_view s) {
+    for (const char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string Utf8ToCp932(std::string_view utf8) {
+    if (IsAscii(utf8)) return std::string(utf8);
     thread_local CConverter converter("CP932", "UTF-8");
     return converter.Convert(utf8, Utf8SequenceLength, [](std::string_view seq) {
         // Code page 932 holds every substitute, so this converts at once.
@@ -121,6 +140,7 @@ std::string Utf8ToCp932(std::string_view utf8) {
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
+    if (IsAscii(cp932)) return std::string(cp932);
     thread_local CConverter converter("UTF-8", "CP932");
     return converter.Convert(cp932, Cp932SequenceLength, Unconvertible);
 }

@@ -65,6 +65,27 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
     return done;
 }
 
+std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+    std::size_t done = 0;
+    while (done < count) {
+        const DWORD want = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
+        // On a handle opened without overlapped I/O, the offset given here makes the read
+        // positioned; threads sharing the handle do not disturb each other's reads.
+        OVERLAPPED at{};
+        const std::uint64_t from = offset + done;
+        at.Offset = static_cast<DWORD>(from & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(from >> 32);
+        DWORD got = 0;
+        if (!ReadFile(Handle(m_handle), static_cast<char*>(buffer) + done, want, &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            throw CFileException(CFileException::readError, SystemError("Cannot read", m_strPath));
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
 void CFile::Write(const void* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {

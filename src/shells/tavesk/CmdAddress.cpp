@@ -8,24 +8,41 @@
 
 namespace {
 
+// Answers are converted to the output encoding a batch of lines at a time: one conversion per
+// batch costs far less than one per line, and a long list still prints as it goes.
+constexpr std::size_t kLinesPerBatch = 256;
+
 int RunAddress(const CliContext& context, const ParsedArgs& args) {
     if (args.operands.empty()) throw CUsageError("address wants at least one postal code");
     CConsoleUi ui(context.encoding);
     CControlHost host(ui);
     if (const int status = OpenDictionary(host, ui, context)) return status;
     int status = kExitDone;
+    const int getAddress = FindDispEntry("GetAddress", DispScope::hostOnly)->nDispId;
+    std::string lines;  // control text, one answer a line
+    std::size_t count = 0;
+    const auto flush = [&] {
+        const std::string text = FromControlText(lines, context.encoding);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        lines.clear();
+        count = 0;
+    };
     for (const std::string& code : args.operands) {
-        const InvokeResult result = host.Call("GetAddress", ToControlText(code, context.encoding));
+        const InvokeResult result = host.Invoke(getAddress, InvokeKind::method,
+                                                {ToControlText(code, context.encoding)});
         if (result.status != InvokeStatus::ok) {
+            flush();
             PrintError(code + ": " +
                        FromControlText(DescribeInvokeFailure(result), context.encoding));
-            WriteLine(stdout, "");
             status = kExitNotFound;
-            continue;
+        } else {
+            lines += result.value.str;
+            if (result.value.str.rfind("ERROR:", 0) == 0) status = kExitNotFound;
         }
-        WriteLine(stdout, FromControlText(result.value.str, context.encoding));
-        if (result.value.str.rfind("ERROR:", 0) == 0) status = kExitNotFound;
+        lines += '\n';
+        if (++count == kLinesPerBatch) flush();
     }
+    flush();
     return status;
 }
 
