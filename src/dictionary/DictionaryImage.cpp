@@ -66,7 +66,8 @@ private:
         }
     }
     std::uint32_t ReadByte() {
-        if (m_next == m_buffer.size()) [[unlikely]] Refill(1);
+        if (m_next == m_buffer.size()) [[unlikely]]
+            Refill(1);
         return static_cast<unsigned char>(m_buffer[m_next++]);
     }
     std::uint16_t ReadWord() {
@@ -128,8 +129,8 @@ std::shared_ptr<const CDictionaryImage> CDictionaryImage::Acquire(const CKey& ke
         if (!(entry.key == key)) continue;
         if (auto image = entry.image.lock()) return image;
     }
-    auto image = std::make_shared<const CDictionaryImage>(header, std::move(extra),
-                                                          std::move(dataFile));
+    auto image =
+        std::make_shared<const CDictionaryImage>(header, std::move(extra), std::move(dataFile));
     cache.push_back({key, image});
     return image;
 }

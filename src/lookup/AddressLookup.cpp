@@ -151,8 +151,8 @@ void VisitCodeRecords(CDictionaryStore& store, const CImagePrefixTable& table,
 }
 
 // Appends GetAddress's answer from one record found through prefecture and municipality names.
-void AppendAddress(std::string& out, const std::string& prefecture,
-                   const std::string& municipality, const CDetail& detail) {
+void AppendAddress(std::string& out, const std::string& prefecture, const std::string& municipality,
+                   const CDetail& detail) {
     out.append(prefecture).append(municipality).append(detail.m_strTown);
     if (!detail.m_strNote.empty()) {
         out.append(kNoteOpen).append(detail.m_strNote).append(kNoteClose);

@@ -170,8 +170,8 @@ bool CPrefixTable::MayHoldNumber(int j, std::int32_t number) const {
 std::vector<std::uint64_t> CPrefixTable::HolderKeys(int n) const {
     const auto first = std::lower_bound(m_aCodeHolders.begin(), m_aCodeHolders.end(),
                                         HolderKey(n * kCodesPerBlock, 0));
-    const auto end = std::lower_bound(first, m_aCodeHolders.end(),
-                                      HolderKey((n + 1) * kCodesPerBlock, 0));
+    const auto end =
+        std::lower_bound(first, m_aCodeHolders.end(), HolderKey((n + 1) * kCodesPerBlock, 0));
     return {first, end};
 }
 

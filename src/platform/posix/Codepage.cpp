@@ -49,7 +49,8 @@ public:
             // EILSEQ or EINVAL: replace one source character and go on.
             const std::size_t skip = skipLength(std::string_view(src, srcLeft));
             const std::string replacement = replace(std::string_view(src, skip));
-            if (out.size() - used < replacement.size()) out.resize(out.size() * 2 + replacement.size());
+            if (out.size() - used < replacement.size())
+                out.resize(out.size() * 2 + replacement.size());
             out.replace(used, replacement.size(), replacement);
             used += replacement.size();
             src += skip;

@@ -28,8 +28,8 @@ int RunAddress(const CliContext& context, const ParsedArgs& args) {
         count = 0;
     };
     for (const std::string& code : args.operands) {
-        const InvokeResult result = host.Invoke(getAddress, InvokeKind::method,
-                                                {ToControlText(code, context.encoding)});
+        const InvokeResult result =
+            host.Invoke(getAddress, InvokeKind::method, {ToControlText(code, context.encoding)});
         if (result.status != InvokeStatus::ok) {
             flush();
             PrintError(code + ": " +
