@@ -120,7 +120,8 @@ constexpr std::size_t kMaxRunWindow = 256u << 10;
 
 std::shared_ptr<const CDictionaryImage> CDictionaryImage::Acquire(const CKey& key,
                                                                   const CHeader& header,
-                                                                  CByteBuffer extra,
+                                                                  std::unique_ptr<CFile> indexFile,
+                                                                  CExtra extra,
                                                                   std::unique_ptr<CFile> dataFile) {
     std::lock_guard<std::mutex> lock(CacheMutex());
     std::vector<CCacheEntry>& cache = Cache();
@@ -129,16 +130,17 @@ std::shared_ptr<const CDictionaryImage> CDictionaryImage::Acquire(const CKey& ke
         if (!(entry.key == key)) continue;
         if (auto image = entry.image.lock()) return image;
     }
-    auto image =
-        std::make_shared<const CDictionaryImage>(header, std::move(extra), std::move(dataFile));
+    auto image = std::make_shared<const CDictionaryImage>(header, std::move(indexFile), extra,
+                                                          std::move(dataFile));
     cache.push_back({key, image});
     return image;
 }
 
-CDictionaryImage::CDictionaryImage(const CHeader& header, CByteBuffer extra,
-                                   std::unique_ptr<CFile> dataFile)
+CDictionaryImage::CDictionaryImage(const CHeader& header, std::unique_ptr<CFile> indexFile,
+                                   CExtra extra, std::unique_ptr<CFile> dataFile)
     : m_pHeader(std::make_unique<const CHeader>(header)),
-      m_indexExtra(std::move(extra)),
+      m_pIndexFile(std::move(indexFile)),
+      m_extra(m_pIndexFile ? extra : CExtra{}),
       m_pDataFile(std::move(dataFile)),
       m_qwDataLength(m_pDataFile ? DataFileLength(*m_pDataFile) : 0),
       m_runs(kMunicipalityCapacity),
@@ -150,6 +152,14 @@ CDictionaryImage::CDictionaryImage(const CHeader& header, CByteBuffer extra,
     if (!std::is_sorted(m_runStarts.begin(), m_runStarts.end())) {  // the builder writes in order
         std::sort(m_runStarts.begin(), m_runStarts.end());
     }
+}
+
+std::string CDictionaryImage::ReadIndexExtra(std::uint64_t offset, std::size_t length) const {
+    if (offset >= m_extra.qwSize) return {};
+    const std::uint64_t available = m_extra.qwSize - offset;
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(length, available)), '\0');
+    bytes.resize(m_pIndexFile->ReadAt(m_extra.qwOffset + offset, bytes.data(), bytes.size()));
+    return bytes;
 }
 
 std::size_t CDictionaryImage::RunWindow(std::uint32_t offset) const {

@@ -62,7 +62,6 @@ CDictionaryStore::~CDictionaryStore() = default;
 
 void CDictionaryStore::CloseDictionary() {
     m_details = {};
-    m_strIndexExtra = {};
     m_pImage.reset();
 }
 
@@ -75,9 +74,10 @@ bool CDictionaryStore::OpenWithDialog(CFile& file, const CFileDialogRequest& dia
     return true;
 }
 
-// Reads the whole index into `header` and keeps what follows it in `extra`; on failure the host is
-// shown why and the caller's dictionary stays as it was.
-bool CDictionaryStore::ReadIndex(CFile& indexFile, CHeader& header, CByteBuffer& extra) {
+// Reads the index proper into `header` and notes where the bytes that follow it lie in the file;
+// on failure the host is shown why and the caller's dictionary stays as it was.
+bool CDictionaryStore::ReadIndex(CFile& indexFile, CHeader& header,
+                                 CDictionaryImage::CExtra& extra) {
     try {
         CArchive ar(indexFile, CArchive::load);
         header.Serialize(ar);
@@ -91,10 +91,7 @@ bool CDictionaryStore::ReadIndex(CFile& indexFile, CHeader& header, CByteBuffer&
         const std::uint64_t length = indexFile.GetLength();
         const std::uint64_t position = indexFile.GetPosition();
         const std::uint64_t left = length > position ? length - position : 0;
-        if (left <= kIndexExtraCapacity) {
-            extra = CByteBuffer(static_cast<std::size_t>(left));
-            extra.SetSize(indexFile.Read(extra.Data(), extra.Size()));
-        }
+        extra = {position, left <= kIndexExtraCapacity ? left : 0};
         ar.Close();
         return true;
     } catch (const CFileException& e) {
@@ -105,21 +102,20 @@ bool CDictionaryStore::ReadIndex(CFile& indexFile, CHeader& header, CByteBuffer&
 
 bool CDictionaryStore::Initialize(const std::string& szDicPath) {
     m_strDicPath = IndexPathFor(szDicPath);
-    CFile indexFile;
-    if (!OpenWithDialog(indexFile, kIndexFileDialog)) return false;
+    auto indexFile = std::make_unique<CFile>();
+    if (!OpenWithDialog(*indexFile, kIndexFileDialog)) return false;
 
     // Read into a separate header so that a failed read leaves the loaded dictionary usable.
     auto header = std::make_unique<CHeader>();
-    CByteBuffer extra;
-    if (!ReadIndex(indexFile, *header, extra)) return false;
+    CDictionaryImage::CExtra extra;
+    if (!ReadIndex(*indexFile, *header, extra)) return false;
     CDictionaryImage::CKey key;
     try {
-        key.index = indexFile.GetIdentity();
+        key.index = indexFile->GetIdentity();
     } catch (const CFileException& e) {
         m_pHostUi->ShowErrorMessage(e.what());
         return false;
     }
-    indexFile.Close();
     m_header = std::move(*header);
     ++m_dwIndexGeneration;
 
@@ -129,12 +125,12 @@ bool CDictionaryStore::Initialize(const std::string& szDicPath) {
     if (!OpenWithDialog(*dataFile, kDataFileDialog)) return false;
     try {
         key.data = dataFile->GetIdentity();
-        m_pImage = CDictionaryImage::Acquire(key, m_header, std::move(extra), std::move(dataFile));
+        m_pImage = CDictionaryImage::Acquire(key, m_header, std::move(indexFile), extra,
+                                             std::move(dataFile));
     } catch (const CFileException& e) {
         m_pHostUi->ShowErrorMessage(e.what());
         return false;
     }
-    m_strIndexExtra = m_pImage->IndexExtra();
     return true;
 }
 

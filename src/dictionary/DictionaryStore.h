@@ -14,7 +14,6 @@
 #include "dictionary/DictionaryImage.h"
 #include "dictionary/Records.h"
 #include "platform/Archive.h"
-#include "platform/ByteBuffer.h"
 #include "platform/File.h"
 #include "platform/HostUi.h"
 
@@ -54,14 +53,13 @@ public:
     std::string m_strDicPath;
     CHeader m_header;
     std::span<const CDetail> m_details;  // the run LoadDetails found last, inside the image
-    std::string_view m_strIndexExtra;    // bytes that followed the index proper, in the image
     // Counts the indexes read into m_header, so that what is derived from one can tell it is stale.
     std::uint32_t m_dwIndexGeneration = 0;
 
 private:
     void CloseDictionary();
     bool OpenWithDialog(CFile& file, const CFileDialogRequest& dialog);
-    bool ReadIndex(CFile& indexFile, CHeader& header, CByteBuffer& extra);
+    bool ReadIndex(CFile& indexFile, CHeader& header, CDictionaryImage::CExtra& extra);
 
     IHostUi* m_pHostUi;
     std::shared_ptr<const CDictionaryImage> m_pImage;

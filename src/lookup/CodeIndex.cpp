@@ -7,13 +7,13 @@
 
 namespace {
 
-// The first record of a code: its place in the block, prefecture entry, municipality entry and
-// place in the run.
+// The first record of a code: its place in the block, its prefecture and municipality entries,
+// and the record.
 struct CFirst {
     int r;
     int i;
     int j;
-    int k;
+    const CDetail* pRecord;
 };
 
 // Set bits below `bit` of a word, or all of them for 0 (no popcount instruction is assumed).
@@ -84,23 +84,27 @@ std::unique_ptr<CCodeIndex::CBlock> CCodeIndex::BuildBlock(int n) const {
                 continue;
             }
             bits |= bit;
-            firsts.push_back({r, i, j, k});
+            firsts.push_back({r, i, j, &run[static_cast<std::size_t>(k)]});
         }
         return true;
     });
-    std::sort(firsts.begin(), firsts.end(),
-              [](const CFirst& a, const CFirst& b) { return a.r < b.r; });
+    // Each code's answer goes to its slot: the answers before it in code order.
     std::uint32_t rank = 0;
     for (CWord& word : block->aWords) {
         word.dwRank = rank;
         rank += BitsBelow(word.dwBits, 0);
     }
-    block->aStarts.reserve(firsts.size() + 1);
+    std::vector<const CFirst*> inOrder(firsts.size());
     for (const CFirst& first : firsts) {
+        const CWord& word = block->aWords[static_cast<std::size_t>(first.r >> 5)];
+        inOrder[word.dwRank + BitsBelow(word.dwBits, 1u << (first.r & 31))] = &first;
+    }
+    block->aStarts.reserve(firsts.size() + 1);
+    for (const CFirst* pFirst : inOrder) {
+        const CFirst& first = *pFirst;
         block->aStarts.push_back(static_cast<std::uint32_t>(block->strTexts.size()));
         m_compose(block->strTexts, header.m_aIndex1[first.i].m_strName,
-                  header.m_aIndex2[first.j].m_strName,
-                  m_image.Run(first.j)[static_cast<std::size_t>(first.k)]);
+                  header.m_aIndex2[first.j].m_strName, *first.pRecord);
     }
     block->aStarts.push_back(static_cast<std::uint32_t>(block->strTexts.size()));
     block->strTexts.shrink_to_fit();

@@ -2,16 +2,42 @@
 
 #include <algorithm>
 
-CImagePrefixTable::CImagePrefixTable(const CDictionaryImage* image) : m_pImage(image) {
-    m_bHasStored = image && m_stored.Open(image->IndexExtra(), image->Header());
+#include "platform/Errors.h"
+
+CImagePrefixTable::CImagePrefixTable(const CDictionaryImage* image)
+    : m_pImage(image), m_read([image](std::uint64_t offset, std::size_t length) {
+          return image->ReadIndexExtra(offset, length);
+      }) {
+    if (!image) return;
+    try {
+        m_bHasStored = m_stored.Open(m_read, image->IndexExtraSize(), image->Header());
+    } catch (const CFileException&) {
+        m_bHasStored = false;  // unreadable now: the table is derived from the records
+    }
 }
 
-bool CImagePrefixTable::StoredBlockSound(int n) const {
-    const std::uint8_t state = m_aBlockState[n].load(std::memory_order_acquire);
-    if (state != kUnchecked) return state == kSound;
-    const bool sound = m_stored.CheckBlock(n);
-    m_aBlockState[n].store(sound ? kSound : kDamaged, std::memory_order_release);
-    return sound;
+const CStoredPrefixTable::CBlock* CImagePrefixTable::StoredBlock(int n) const {
+    if (!m_bHasStored || m_pDerived.load(std::memory_order_acquire)) return nullptr;
+    if (const CStoredPrefixTable::CBlock* block = m_aBlocks[n].load(std::memory_order_acquire)) {
+        return block;
+    }
+    std::lock_guard<std::mutex> lock(m_blockMutex);
+    if (m_aOwnedBlocks[n]) return m_aOwnedBlocks[n].get();
+    if (m_aDamaged[n]) return nullptr;
+    auto block = std::make_unique<CStoredPrefixTable::CBlock>();
+    bool sound = false;
+    try {
+        sound = m_stored.ReadBlock(n, m_read, *block);
+    } catch (const CFileException&) {
+        sound = false;  // the index file went unreadable after opening
+    }
+    if (!sound) {
+        m_aDamaged[n] = true;
+        return nullptr;
+    }
+    m_aOwnedBlocks[n] = std::move(block);
+    m_aBlocks[n].store(m_aOwnedBlocks[n].get(), std::memory_order_release);
+    return m_aOwnedBlocks[n].get();
 }
 
 const CPrefixTable& CImagePrefixTable::DerivedTable() const {
@@ -35,9 +61,7 @@ const CPrefixTable& CImagePrefixTable::DerivedTable() const {
 }
 
 std::string_view CImagePrefixTable::Entry(int n) const {
-    if (m_bHasStored && !m_pDerived.load(std::memory_order_acquire) && StoredBlockSound(n)) {
-        return m_stored.Entry(n);
-    }
+    if (const CStoredPrefixTable::CBlock* block = StoredBlock(n)) return block->strEntry;
     return DerivedTable().m_aEntries[n];
 }
 
@@ -47,16 +71,13 @@ bool CImagePrefixTable::MayHold(int j, std::string_view code) const {
 }
 
 bool CImagePrefixTable::MayHoldNumber(int j, std::int32_t number) const {
-    const int n = number / 10000;
-    if (m_bHasStored && !m_pDerived.load(std::memory_order_acquire) && StoredBlockSound(n)) {
-        return m_stored.MayHold(n, j, number);
+    if (const CStoredPrefixTable::CBlock* block = StoredBlock(number / 10000)) {
+        return block->MayHold(j, number);
     }
     return DerivedTable().MayHoldNumber(j, number);
 }
 
 std::vector<std::uint64_t> CImagePrefixTable::HolderKeys(int n) const {
-    if (m_bHasStored && !m_pDerived.load(std::memory_order_acquire) && StoredBlockSound(n)) {
-        return m_stored.HolderKeys(n);
-    }
+    if (const CStoredPrefixTable::CBlock* block = StoredBlock(n)) return block->HolderKeys();
     return DerivedTable().HolderKeys(n);
 }

@@ -1,5 +1,6 @@
 // The prefix table of one dictionary image, shared by every control on it. A table stored in the
-// index is read in place, each block checked the first time a code needs it; the table derived
+// index is read from the index file a block at a time, each block read and checked the first
+// time a code needs it; the table derived
 // from the records is made once there is no stored table or as soon as a stored block fails its
 // check, and answers from then on. Either way GetAddress sees the table the dictionary's own
 // records give.
@@ -34,15 +35,20 @@ public:
     bool IsStored() const { return m_bHasStored && !m_pDerived.load(std::memory_order_acquire); }
 
 private:
-    enum : std::uint8_t { kUnchecked, kSound, kDamaged };
-
-    bool StoredBlockSound(int n) const;
+    // Block n of the stored table when it is in use and sound, else null.
+    const CStoredPrefixTable::CBlock* StoredBlock(int n) const;
     const CPrefixTable& DerivedTable() const;
 
     const CDictionaryImage* m_pImage;
+    CStoredPrefixTable::Read m_read;
     CStoredPrefixTable m_stored;
     bool m_bHasStored = false;
-    mutable std::array<std::atomic<std::uint8_t>, kPrefixEntryCount> m_aBlockState{};
+    mutable std::mutex m_blockMutex;
+    mutable std::array<std::unique_ptr<const CStoredPrefixTable::CBlock>, kPrefixEntryCount>
+        m_aOwnedBlocks;                                        // under m_blockMutex
+    mutable std::array<bool, kPrefixEntryCount> m_aDamaged{};  // under m_blockMutex
+    mutable std::array<std::atomic<const CStoredPrefixTable::CBlock*>, kPrefixEntryCount>
+        m_aBlocks{};
     mutable std::mutex m_mutex;
     mutable std::unique_ptr<const CPrefixTable> m_pDerivedOwned;  // under m_mutex
     mutable std::atomic<const CPrefixTable*> m_pDerived{nullptr};

@@ -148,16 +148,6 @@ std::uint64_t HolderKey(std::int32_t code, int j) {
     return static_cast<std::uint64_t>(code) << kHolderShift | static_cast<std::uint64_t>(j);
 }
 
-std::int32_t AllDigitCode(std::string_view code) {
-    if (code.size() != 7) return -1;
-    std::int32_t value = 0;
-    for (char c : code) {
-        if (c < '0' || c > '9') return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 bool CPrefixTable::MayHold(int j, std::string_view code) const {
     const std::int32_t number = AllDigitCode(code);
     return number < 0 || MayHoldNumber(j, number);
@@ -284,10 +274,12 @@ std::string EncodePrefixTableExtra(const CHeader& header,
     return EncodePrefixTable(header, builder.Build());
 }
 
-bool CStoredPrefixTable::Open(std::string_view extra, const CHeader& header) {
-    if (extra.size() < kStoredHeaderSize) return false;
-    CByteReader reader(extra);
-    std::string_view tag, body;
+bool CStoredPrefixTable::Open(const Read& read, std::uint64_t extraSize, const CHeader& header) {
+    if (extraSize < kStoredHeaderSize + kDirectorySize) return false;
+    const std::string head = read(0, kStoredHeaderSize + kDirectorySize);
+    if (head.size() != kStoredHeaderSize + kDirectorySize) return false;
+    CByteReader reader(head);
+    std::string_view tag, directory;
     std::uint16_t version = 0;
     std::uint32_t fingerprint = 0, length = 0, checksum = 0;
     if (!reader.Take(kStoredTag.size(), tag) || tag != kStoredTag) return false;
@@ -295,26 +287,27 @@ bool CStoredPrefixTable::Open(std::string_view extra, const CHeader& header) {
     if (!reader.Uint32(fingerprint) || !reader.Uint32(length) || !reader.Uint32(checksum)) {
         return false;
     }
-    if (!reader.Take(length, body) || body.size() < kDirectorySize) return false;
-    const std::string_view directory = body.substr(0, kDirectorySize);
-    if (Checksum(directory) != checksum) return false;
+    if (length < kDirectorySize || length > extraSize - kStoredHeaderSize) return false;
+    if (!reader.Take(kDirectorySize, directory) || Checksum(directory) != checksum) return false;
     if (fingerprint != IndexFingerprint(header)) return false;
     m_directory = directory;
     const std::uint32_t entriesLength = DirectoryValue(kPrefixEntryCount, 0);
     const std::uint32_t holderCount = DirectoryValue(kPrefixEntryCount, 1);
-    const std::string_view rest = body.substr(kDirectorySize);
-    if (entriesLength > rest.size() ||
-        rest.size() - entriesLength != std::uint64_t{holderCount} * kStoredHolderSize) {
+    const std::uint64_t rest = length - kDirectorySize;
+    if (entriesLength > rest ||
+        rest - entriesLength != std::uint64_t{holderCount} * kStoredHolderSize) {
+        m_directory.clear();
         return false;
     }
     for (int n = 0; n < kPrefixEntryCount; ++n) {
         if (DirectoryValue(n, 0) > DirectoryValue(n + 1, 0) ||
             DirectoryValue(n, 1) > DirectoryValue(n + 1, 1)) {
+            m_directory.clear();
             return false;
         }
     }
-    m_entries = rest.substr(0, entriesLength);
-    m_holders = rest.substr(entriesLength);
+    m_qwEntriesAt = kStoredHeaderSize + kDirectorySize;
+    m_qwHoldersAt = m_qwEntriesAt + entriesLength;
     m_nInUse = MunicipalitiesInUse(header);
     return true;
 }
@@ -324,24 +317,23 @@ std::uint32_t CStoredPrefixTable::DirectoryValue(int n, int field) const {
                                        static_cast<std::size_t>(field) * 4);
 }
 
-std::string_view CStoredPrefixTable::Entry(int n) const {
-    const std::uint32_t start = DirectoryValue(n, 0);
-    return m_entries.substr(start, DirectoryValue(n + 1, 0) - start);
-}
-
-std::string_view CStoredPrefixTable::Holders(int n) const {
-    const std::uint32_t first = DirectoryValue(n, 1);
-    return m_holders.substr(first * kStoredHolderSize,
-                            (DirectoryValue(n + 1, 1) - first) * kStoredHolderSize);
-}
-
-bool CStoredPrefixTable::CheckBlock(int n) const {
-    const std::string_view entry = Entry(n);
-    const std::string_view holders = Holders(n);
-    CFnv1a block;
-    block.Add(entry);
-    block.Add(holders);
-    if (block.Value() != DirectoryValue(n, 2)) return false;
+bool CStoredPrefixTable::ReadBlock(int n, const Read& read, CBlock& block) const {
+    const std::uint32_t entryStart = DirectoryValue(n, 0);
+    const std::uint32_t entryLength = DirectoryValue(n + 1, 0) - entryStart;
+    const std::uint32_t firstHolder = DirectoryValue(n, 1);
+    const std::size_t holdersLength =
+        std::size_t{DirectoryValue(n + 1, 1) - firstHolder} * kStoredHolderSize;
+    block.strEntry = read(m_qwEntriesAt + entryStart, entryLength);
+    block.strHolders =
+        read(m_qwHoldersAt + std::uint64_t{firstHolder} * kStoredHolderSize, holdersLength);
+    if (block.strEntry.size() != entryLength || block.strHolders.size() != holdersLength) {
+        return false;
+    }
+    CFnv1a hash;
+    hash.Add(block.strEntry);
+    hash.Add(block.strHolders);
+    if (hash.Value() != DirectoryValue(n, 2)) return false;
+    const std::string_view holders = block.strHolders;
     std::uint64_t last = 0;
     for (std::size_t k = 0; k < holders.size(); k += kStoredHolderSize) {
         const std::string_view holder = holders.substr(k, kStoredHolderSize);
@@ -358,8 +350,8 @@ bool CStoredPrefixTable::CheckBlock(int n) const {
     return true;
 }
 
-bool CStoredPrefixTable::MayHold(int n, int j, std::int32_t code) const {
-    const std::string_view holders = Holders(n);
+bool CStoredPrefixTable::CBlock::MayHold(int j, std::int32_t code) const {
+    const std::string_view holders = strHolders;
     const std::uint64_t wanted = HolderKey(code, j);
     std::size_t low = 0, high = holders.size() / kStoredHolderSize;
     while (low < high) {
@@ -377,8 +369,8 @@ bool CStoredPrefixTable::MayHold(int n, int j, std::int32_t code) const {
     return false;
 }
 
-std::vector<std::uint64_t> CStoredPrefixTable::HolderKeys(int n) const {
-    const std::string_view holders = Holders(n);
+std::vector<std::uint64_t> CStoredPrefixTable::CBlock::HolderKeys() const {
+    const std::string_view holders = strHolders;
     std::vector<std::uint64_t> keys;
     keys.reserve(holders.size() / kStoredHolderSize);
     for (std::size_t k = 0; k < holders.size(); k += kStoredHolderSize) {
@@ -390,20 +382,19 @@ std::vector<std::uint64_t> CStoredPrefixTable::HolderKeys(int n) const {
 }
 
 bool DecodePrefixTable(std::string_view extra, const CHeader& header, CPrefixTable& table) {
+    const CStoredPrefixTable::Read read = [extra](std::uint64_t offset, std::size_t length) {
+        return offset < extra.size() ? std::string(extra.substr(offset, length)) : std::string();
+    };
     CStoredPrefixTable stored;
-    if (!stored.Open(extra, header)) return false;
+    if (!stored.Open(read, extra.size(), header)) return false;
     CPrefixTable decoded;
     for (int n = 0; n < kPrefixEntryCount; ++n) {
-        if (!stored.CheckBlock(n)) return false;
-        decoded.m_aEntries[n] = stored.Entry(n);
-    }
-    // Every block checked, so the holders ascend across blocks too.
-    const std::string_view holders = stored.AllHolders();
-    decoded.m_aCodeHolders.reserve(holders.size() / kStoredHolderSize);
-    for (std::size_t k = 0; k < holders.size(); k += kStoredHolderSize) {
-        const std::string_view holder = holders.substr(k, kStoredHolderSize);
-        decoded.m_aCodeHolders.push_back(HolderKey(static_cast<std::int32_t>(HolderCode(holder)),
-                                                   static_cast<int>(HolderEntry(holder))));
+        CStoredPrefixTable::CBlock block;
+        if (!stored.ReadBlock(n, read, block)) return false;
+        decoded.m_aEntries[n] = block.strEntry;
+        // Every block checks, so the holders ascend across blocks too.
+        const std::vector<std::uint64_t> keys = block.HolderKeys();
+        decoded.m_aCodeHolders.insert(decoded.m_aCodeHolders.end(), keys.begin(), keys.end());
     }
     table = std::move(decoded);
     return true;

@@ -31,6 +31,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,30 +56,35 @@ public:
     std::vector<std::uint64_t> m_aCodeHolders;  // code * 4096 + j, ascending
 };
 
-// A stored table read in place from the bytes after the index, block by block.
+// A stored table read from the bytes after the index, block by block: opening reads its head and
+// directory, and each block is read and checked when it is first needed.
 class CStoredPrefixTable {
 public:
-    // False unless `extra` begins with a stored table of this version for `header` whose
-    // directory checksum holds and whose blocks lie inside it.
-    bool Open(std::string_view extra, const CHeader& header);
-    // Whether block n is sound: its checksum holds and its holders are ascending, of its own
-    // codes, and name entries in use.
-    bool CheckBlock(int n) const;
-    // Entry n and the holders of its codes; only for a block that checked.
-    std::string_view Entry(int n) const;
-    bool MayHold(int n, int j, std::int32_t code) const;
-    // The holders of block n as HolderKey values, ascending; only for a block that checked.
-    std::vector<std::uint64_t> HolderKeys(int n) const;
-    // Every block's holders, in order.
-    std::string_view AllHolders() const { return m_holders; }
+    // Up to `length` bytes of the stored bytes from `offset`; fewer where they end.
+    using Read = std::function<std::string(std::uint64_t offset, std::size_t length)>;
+
+    // One block's bytes: its entry and its holders.
+    struct CBlock {
+        std::string strEntry;
+        std::string strHolders;
+        bool MayHold(int j, std::int32_t code) const;
+        // The holders as HolderKey values, ascending.
+        std::vector<std::uint64_t> HolderKeys() const;
+    };
+
+    // False unless the `extraSize` stored bytes begin with a stored table of this version for
+    // `header` whose directory checksum holds and whose blocks lie inside them.
+    bool Open(const Read& read, std::uint64_t extraSize, const CHeader& header);
+    // Reads block n into `block`; false unless it is sound: read whole, its checksum holds and its
+    // holders are ascending, of its own codes, and name entries in use.
+    bool ReadBlock(int n, const Read& read, CBlock& block) const;
 
 private:
     std::uint32_t DirectoryValue(int n, int field) const;
-    std::string_view Holders(int n) const;
 
-    std::string_view m_directory;
-    std::string_view m_entries;
-    std::string_view m_holders;
+    std::string m_directory;
+    std::uint64_t m_qwEntriesAt = 0;  // where the entries and the holders begin
+    std::uint64_t m_qwHoldersAt = 0;
     int m_nInUse = 0;
 };
 
@@ -86,7 +92,15 @@ private:
 std::uint64_t HolderKey(std::int32_t code, int j);
 
 // The number of a code of seven ASCII digits, or -1.
-std::int32_t AllDigitCode(std::string_view code);
+inline std::int32_t AllDigitCode(std::string_view code) {
+    if (code.size() != 7) return -1;
+    std::int32_t value = 0;
+    for (const char c : code) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
 
 // Collects the code prefixes of each municipality, then joins them into the table's entries.
 class CPrefixTableBuilder {

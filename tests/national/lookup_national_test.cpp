@@ -143,7 +143,8 @@ TEST_F(NationalLookupTest, StoredPrefixTableEqualsTheOneDerivedFromTheData) {
     const std::string prefix = NationalDictionaryPrefix();
     CTempDir dir;
     const std::string index = ReadBytes(prefix + ".idx");
-    WriteBytes(dir.File("Plain.idx"), index.substr(0, index.size() - ctrl->m_strIndexExtra.size()));
+    WriteBytes(dir.File("Plain.idx"),
+               index.substr(0, index.size() - ctrl->Image()->IndexExtraSize()));
     WriteBytes(dir.File("Plain.dat"), ReadBytes(prefix + ".dat"));
     auto plain = std::make_unique<CTaveskCtrl>();
     plain->SetHostUi(&ui);

@@ -36,7 +36,7 @@ protected:
     void OpenWithExtra(const std::string& extra) {
         WriteBytes(dir.File("PostCode.idx"), plainIndex + extra);
         ASSERT_TRUE(ctrl->Initialize(dir.File("PostCode.idx")));
-        ASSERT_EQ(ctrl->m_strIndexExtra, extra);
+        ASSERT_EQ(ctrl->Image()->ReadIndexExtra(0, extra.size() + 1), extra);
     }
 
     CTempDir dir;
