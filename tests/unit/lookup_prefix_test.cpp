@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "control/TaveskCtrl.h"
 #include "lookup/PrefixTable.h"
 #include "support/TestSupport.h"
@@ -97,6 +99,18 @@ TEST_F(StoredPrefixTableTest, DamagedOrForeignBytesFallBackToTheDataFile) {
         EXPECT_EQ(Utf8(ctrl->PrefixTable(*ctrl, 100)), "東京都千代田区|東京都大島町");
         EXPECT_FALSE(ctrl->PrefixTableWasStored());
     }
+}
+
+TEST_F(StoredPrefixTableTest, AnIndexCutAfterOpeningFallsBackToTheDataFile) {
+    // The blocks are read when first needed: one read before the cut keeps answering, one needed
+    // after it cannot be read whole, and the derived table answers from then on.
+    OpenWithExtra(EncodePrefixTableExtra(ctrl->m_header, RunsOf(kFixture)));
+    EXPECT_EQ(Utf8(ctrl->GetAddress("1000005")), "東京都千代田区丸の内");
+    std::filesystem::resize_file(dir.File("PostCode.idx"), plainIndex.size() + 12100);
+    EXPECT_TRUE(ctrl->PrefixTableWasStored());
+    EXPECT_EQ(Utf8(ctrl->GetAddress("4370000")), "静岡県掛川市");
+    EXPECT_FALSE(ctrl->PrefixTableWasStored());
+    EXPECT_EQ(Utf8(ctrl->GetAddress("1000005")), "東京都千代田区丸の内");
 }
 
 TEST(PrefixTable, DecodeRejectsEveryTruncationAndKeepsItsOutput) {
