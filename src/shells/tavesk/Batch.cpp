@@ -1,8 +1,8 @@
 #include "Batch.h"
 
+#include <malloc.h>
+
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <latch>
 #include <map>
 #include <memory>
@@ -38,8 +38,7 @@ constexpr std::size_t kChunkRows = 256;
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
 // Rows that travel together through the pipeline; the workers add their output. A chunk written
-// goes back to the reader to be filled again, its strings keeping their room: every allocation of
-// the reader stays on the reader's thread, so the workers' frees never contend with it.
+// goes back to be filled again, its strings keeping their room.
 struct Chunk {
     std::uint64_t nSeq = 0;
     std::vector<CsvRecord> records;  // the first nRecords are this chunk's
@@ -50,77 +49,7 @@ struct Chunk {
     BatchCounts counts;
 };
 
-// The chunks waiting for a worker.
-class CWorkQueue {
-public:
-    void Push(std::unique_ptr<Chunk> chunk) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_chunks.push_back(std::move(chunk));
-        }
-        m_ready.notify_one();
-    }
-    void Close() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_bClosed = true;
-        }
-        m_ready.notify_all();
-    }
-    // The next chunk, or null once the queue is closed and empty.
-    std::unique_ptr<Chunk> Pop() {
-        std::unique_lock lock(m_mutex);
-        m_ready.wait(lock, [&] { return m_bClosed || !m_chunks.empty(); });
-        if (m_chunks.empty()) return nullptr;
-        std::unique_ptr<Chunk> chunk = std::move(m_chunks.front());
-        m_chunks.pop_front();
-        return chunk;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::deque<std::unique_ptr<Chunk>> m_chunks;
-    bool m_bClosed = false;
-};
-
-// The chunks done, waiting to be written in order.
-class CDoneChunks {
-public:
-    void Put(std::unique_ptr<Chunk> chunk) {
-        {
-            std::lock_guard lock(m_mutex);
-            const std::uint64_t seq = chunk->nSeq;
-            m_chunks.emplace(seq, std::move(chunk));
-        }
-        m_ready.notify_all();
-    }
-    void SetTotal(std::uint64_t total) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_nTotal = total;
-        }
-        m_ready.notify_all();
-    }
-    // Chunk seq once it is done, or null when the input ended before it.
-    std::unique_ptr<Chunk> Take(std::uint64_t seq) {
-        std::unique_lock lock(m_mutex);
-        m_ready.wait(lock, [&] { return m_chunks.count(seq) || seq >= m_nTotal; });
-        const auto it = m_chunks.find(seq);
-        if (it == m_chunks.end()) return nullptr;
-        std::unique_ptr<Chunk> chunk = std::move(it->second);
-        m_chunks.erase(it);
-        return chunk;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::map<std::uint64_t, std::unique_ptr<Chunk>> m_chunks;
-    std::uint64_t m_nTotal = UINT64_MAX;
-};
-
-// Chunks written, for the reader to fill again.
+// Chunks written, to be filled again.
 class CFreeChunks {
 public:
     void Give(std::unique_ptr<Chunk> chunk) {
@@ -166,7 +95,7 @@ public:
     }
 
 private:
-    void ProcessRecord(const CsvRecord& record, Chunk& chunk) {
+    void ProcessRecord(CsvRecord& record, Chunk& chunk) {
         chunk.output += record.raw;
         if (record.bFragment) return;
         ++chunk.counts.rows;
@@ -174,17 +103,17 @@ private:
             PassThrough(record, record.error, chunk);
             return;
         }
-        if (m_settings.nColumn >= record.fields.size()) {
+        const std::vector<std::string>& fields = RecordFields(record);
+        if (m_settings.nColumn >= fields.size()) {
             PassThrough(record,
                         "no column " + std::to_string(m_settings.nColumn + 1) + " (the row has " +
-                            std::to_string(record.fields.size()) + ")",
+                            std::to_string(fields.size()) + ")",
                         chunk);
             return;
         }
         ResolvedAddress resolved;
         const InvokeResult result = ResolveThroughControl(
-            m_host, ToControlText(record.fields[m_settings.nColumn], m_settings.encoding),
-            resolved);
+            m_host, ToControlText(fields[m_settings.nColumn], m_settings.encoding), resolved);
         if (result.status != InvokeStatus::ok) {
             chunk.notes.push_back(
                 LinePrefix(record) +
@@ -215,6 +144,10 @@ private:
     CControlHost m_host;
 };
 
+// The workers take turns at reading and writing: a worker that needs rows reads the next chunk
+// itself, one worker at a time, and the worker that finishes the chunk due next writes it and
+// every chunk done after it. So the process runs as many threads as jobs, and no worker waits for
+// a reader or writer thread that is waiting for a core.
 class CPipeline {
 public:
     CPipeline(const BatchSettings& settings, CLineReader& lines, CCsvReader& csv, std::FILE* out)
@@ -222,23 +155,20 @@ public:
           m_lines(lines),
           m_csv(csv),
           m_out(out),
-          m_slots(3 * settings.nJobs + 2),
+          m_progress(settings.bProgress, settings.nInputBytes),
+          m_slots(2 * settings.nJobs + 2),
           m_opened(settings.nJobs) {}
 
     BatchOutcome Run() {
         std::vector<std::thread> workers;
         for (unsigned i = 0; i < m_settings.nJobs; ++i) workers.emplace_back([this] { Work(); });
-        m_opened.wait();
+        for (std::thread& worker : workers) worker.join();
+        m_progress.Clear();
         if (m_bOpenFailed) {
-            m_work.Close();
-            for (std::thread& worker : workers) worker.join();
             m_outcome.bDictionaryFailed = true;
             return m_outcome;
         }
-        std::thread reader([this] { Read(); });
-        Write();
-        reader.join();
-        for (std::thread& worker : workers) worker.join();
+        if (std::fflush(m_out) != 0) m_outcome.bWriteFailed = true;
         return m_outcome;
     }
 
@@ -247,84 +177,127 @@ private:
     void Work() {
         CRowResolver resolver(m_settings);
         if (!resolver.Open()) m_bOpenFailed = true;
-        m_opened.count_down();
-        while (std::unique_ptr<Chunk> chunk = m_work.Pop()) {
+        m_opened.arrive_and_wait();
+        if (m_bOpenFailed) return;
+        while (std::unique_ptr<Chunk> chunk = ReadChunk()) {
             if (!m_bStop) resolver.Process(*chunk);
-            m_done.Put(std::move(chunk));
+            Finish(std::move(chunk));
         }
     }
 
-    void Read() {
-        std::uint64_t seq = 0;
-        std::uint64_t bytesBefore = m_lines.BytesRead();
-        while (!m_bStop) {
-            m_slots.acquire();
-            std::unique_ptr<Chunk> chunk = m_free.Take();
-            chunk->nSeq = seq;
-            std::size_t bytes = 0;
-            while (chunk->nRecords < kChunkRows && bytes < kChunkBytes) {
-                if (chunk->nRecords == chunk->records.size()) chunk->records.emplace_back();
-                CsvRecord& record = chunk->records[chunk->nRecords];
-                if (!m_csv.Next(record)) break;
-                bytes += record.raw.size();
-                ++chunk->nRecords;
-            }
-            if (chunk->nRecords == 0) {
-                m_free.Give(std::move(chunk));
-                m_slots.release();
-                break;
-            }
-            chunk->nInputBytes = m_lines.BytesRead() - bytesBefore;
-            bytesBefore = m_lines.BytesRead();
-            m_work.Push(std::move(chunk));
-            ++seq;
+    // The next rows, read by the calling worker; null at the end of the input or after a failed
+    // write. Waits while the chunks in flight are all taken, so memory does not grow.
+    std::unique_ptr<Chunk> ReadChunk() {
+        std::lock_guard lock(m_readMutex);
+        if (m_bInputDone || m_bStop) return nullptr;
+        m_slots.acquire();
+        std::unique_ptr<Chunk> chunk = m_free.Take();
+        chunk->nSeq = m_nNextRead;
+        std::size_t bytes = 0;
+        while (chunk->nRecords < kChunkRows && bytes < kChunkBytes) {
+            if (chunk->nRecords == chunk->records.size()) chunk->records.emplace_back();
+            CsvRecord& record = chunk->records[chunk->nRecords];
+            if (!m_csv.Next(record)) break;
+            bytes += record.raw.size();
+            ++chunk->nRecords;
         }
-        m_outcome.bReadFailed = m_lines.Failed();
-        m_done.SetTotal(seq);
-        m_work.Close();
-    }
-
-    void Write() {
-        CProgressBar progress(m_settings.bProgress, m_settings.nInputBytes);
-        std::uint64_t bytes = 0;
-        for (std::uint64_t seq = 0;; ++seq) {
-            std::unique_ptr<Chunk> chunk = m_done.Take(seq);
-            if (!chunk) break;
-            if (!chunk->notes.empty()) progress.Clear();
-            for (const std::string& note : chunk->notes) PrintError(note);
-            if (!m_bStop && std::fwrite(chunk->output.data(), 1, chunk->output.size(), m_out) !=
-                                chunk->output.size()) {
-                m_outcome.bWriteFailed = true;
-                m_bStop = true;
-            }
-            m_outcome.counts += chunk->counts;
-            bytes += chunk->nInputBytes;
-            m_free.Give(std::unique_ptr<Chunk>(chunk.release()));
+        if (chunk->nRecords == 0) {
+            m_free.Give(std::move(chunk));
             m_slots.release();
-            progress.Update(m_outcome.counts.rows, bytes);
+            m_bInputDone = true;
+            m_outcome.bReadFailed = m_lines.Failed();
+            return nullptr;
         }
-        progress.Clear();
-        if (std::fflush(m_out) != 0) m_outcome.bWriteFailed = true;
+        chunk->nInputBytes = m_lines.BytesRead() - m_nBytesBefore;
+        m_nBytesBefore = m_lines.BytesRead();
+        ++m_nNextRead;
+        return chunk;
+    }
+
+    // Puts a resolved chunk with the others done, then writes the chunks due while this worker
+    // holds the writer's turn. A chunk put while another worker writes is seen by that worker's
+    // loop, or by its last look after it lets the turn go.
+    void Finish(std::unique_ptr<Chunk> chunk) {
+        {
+            std::lock_guard lock(m_doneMutex);
+            const std::uint64_t seq = chunk->nSeq;
+            m_done.emplace(seq, std::move(chunk));
+        }
+        for (;;) {
+            std::unique_lock turn(m_writeMutex, std::try_to_lock);
+            if (!turn.owns_lock()) return;
+            while (std::unique_ptr<Chunk> due = TakeDue()) Write(std::move(due));
+            turn.unlock();
+            if (!DueIsDone()) return;
+        }
+    }
+
+    std::unique_ptr<Chunk> TakeDue() {
+        std::lock_guard lock(m_doneMutex);
+        const auto it = m_done.find(m_nNextWrite);
+        if (it == m_done.end()) return nullptr;
+        std::unique_ptr<Chunk> chunk = std::move(it->second);
+        m_done.erase(it);
+        ++m_nNextWrite;
+        return chunk;
+    }
+
+    bool DueIsDone() {
+        std::lock_guard lock(m_doneMutex);
+        return m_done.count(m_nNextWrite) != 0;
+    }
+
+    // Under the writer's turn.
+    void Write(std::unique_ptr<Chunk> chunk) {
+        if (!chunk->notes.empty()) m_progress.Clear();
+        for (const std::string& note : chunk->notes) PrintError(note);
+        if (!m_bStop && std::fwrite(chunk->output.data(), 1, chunk->output.size(), m_out) !=
+                            chunk->output.size()) {
+            m_outcome.bWriteFailed = true;
+            m_bStop = true;
+        }
+        m_outcome.counts += chunk->counts;
+        m_nBytesWritten += chunk->nInputBytes;
+        m_free.Give(std::move(chunk));
+        m_slots.release();
+        m_progress.Update(m_outcome.counts.rows, m_nBytesWritten);
     }
 
     const BatchSettings& m_settings;
     CLineReader& m_lines;
     CCsvReader& m_csv;
     std::FILE* m_out;
+    CProgressBar m_progress;  // under m_writeMutex
     // Chunks in flight: enough that the workers go on while a slow chunk holds up the writing.
     std::counting_semaphore<> m_slots;
-    std::latch m_opened;                // every worker has tried to open the dictionary
+    std::latch m_opened;  // every worker has tried to open the dictionary
     std::atomic<bool> m_bOpenFailed = false;
     std::atomic<bool> m_bStop = false;
-    CWorkQueue m_work;
-    CDoneChunks m_done;
     CFreeChunks m_free;
-    BatchOutcome m_outcome;
+
+    std::mutex m_readMutex;  // the reading turn, and what it keeps:
+    bool m_bInputDone = false;
+    std::uint64_t m_nNextRead = 0;
+    std::uint64_t m_nBytesBefore = 0;
+
+    std::mutex m_doneMutex;  // the chunks resolved and not yet written, and the next to write
+    std::map<std::uint64_t, std::unique_ptr<Chunk>> m_done;
+    std::uint64_t m_nNextWrite = 0;
+
+    std::mutex m_writeMutex;  // the writer's turn, and what it keeps:
+    std::uint64_t m_nBytesWritten = 0;
+    BatchOutcome m_outcome;  // counts and bWriteFailed; bReadFailed under the reading turn
 };
 
 }  // namespace
 
 BatchOutcome RunBatchPipeline(const BatchSettings& settings, CLineReader& lines, CCsvReader& csv,
                               std::FILE* out) {
+#ifdef __GLIBC__
+    // Every worker allocates from an arena of its own; each gives back what it frees beyond a
+    // little, so that many workers do not keep many arenas' slack resident.
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024);
+    mallopt(M_TOP_PAD, 0);
+#endif
     return CPipeline(settings, lines, csv, out).Run();
 }

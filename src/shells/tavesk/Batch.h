@@ -1,10 +1,10 @@
 // Batch resolution of a CSV file: every row's address column resolved, the row written out with
 // five columns appended (szPostCode, szAddress1, szAddress2, szBarcode, match).
 //
-// Pipeline: a reader thread cuts the input into chunks of rows; worker threads, each with a control
-// object of its own created and used on that thread, resolve them; the calling thread writes the
-// chunks back in input order. A fixed number of chunks is in flight at any time, so memory does not
-// grow with the row count. The controls share nothing but constant tables.
+// Pipeline: worker threads, each with a control object of its own created and used on that
+// thread, take turns at cutting the input into chunks of rows, resolve the chunks they cut, and
+// take turns at writing the chunks back in input order. A fixed number of chunks is in flight at
+// any time, so memory does not grow with the row count. The controls share the dictionary image.
 #pragma once
 
 #include <array>

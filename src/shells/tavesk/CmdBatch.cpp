@@ -52,8 +52,9 @@ std::size_t TakeHeader(CCsvReader& csv, const std::string& column, std::FILE* ou
             throw CUsageError("the header row is malformed (" + header.error + ")");
         }
         std::size_t i = 0;
-        while (i < header.fields.size() && header.fields[i] != column) ++i;
-        if (i == header.fields.size()) throw CUsageError("no column " + column + " in the header");
+        const std::vector<std::string>& fields = RecordFields(header);
+        while (i < fields.size() && fields[i] != column) ++i;
+        if (i == fields.size()) throw CUsageError("no column " + column + " in the header");
         index = i;
     }
     std::string line = header.raw;

@@ -97,6 +97,7 @@ void MakeMalformed(const InputLine& line, const char* why, CsvRecord& record) {
     record.raw = line.text;
     record.end = line.end;
     record.fields.clear();
+    record.bFieldsPending = false;
     record.nLine = line.nLine;
     record.error = why;
     record.bFragment = false;
@@ -117,6 +118,7 @@ void CCsvReader::ReadOverlongLine(InputLine& piece, CsvRecord& record) {
     record.raw = std::move(piece.text);
     record.end = piece.end;
     record.fields.clear();
+    record.bFieldsPending = false;
     record.nLine = piece.nLine;
     record.bFragment = !piece.bComplete;
     record.error = record.bFragment ? "" : "a line longer than 1 MiB";
@@ -133,7 +135,7 @@ bool CCsvReader::Next(CsvRecord& record) {
     if (std::memchr(first.text.data(), '"', first.text.size()) == nullptr) {
         // A line without quotes is one sound record: its fields are the pieces between commas,
         // as the parser below would find them.
-        SplitAtCommas(first.text, record.fields);
+        record.bFieldsPending = true;
         record.raw.swap(first.text);
         record.end = first.end;
         record.nLine = first.nLine;
@@ -158,6 +160,7 @@ bool CCsvReader::Next(CsvRecord& record) {
                 record.end = more.end;
             }
             record.fields = parser.TakeFields();
+            record.bFieldsPending = false;
             record.error.clear();
             record.bFragment = false;
             return true;
@@ -175,6 +178,14 @@ bool CCsvReader::Next(CsvRecord& record) {
     for (auto it = taken.rbegin(); it != taken.rend(); ++it)
         m_pushedBack.push_front(std::move(*it));
     return true;
+}
+
+const std::vector<std::string>& RecordFields(CsvRecord& record) {
+    if (record.bFieldsPending) {
+        SplitAtCommas(record.raw, record.fields);
+        record.bFieldsPending = false;
+    }
+    return record.fields;
 }
 
 std::string CsvField(std::string_view field) {

@@ -19,9 +19,12 @@
 struct CsvRecord {
     std::string raw;  // the record's bytes as read, line ends inside quoted fields included
     std::string end;  // its line end: "\n", "\r\n", or "" at the end of input
-    std::vector<std::string> fields;  // empty when malformed
-    long nLine = 0;                   // the line it begins on
-    std::string error;                // why it is malformed; "" when it is sound
+    std::vector<std::string> fields;  // empty when malformed; see RecordFields
+    // A sound line without quotes whose fields are not split yet: RecordFields splits them where
+    // they are needed, so that the thread reading the input only finds where records end.
+    bool bFieldsPending = false;
+    long nLine = 0;     // the line it begins on
+    std::string error;  // why it is malformed; "" when it is sound
     // A leading piece of an over-long line: written out as it is, the record's last piece follows.
     bool bFragment = false;
 };
@@ -46,6 +49,9 @@ private:
     InputLine m_first;                   // the first line of the record being read
     bool m_bInOverlong = false;
 };
+
+// The record's fields (empty when it is malformed).
+const std::vector<std::string>& RecordFields(CsvRecord& record);
 
 // The field as it is written in a record: quoted when it holds ",", '"', CR or LF.
 std::string CsvField(std::string_view field);
