@@ -63,7 +63,7 @@ std::vector<std::string> TownNames() {
     if (std::filesystem::exists(dic)) {
         auto ctrl = std::make_unique<CTaveskCtrl>();
         if (ctrl->Initialize(dic)) {
-            for (int j = 0; j < ctrl->m_header.m_wIndex2Used; ++j) {
+            for (int j = 0; j < ctrl->Header().m_wIndex2Used; ++j) {
                 const int count = ctrl->LoadDetails(j);
                 for (int k = 0; k < count; ++k) towns.push_back(ctrl->m_details[k].m_strTown);
             }

@@ -27,7 +27,7 @@ std::string BenchDictionary() {
 struct NationalWork {
     NationalWork() {
         if (!ctrl->Initialize(BenchDictionary())) return;
-        const CHeader& header = ctrl->m_header;
+        const CHeader& header = ctrl->Header();
         for (const CIndex1& prefecture : header.m_aIndex1) {
             for (int j = prefecture.m_wIndex2First;
                  j < prefecture.m_wIndex2First + prefecture.m_wIndex2Count; ++j) {
@@ -152,7 +152,7 @@ void BM_ImageOpenAndDecodeEveryRun(benchmark::State& state) {
         auto ctrl = std::make_unique<CTaveskCtrl>();
         ctrl->Initialize(ImageCopy() + ".idx");
         int records = 0;
-        for (int j = 0; j < ctrl->m_header.m_wIndex2Used; ++j) records += ctrl->LoadDetails(j);
+        for (int j = 0; j < ctrl->Header().m_wIndex2Used; ++j) records += ctrl->LoadDetails(j);
         benchmark::DoNotOptimize(records);
     }
 }

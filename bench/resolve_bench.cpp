@@ -108,7 +108,7 @@ const std::vector<Municipality>& SlowestMunicipalities() {
         }
         std::sort(perAddress.rbegin(), perAddress.rend());
         std::vector<Municipality> out;
-        const CHeader& header = w.ctrl->m_header;
+        const CHeader& header = w.ctrl->Header();
         for (const auto& [seconds, j] : perAddress) {
             out.push_back({Cp932ToUtf8(header.m_aIndex2[j].m_strName) + " (" +
                                std::to_string(header.m_aIndex2[j].m_wDetailCount) + " records)",

@@ -19,7 +19,7 @@ namespace {
 // Every town of the dictionary as an address with house numbers, and every postal code.
 void CollectWork(CTaveskCtrl& ctrl, std::vector<std::string>& addresses,
                  std::vector<std::string>& codes) {
-    const CHeader& header = ctrl.m_header;
+    const CHeader& header = ctrl.Header();
     for (const CIndex1& prefecture : header.m_aIndex1) {
         for (int j = prefecture.m_wIndex2First;
              j < prefecture.m_wIndex2First + prefecture.m_wIndex2Count; ++j) {

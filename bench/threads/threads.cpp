@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
             return 3;
         }
         if (what == "lookups") {
-            for (int j = 0; j < ctrl->m_header.m_wIndex2Used; ++j) {
+            for (int j = 0; j < ctrl->Header().m_wIndex2Used; ++j) {
                 const int count = ctrl->LoadDetails(j);
                 for (int k = 0; k < count; ++k) work.push_back(ctrl->m_details[k].m_strCode);
             }

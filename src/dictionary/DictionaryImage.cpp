@@ -118,11 +118,9 @@ constexpr std::size_t kMaxRunWindow = 256u << 10;
 
 }  // namespace
 
-std::shared_ptr<const CDictionaryImage> CDictionaryImage::Acquire(const CKey& key,
-                                                                  const CHeader& header,
-                                                                  std::unique_ptr<CFile> indexFile,
-                                                                  CExtra extra,
-                                                                  std::unique_ptr<CFile> dataFile) {
+std::shared_ptr<const CDictionaryImage> CDictionaryImage::Acquire(
+    const CKey& key, std::shared_ptr<const CHeader> header, std::unique_ptr<CFile> indexFile,
+    CExtra extra, std::unique_ptr<CFile> dataFile) {
     std::lock_guard<std::mutex> lock(CacheMutex());
     std::vector<CCacheEntry>& cache = Cache();
     std::erase_if(cache, [](const CCacheEntry& entry) { return entry.image.expired(); });
@@ -130,15 +128,16 @@ std::shared_ptr<const CDictionaryImage> CDictionaryImage::Acquire(const CKey& ke
         if (!(entry.key == key)) continue;
         if (auto image = entry.image.lock()) return image;
     }
-    auto image = std::make_shared<const CDictionaryImage>(header, std::move(indexFile), extra,
-                                                          std::move(dataFile));
+    auto image = std::make_shared<const CDictionaryImage>(std::move(header), std::move(indexFile),
+                                                          extra, std::move(dataFile));
     cache.push_back({key, image});
     return image;
 }
 
-CDictionaryImage::CDictionaryImage(const CHeader& header, std::unique_ptr<CFile> indexFile,
-                                   CExtra extra, std::unique_ptr<CFile> dataFile)
-    : m_pHeader(std::make_unique<const CHeader>(header)),
+CDictionaryImage::CDictionaryImage(std::shared_ptr<const CHeader> header,
+                                   std::unique_ptr<CFile> indexFile, CExtra extra,
+                                   std::unique_ptr<CFile> dataFile)
+    : m_pHeader(std::move(header)),
       m_pIndexFile(std::move(indexFile)),
       m_extra(m_pIndexFile ? extra : CExtra{}),
       m_pDataFile(std::move(dataFile)),

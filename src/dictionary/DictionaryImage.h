@@ -51,17 +51,19 @@ public:
     // that writers that honour their locks stay out as long as the image lives). Raises
     // CFileException when the data file's size cannot be read or is larger than
     // kMaxDataFileSize.
-    static std::shared_ptr<const CDictionaryImage> Acquire(const CKey& key, const CHeader& header,
+    static std::shared_ptr<const CDictionaryImage> Acquire(const CKey& key,
+                                                           std::shared_ptr<const CHeader> header,
                                                            std::unique_ptr<CFile> indexFile,
                                                            CExtra extra,
                                                            std::unique_ptr<CFile> dataFile);
 
-    CDictionaryImage(const CHeader& header, std::unique_ptr<CFile> indexFile, CExtra extra,
-                     std::unique_ptr<CFile> dataFile);
+    CDictionaryImage(std::shared_ptr<const CHeader> header, std::unique_ptr<CFile> indexFile,
+                     CExtra extra, std::unique_ptr<CFile> dataFile);
     CDictionaryImage(const CDictionaryImage&) = delete;
     CDictionaryImage& operator=(const CDictionaryImage&) = delete;
 
     const CHeader& Header() const { return *m_pHeader; }
+    const std::shared_ptr<const CHeader>& SharedHeader() const { return m_pHeader; }
     // The number of bytes after the index proper, and up to `length` of them from `offset`
     // (fewer where they end). Raises CFileException when the index file cannot be read.
     std::uint64_t IndexExtraSize() const { return m_extra.qwSize; }
@@ -90,7 +92,7 @@ private:
     std::vector<CDetail> DecodeRun(int j) const;
     std::size_t RunWindow(std::uint32_t offset) const;
 
-    std::unique_ptr<const CHeader> m_pHeader;
+    std::shared_ptr<const CHeader> m_pHeader;
     std::unique_ptr<CFile> m_pIndexFile;
     CExtra m_extra;
     std::unique_ptr<CFile> m_pDataFile;

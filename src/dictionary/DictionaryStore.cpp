@@ -58,6 +58,11 @@ std::string CheckIndexLimits(const CHeader& header) {
 
 CDictionaryStore::CDictionaryStore() : m_pHostUi(&DefaultHostUi()) {}
 
+const CHeader& CDictionaryStore::EmptyHeader() {
+    static const CHeader empty;
+    return empty;
+}
+
 CDictionaryStore::~CDictionaryStore() = default;
 
 void CDictionaryStore::CloseDictionary() {
@@ -106,7 +111,7 @@ bool CDictionaryStore::Initialize(const std::string& szDicPath) {
     if (!OpenWithDialog(*indexFile, kIndexFileDialog)) return false;
 
     // Read into a separate header so that a failed read leaves the loaded dictionary usable.
-    auto header = std::make_unique<CHeader>();
+    auto header = std::make_shared<CHeader>();
     CDictionaryImage::CExtra extra;
     if (!ReadIndex(*indexFile, *header, extra)) return false;
     CDictionaryImage::CKey key;
@@ -116,7 +121,7 @@ bool CDictionaryStore::Initialize(const std::string& szDicPath) {
         m_pHostUi->ShowErrorMessage(e.what());
         return false;
     }
-    m_header = std::move(*header);
+    m_pHeader = std::move(header);
     ++m_dwIndexGeneration;
 
     m_strDicPath = DataPathFor(m_strDicPath);
@@ -125,8 +130,9 @@ bool CDictionaryStore::Initialize(const std::string& szDicPath) {
     if (!OpenWithDialog(*dataFile, kDataFileDialog)) return false;
     try {
         key.data = dataFile->GetIdentity();
-        m_pImage = CDictionaryImage::Acquire(key, m_header, std::move(indexFile), extra,
+        m_pImage = CDictionaryImage::Acquire(key, m_pHeader, std::move(indexFile), extra,
                                              std::move(dataFile));
+        m_pHeader = m_pImage->SharedHeader();  // an image made before holds the same index
     } catch (const CFileException& e) {
         m_pHostUi->ShowErrorMessage(e.what());
         return false;

@@ -1,8 +1,8 @@
 // Opening a dictionary (Initialize) and reading one municipality's town records (LoadDetails).
 //
-// Initialize reads the index into m_header and takes the process's image of the dictionary
-// (dictionary/DictionaryImage.h): the data file read whole, shared with every other store opened
-// on the same files. The dictionary is open exactly when the store holds an image.
+// Initialize reads the index and takes the process's image of the dictionary
+// (dictionary/DictionaryImage.h), shared with every other store opened on the same files. The
+// dictionary is open exactly when the store holds an image.
 #pragma once
 
 #include <cstdint>
@@ -50,10 +50,12 @@ public:
     // The host that shows dialogs and messages; DefaultHostUi() unless set.
     void SetHostUi(IHostUi* ui) { m_pHostUi = ui ? ui : &DefaultHostUi(); }
 
+    // The index read last (an empty one before any); the image of its files shares it.
+    const CHeader& Header() const { return m_pHeader ? *m_pHeader : EmptyHeader(); }
+
     std::string m_strDicPath;
-    CHeader m_header;
     std::span<const CDetail> m_details;  // the run LoadDetails found last, inside the image
-    // Counts the indexes read into m_header, so that what is derived from one can tell it is stale.
+    // Counts the indexes read, so that what is derived from one can tell it is stale.
     std::uint32_t m_dwIndexGeneration = 0;
 
 private:
@@ -61,7 +63,10 @@ private:
     bool OpenWithDialog(CFile& file, const CFileDialogRequest& dialog);
     bool ReadIndex(CFile& indexFile, CHeader& header, CDictionaryImage::CExtra& extra);
 
+    static const CHeader& EmptyHeader();
+
     IHostUi* m_pHostUi;
+    std::shared_ptr<const CHeader> m_pHeader;
     std::shared_ptr<const CDictionaryImage> m_pImage;
 };
 

@@ -125,7 +125,7 @@ std::string WithoutFirstHyphen(const std::string& code) {
 template <typename Visit>
 bool VisitListedName(CDictionaryStore& store, const CImagePrefixTable& table, std::string_view name,
                      const std::string& code, Visit&& visit) {
-    const CHeader& header = store.m_header;
+    const CHeader& header = store.Header();
     int i = -1, j = -1;
     if (!FindListedMunicipality(header, name, i, j)) return true;
     if (!table.MayHold(j, code)) return true;  // reading the run would find nothing
@@ -245,7 +245,7 @@ std::vector<CAddressParts> CAddressLookup::FindAddressParts(CDictionaryStore& st
 
 std::string CAddressLookup::AddressChoice(CDictionaryStore& store, const std::string& szAddress) {
     if (szAddress.empty()) return std::string(kPrefectureList);
-    const CHeader& header = store.m_header;
+    const CHeader& header = store.Header();
     const int i = FindPrefecture(header, szAddress);
     if (i < 0) return {};
     const std::string_view rest = std::string_view(szAddress).substr(

@@ -66,7 +66,7 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
     FoldForComparison(text, m_strCompare, m_aCompareGaps);
     Trace([&] { return "normalised: " + text; });
     if (m_pTrace && m_strCompare != text) Trace([&] { return "compared as: " + m_strCompare; });
-    const CHeader& header = dic.m_header;
+    const CHeader& header = dic.Header();
 
     const int stated = ReadHead(header);
     CHeadReading reading;
@@ -152,7 +152,7 @@ std::size_t CAddressResolver::TownStart(const CHeadReading& reading) const {
 
 bool CAddressResolver::ChooseReading(CDictionaryStore& dic, int nStated, CHeadReading& chosen,
                                      int& nCertain) {
-    const CHeader& header = dic.m_header;
+    const CHeader& header = dic.Header();
     const auto name = [&](const CHeadReading& r) {
         return header.m_aIndex1[r.nPrefecture].m_strName +
                header.m_aIndex2[r.nMunicipality].m_strName;

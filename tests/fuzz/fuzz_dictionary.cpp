@@ -25,7 +25,7 @@ const std::string& EmptyIndexPadding() {
 }
 
 void RunLookups(CTaveskCtrl& ctrl) {
-    const CHeader& header = ctrl.m_header;
+    const CHeader& header = ctrl.Header();
     for (int j = 0; j < header.m_wIndex2Used && j < 64; ++j) ctrl.LoadDetails(j);
     for (int i = 0; i < 3; ++i) {
         const CIndex1& prefecture = header.m_aIndex1[i];

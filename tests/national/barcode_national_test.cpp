@@ -19,7 +19,7 @@ TEST(BarcodeNational, EveryTownGivesABarcodeThatZintDrawsAlike) {
     const std::string numbers[] = {Sj("１丁目２番３号"), Sj("三丁目十二番地五"),
                                    Sj("１２－３４　Ｃ棟５０３"), ""};
     int built = 0;
-    for (int j = 0; j < ctrl->m_header.m_wIndex2Used; ++j) {
+    for (int j = 0; j < ctrl->Header().m_wIndex2Used; ++j) {
         const int count = ctrl->LoadDetails(j);
         for (int k = 0; k < count; ++k) {
             const CDetail& detail = ctrl->m_details[k];

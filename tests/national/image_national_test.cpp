@@ -33,7 +33,7 @@ protected:
         CFile file;
         ASSERT_TRUE(file.OpenForRead(prefix + ".dat"));
         CArchive ar(file, CArchive::load);
-        const CHeader& header = ctrl->m_header;
+        const CHeader& header = ctrl->Header();
         fileRuns.resize(header.m_wIndex2Used);
         firstWithCode.resize(header.m_wIndex2Used);
         for (int j = 0; j < header.m_wIndex2Used; ++j) {
@@ -56,7 +56,7 @@ protected:
         if (code.size() != 7) return "bad";
         const int n = PrefixEntryNumber(code);
         if (n < 0) return "none";
-        const CHeader& header = ctrl->m_header;
+        const CHeader& header = ctrl->Header();
         std::string answer = "none";
         ForEachListedName(ctrl->PrefixTable(*ctrl, n), [&](std::string_view name) {
             int i = -1, j = -1;

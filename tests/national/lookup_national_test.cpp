@@ -36,7 +36,7 @@ protected:
     // The prefecture entry whose range holds municipality entry j.
     int PrefectureOf(int j) const {
         for (int i = 0; i < kPrefectureCount; ++i) {
-            const CIndex1& p = ctrl->m_header.m_aIndex1[i];
+            const CIndex1& p = ctrl->Header().m_aIndex1[i];
             if (j >= p.m_wIndex2First && j < p.m_wIndex2First + p.m_wIndex2Count) return i;
         }
         return -1;
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(NationalLookupTest, EveryCodeAnswersWithItsFirstRecord) {
-    const CHeader& header = ctrl->m_header;
+    const CHeader& header = ctrl->Header();
     // The first record of each code in file order: lowest municipality entry, then position.
     std::map<std::string, std::pair<std::string, std::string>> expected;  // code -> (front, town)
     for (int j = 0; j < header.m_wIndex2Used; ++j) {
@@ -79,7 +79,7 @@ TEST_F(NationalLookupTest, EveryCodeAnswersWithItsFirstRecord) {
 // FindAddressParts gives every distinct address of a code, in file order, its first being the one
 // GetAddress gives.
 TEST_F(NationalLookupTest, EveryCodeListsAllItsAddressesInParts) {
-    const CHeader& header = ctrl->m_header;
+    const CHeader& header = ctrl->Header();
     std::map<std::string, std::vector<CAddressParts>> expected;
     for (int j = 0; j < header.m_wIndex2Used; ++j) {
         const int i = PrefectureOf(j);
@@ -109,7 +109,7 @@ TEST_F(NationalLookupTest, EveryCodeListsAllItsAddressesInParts) {
 }
 
 TEST_F(NationalLookupTest, EveryPrefectureListsExactlyItsMunicipalities) {
-    const CHeader& header = ctrl->m_header;
+    const CHeader& header = ctrl->Header();
     for (int i = 0; i < kPrefectureCount; ++i) {
         const CIndex1& p = header.m_aIndex1[i];
         std::string want;
@@ -122,7 +122,7 @@ TEST_F(NationalLookupTest, EveryPrefectureListsExactlyItsMunicipalities) {
 }
 
 TEST_F(NationalLookupTest, EveryMunicipalityListsItsDistinctTowns) {
-    const CHeader& header = ctrl->m_header;
+    const CHeader& header = ctrl->Header();
     for (int j = 0; j < header.m_wIndex2Used; ++j) {
         const std::string address =
             header.m_aIndex1[PrefectureOf(j)].m_strName + header.m_aIndex2[j].m_strName;

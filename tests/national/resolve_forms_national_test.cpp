@@ -158,7 +158,7 @@ TEST_F(NationalForms, KyotoTownWithoutItsStreetStaysAtTheMunicipality) {
 // Every street that a Kyoto town's note lists, written before the town without 「通」 and with
 // 「ル」: the record's own code, or another record's of the same town that lists it too.
 TEST_F(NationalForms, EveryListedKyotoStreetFindsItsRecord) {
-    const CHeader& header = ctrl->m_header;
+    const CHeader& header = ctrl->Header();
     long own = 0, total = 0;
     std::vector<std::string> samples;
     for (int j = 0; j < std::min<int>(header.m_wIndex2Used, kMunicipalityCapacity); ++j) {
@@ -216,7 +216,7 @@ TEST_F(NationalForms, AmbiguousFormsStayAtWhatIsCertain) {
 // district, a designated city without its ward. A short form resolves as the full form does, or
 // (where several municipalities fit it) gives no code at all: never another code.
 TEST_F(NationalForms, ShortFormsOfEveryMunicipalityNeverTakeAnotherCode) {
-    const CHeader& header = ctrl->m_header;
+    const CHeader& header = ctrl->Header();
     const std::string gun = Sj("郡");
     const std::string shi = Sj("市");
     const std::string ku = Sj("区");

@@ -506,7 +506,7 @@ private:
 
     static const char* Intern(sv form) {
         static constexpr const char* kForms[] = {
-            "range-town",    "numbers", "numbers-exclusion",   "numbers-bound",
+            "range-town",    "numbers", "numbers-exclusion",    "numbers-bound",
             "words-numbers", "quoted",  "municipality-numbers", "chome-bare"};
         for (const char* f : kForms) {
             if (form == f) return f;
@@ -529,7 +529,7 @@ private:
 
 std::vector<GeneratedAddress> GenerateAddresses(CDictionaryStore& dic) {
     std::vector<GeneratedAddress> out;
-    const CHeader& header = dic.m_header;
+    const CHeader& header = dic.Header();
     for (int p = 0; p < kPrefectureCount; ++p) {
         const CIndex1& pref = header.m_aIndex1[p];
         for (int j = pref.m_wIndex2First; j < pref.m_wIndex2First + pref.m_wIndex2Count; ++j) {

@@ -111,8 +111,8 @@ TEST_F(DictionaryStoreTest, OpensWithoutDialogAndReadsRuns) {
     EXPECT_TRUE(ui.dialogs.empty());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(store.m_strDicPath, dir.File("PostCode.dat"));
-    EXPECT_EQ(store.m_header.m_wIndex2Used, 2);
-    EXPECT_EQ(store.m_header.m_aIndex1[1].m_strName, Sj("東京都"));
+    EXPECT_EQ(store.Header().m_wIndex2Used, 2);
+    EXPECT_EQ(store.Header().m_aIndex1[1].m_strName, Sj("東京都"));
     // Runs are read from their own offsets, in any order, and twice in a row alike.
     ASSERT_EQ(store.LoadDetails(1), 2);
     EXPECT_EQ(store.m_details[0].m_strTown, Sj("丸の内"));
@@ -153,7 +153,7 @@ TEST_F(DictionaryStoreTest, MissingDataFileAsksForItAndCancelLeavesNoDictionary)
     EXPECT_EQ(ui.dialogs[0].m_strDefExt, ".dat");
     EXPECT_EQ(Utf8(ui.dialogs[0].m_strFilter), "ﾃﾞｰﾀﾌｧｲﾙ(*.dat)|*.dat|すべてのﾌｧｲﾙ(*.*)|*.*||");
     EXPECT_FALSE(store.IsDictionaryOpen());
-    EXPECT_EQ(store.m_header.m_wIndex2Used, 2);  // the index was read
+    EXPECT_EQ(store.Header().m_wIndex2Used, 2);  // the index was read
     EXPECT_EQ(store.LoadDetails(0), 0);          // but no records can be
 
     ui.answers = {dir.File("Other.dat")};
@@ -173,7 +173,7 @@ TEST_F(DictionaryStoreTest, EveryTruncationOfTheIndexFailsCleanlyAndKeepsTheOpen
         EXPECT_FALSE(store.Initialize(dir.File("Cut.idx"))) << n;
         EXPECT_EQ(ui.messages.size(), 1u) << n;
         ASSERT_TRUE(store.IsDictionaryOpen());
-        EXPECT_EQ(store.m_header.m_aIndex1[0].m_strName, Sj("北海道")) << n;
+        EXPECT_EQ(store.Header().m_aIndex1[0].m_strName, Sj("北海道")) << n;
         ASSERT_EQ(store.LoadDetails(1), 2) << n;
         EXPECT_EQ(store.m_details[1].m_strTown, Sj("永田町"));
     }

@@ -53,7 +53,7 @@ TEST_F(StoredPrefixTableTest, WriterBytesAreUsedAndAgreeWithTheDerivedTable) {
     EXPECT_EQ(ctrl->PrefixTable(*ctrl, 437), Sj("静岡県掛川市"));
     EXPECT_FALSE(ctrl->PrefixTableWasStored());
 
-    OpenWithExtra(EncodePrefixTableExtra(ctrl->m_header, RunsOf(kFixture)));
+    OpenWithExtra(EncodePrefixTableExtra(ctrl->Header(), RunsOf(kFixture)));
     EXPECT_EQ(ctrl->PrefixTable(*ctrl, 436), derived436);
     EXPECT_TRUE(ctrl->PrefixTableWasStored());
     EXPECT_EQ(Utf8(ctrl->GetAddress("4360001")), "静岡県掛川市掛川");
@@ -61,21 +61,21 @@ TEST_F(StoredPrefixTableTest, WriterBytesAreUsedAndAgreeWithTheDerivedTable) {
 
 TEST_F(StoredPrefixTableTest, StoredEntriesDecideTheSearch) {
     // A writer's table that lists nothing for entry 100 is followed as it stands.
-    CPrefixTableBuilder builder(ctrl->m_header);
+    CPrefixTableBuilder builder(ctrl->Header());
     const auto runs = RunsOf(kFixture);
     for (std::size_t j = 0; j < runs.size(); ++j) {
         builder.AddRecords(static_cast<int>(j), runs[j].data(), static_cast<int>(runs[j].size()));
     }
     CPrefixTable table = builder.Build();
     table.m_aEntries[100].clear();
-    OpenWithExtra(EncodePrefixTable(ctrl->m_header, table));
+    OpenWithExtra(EncodePrefixTable(ctrl->Header(), table));
     EXPECT_EQ(Utf8(ctrl->GetAddress("1000005")), "ERROR:該当の住所が見つかりません");
     EXPECT_TRUE(ctrl->PrefixTableWasStored());
     EXPECT_EQ(Utf8(ctrl->GetAddress("4360001")), "静岡県掛川市掛川");
 }
 
 TEST_F(StoredPrefixTableTest, DamagedOrForeignBytesFallBackToTheDataFile) {
-    const std::string good = EncodePrefixTableExtra(ctrl->m_header, RunsOf(kFixture));
+    const std::string good = EncodePrefixTableExtra(ctrl->Header(), RunsOf(kFixture));
     std::string flipped = good;
     flipped.back() ^= 0x01;  // the last block's checksum no longer holds
     // Only the blocks that a code needs are checked: a damaged block is found when it is needed,
@@ -89,7 +89,7 @@ TEST_F(StoredPrefixTableTest, DamagedOrForeignBytesFallBackToTheDataFile) {
     directory[30] ^= 0x01;  // inside the directory: the table is not used at all
     std::string version = good;
     version[4] = 1;  // an older layout of the code lists
-    auto otherHeader = std::make_unique<CHeader>(ctrl->m_header);
+    auto otherHeader = std::make_unique<CHeader>(ctrl->Header());
     otherHeader->m_aIndex2[0].m_wDetailCount = 1;  // a table made for another index
     const std::string foreign = EncodePrefixTableExtra(*otherHeader, RunsOf(kFixture));
     for (const std::string& extra :
@@ -104,7 +104,7 @@ TEST_F(StoredPrefixTableTest, DamagedOrForeignBytesFallBackToTheDataFile) {
 TEST_F(StoredPrefixTableTest, AnIndexCutAfterOpeningFallsBackToTheDataFile) {
     // The blocks are read when first needed: one read before the cut keeps answering, one needed
     // after it cannot be read whole, and the derived table answers from then on.
-    OpenWithExtra(EncodePrefixTableExtra(ctrl->m_header, RunsOf(kFixture)));
+    OpenWithExtra(EncodePrefixTableExtra(ctrl->Header(), RunsOf(kFixture)));
     EXPECT_EQ(Utf8(ctrl->GetAddress("1000005")), "東京都千代田区丸の内");
     std::filesystem::resize_file(dir.File("PostCode.idx"), plainIndex.size() + 12100);
     EXPECT_TRUE(ctrl->PrefixTableWasStored());

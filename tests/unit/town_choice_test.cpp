@@ -119,7 +119,7 @@ TEST_F(TownChoiceTest, RealRecordsGetTheirCodes) {
 
 TEST_F(TownChoiceTest, ChooseTownInAnswersForOneMunicipality) {
     int j = 0;
-    while (ctrl->m_header.m_aIndex2[j].m_strName != Sj("大阪市北区")) ++j;
+    while (ctrl->Header().m_aIndex2[j].m_strName != Sj("大阪市北区")) ++j;
     const CTownCandidate tower = ctrl->ChooseTownIn(*ctrl, j, Sj("天満橋ＯＡＰタワー１階"));
     ASSERT_TRUE(tower.Found());
     EXPECT_EQ(ctrl->m_details[tower.nRecord].m_strCode, "5306001");
