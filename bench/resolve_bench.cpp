@@ -67,7 +67,9 @@ void BM_ResolveGeneratedSet(benchmark::State& state) {
 BENCHMARK(BM_ResolveGeneratedSet)->MinTime(3.0)->Unit(benchmark::kMicrosecond);
 
 // The same set in a fixed random order, as an unsorted customer list comes: no two addresses in a
-// row share a municipality's run.
+// row share a municipality's run. The list itself is copied in that order, as a list read from a
+// file lies in memory, so that what is measured is the resolver meeting runs at random, not the
+// benchmark fetching its own strings from all over memory.
 void BM_ResolveGeneratedSetShuffled(benchmark::State& state) {
     Workload& w = Work();
     if (!w.bOpen || w.addresses.empty()) {
@@ -77,10 +79,13 @@ void BM_ResolveGeneratedSetShuffled(benchmark::State& state) {
     std::vector<const std::string*> order;
     for (const GeneratedAddress& a : w.addresses) order.push_back(&a.strAddress);
     std::shuffle(order.begin(), order.end(), std::mt19937(20231));
+    std::vector<std::string> list;
+    list.reserve(order.size());
+    for (const std::string* address : order) list.push_back(*address);
     std::size_t i = 0;
     for (auto _ : state) {
-        Resolve(*w.ctrl, *order[i]);
-        if (++i == order.size()) i = 0;
+        Resolve(*w.ctrl, list[i]);
+        if (++i == list.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -24,6 +24,10 @@ std::uint32_t BitsBelow(std::uint32_t bits, std::uint32_t bit) {
     return (((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
 }
 
+// About what an answer takes (prefecture, municipality and town, code page 932), so that a block's
+// texts grow at most once or twice.
+constexpr std::size_t kTypicalAnswerBytes = 24;
+
 }  // namespace
 
 std::size_t NextListSeparator(std::string_view list, std::size_t start) {
@@ -67,8 +71,9 @@ std::unique_ptr<CCodeIndex::CBlock> CCodeIndex::BuildBlock(int n) const {
     auto block = std::make_unique<CBlock>();
     // The words' bits mark the codes found so far; only those codes are visited afterwards, so a
     // block costs what its records cost, not its 10,000 codes.
-    std::vector<CFirst> firsts;
     const std::vector<std::uint64_t> holders = m_table.HolderKeys(n);
+    std::vector<CFirst> firsts;
+    firsts.reserve(holders.size());  // about one answer per code held
     ForEachListedName(m_table.Entry(n), [&](std::string_view name) {
         int i = -1, j = -1;
         if (!FindListedMunicipality(header, name, i, j)) return true;
@@ -100,6 +105,7 @@ std::unique_ptr<CCodeIndex::CBlock> CCodeIndex::BuildBlock(int n) const {
         inOrder[word.dwRank + BitsBelow(word.dwBits, 1u << (first.r & 31))] = &first;
     }
     block->aStarts.reserve(firsts.size() + 1);
+    block->strTexts.reserve(firsts.size() * kTypicalAnswerBytes);
     for (const CFirst* pFirst : inOrder) {
         const CFirst& first = *pFirst;
         block->aStarts.push_back(static_cast<std::uint32_t>(block->strTexts.size()));
