@@ -19,6 +19,34 @@ std::string LastLine(const std::string& text) {
     return lines.empty() ? "" : lines.back();
 }
 
+TEST(TaveskBatch, LongInputsKeepOrderAndLineNumbersWhateverTheJobs) {
+    // Many chunks of plain lines, with quoted, malformed, CRLF and empty lines among them.
+    std::string input = "id,address\n";
+    for (int i = 1; i <= 1500; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 211 == 0) {
+            input += n + ",\"two\nlines\"\n";
+        } else if (i % 307 == 0) {
+            input += n + ",bad\"quote\n";
+        } else if (i % 97 == 0) {
+            input += n + ",nowhere\r\n";
+        } else if (i % 401 == 0) {
+            input += "\n";
+        } else {
+            input += n + ",nowhere " + n + "\n";
+        }
+    }
+    const TaveskRun one = Batch({"--header", "--column", "address", "--jobs", "1"}, input);
+    const TaveskRun many = Batch({"--header", "--column", "address", "--jobs", "5"}, input);
+    EXPECT_EQ(many.out, one.out);
+    EXPECT_EQ(many.out.find("307,bad\"quote,,,,,\n"), one.out.find("307,bad\"quote,,,,,\n"));
+    const auto err = Lines(many.err);
+    // Row 307 is on line 309: the header, and the second line of row 211, come before it.
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err[0], "tavesk: line 309: a quote inside an unquoted field; passed through");
+    EXPECT_EQ(Lines(one.err).size(), err.size());
+}
+
 TEST(TaveskBatch, MalformedRowsArePassedThroughWithTheirLineNumbers) {
     const std::string input =
         "id,address\n"
@@ -48,8 +76,8 @@ TEST(TaveskBatch, MalformedRowsArePassedThroughWithTheirLineNumbers) {
     EXPECT_EQ(err[3], "tavesk: line 9: no column 2 (the row has 1); passed through");
     EXPECT_TRUE(std::regex_match(
         err[4], std::regex(R"(tavesk: 7 rows, 0 resolved, 3 failed, 4 malformed, \d+ rows/s; )"
-                             R"(match: building 0, number 0, town 0, municipality 0, prefecture 0, )"
-                             R"(none 3)")))
+                           R"(match: building 0, number 0, town 0, municipality 0, prefecture 0, )"
+                           R"(none 3)")))
         << err[4];
 }
 

@@ -43,6 +43,10 @@ struct Chunk {
     std::uint64_t nSeq = 0;
     std::vector<CsvRecord> records;  // the first nRecords are this chunk's
     std::size_t nRecords = 0;
+    // Or, read in one piece, lines without quotes that the worker makes into the records.
+    std::string block;
+    long nBlockFirstLine = 0;
+    std::size_t nBlockLines = 0;
     std::uint64_t nInputBytes = 0;
     std::string output;
     std::vector<std::string> notes;  // reports for standard error, in row order
@@ -54,6 +58,7 @@ class CFreeChunks {
 public:
     void Give(std::unique_ptr<Chunk> chunk) {
         chunk->nRecords = 0;
+        chunk->nBlockLines = 0;
         chunk->nInputBytes = 0;
         chunk->output.clear();
         chunk->notes.clear();
@@ -91,6 +96,10 @@ public:
     }
 
     void Process(Chunk& chunk) {
+        if (chunk.nBlockLines > 0) {
+            MakeQuoteFreeRecords(chunk.block, chunk.nBlockFirstLine, chunk.records);
+            chunk.nRecords = chunk.nBlockLines;
+        }
         for (std::size_t i = 0; i < chunk.nRecords; ++i) ProcessRecord(chunk.records[i], chunk);
     }
 
@@ -193,15 +202,20 @@ private:
         m_slots.acquire();
         std::unique_ptr<Chunk> chunk = m_free.Take();
         chunk->nSeq = m_nNextRead;
+        // Lines without quotes are taken as one piece, to be split by the worker: the turn at
+        // reading then costs little more than finding the line ends.
+        chunk->block.clear();
+        chunk->nBlockLines =
+            m_csv.TakeQuoteFreeLines(chunk->block, kChunkBytes, kChunkRows, chunk->nBlockFirstLine);
         std::size_t bytes = 0;
-        while (chunk->nRecords < kChunkRows && bytes < kChunkBytes) {
+        while (chunk->nBlockLines == 0 && chunk->nRecords < kChunkRows && bytes < kChunkBytes) {
             if (chunk->nRecords == chunk->records.size()) chunk->records.emplace_back();
             CsvRecord& record = chunk->records[chunk->nRecords];
             if (!m_csv.Next(record)) break;
             bytes += record.raw.size();
             ++chunk->nRecords;
         }
-        if (chunk->nRecords == 0) {
+        if (chunk->nRecords == 0 && chunk->nBlockLines == 0) {
             m_free.Give(std::move(chunk));
             m_slots.release();
             m_bInputDone = true;

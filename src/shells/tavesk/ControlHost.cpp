@@ -40,7 +40,6 @@ InvokeResult CControlHost::Call(std::string_view name, const std::string& arg) {
     return InvokeByName(name, InvokeKind::method, {arg});
 }
 
-
 std::vector<CAddressParts> CControlHost::FindAddressParts(const std::string& szPostCode) {
     return m_pCtrl->FindAddressParts(szPostCode);
 }

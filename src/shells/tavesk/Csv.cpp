@@ -180,6 +180,34 @@ bool CCsvReader::Next(CsvRecord& record) {
     return true;
 }
 
+std::size_t CCsvReader::TakeQuoteFreeLines(std::string& block, std::size_t maxBytes,
+                                           std::size_t maxLines, long& firstLine) {
+    if (!m_pushedBack.empty() || m_bInOverlong) return 0;
+    firstLine = m_lines.LastLine() + 1;
+    return m_lines.TakeLines(block, maxBytes, maxLines, '"');
+}
+
+void MakeQuoteFreeRecords(std::string_view block, long firstLine, std::vector<CsvRecord>& records) {
+    std::size_t n = 0;
+    for (std::size_t start = 0; start < block.size(); ++n) {
+        const std::size_t nl = block.find('\n', start);
+        std::size_t textEnd = nl;
+        if (n == records.size()) records.emplace_back();
+        CsvRecord& record = records[n];
+        record.end.assign(1, '\n');
+        if (textEnd > start && block[textEnd - 1] == '\r') {
+            --textEnd;
+            record.end.insert(record.end.begin(), '\r');  // makes "\r\n"
+        }
+        record.raw.assign(block.substr(start, textEnd - start));
+        record.nLine = firstLine + static_cast<long>(n);
+        record.error.clear();
+        record.bFragment = false;
+        record.bFieldsPending = true;
+        start = nl + 1;
+    }
+}
+
 const std::vector<std::string>& RecordFields(CsvRecord& record) {
     if (record.bFieldsPending) {
         SplitAtCommas(record.raw, record.fields);

@@ -39,6 +39,12 @@ public:
 
     // The next record; false at the end of input.
     bool Next(CsvRecord& record);
+    // Appends the next lines that hold no quote, each with its "\n", to `block` (at most
+    // `maxLines`, within `maxBytes`) and answers how many; `firstLine` is the first one's number.
+    // Such lines are sound records each, which MakeQuoteFreeRecords makes from the block; Next
+    // reads whatever follows. So the thread that reads only finds where lines end.
+    std::size_t TakeQuoteFreeLines(std::string& block, std::size_t maxBytes, std::size_t maxLines,
+                                   long& firstLine);
 
 private:
     bool NextLine(InputLine& line);
@@ -49,6 +55,10 @@ private:
     InputLine m_first;                   // the first line of the record being read
     bool m_bInOverlong = false;
 };
+
+// The records of a block that TakeQuoteFreeLines filled, into records[0 .. lines), reusing their
+// room.
+void MakeQuoteFreeRecords(std::string_view block, long firstLine, std::vector<CsvRecord>& records);
 
 // The record's fields (empty when it is malformed).
 const std::vector<std::string>& RecordFields(CsvRecord& record);

@@ -59,10 +59,10 @@ bool CLineReader::Next(InputLine& line) {
         if (nl) {
             ++m_nPos;
             ++m_nConsumed;
-            line.end = "\n";
+            line.end.assign(1, '\n');
             if (!line.text.empty() && line.text.back() == '\r') {
                 line.text.pop_back();
-                line.end = "\r\n";
+                line.end.insert(line.end.begin(), '\r');  // makes "\r\n"
             }
             m_bInsideLine = false;
             return true;
@@ -70,4 +70,31 @@ bool CLineReader::Next(InputLine& line) {
     }
     m_bInsideLine = false;
     return gotAny;  // a last line without a line end
+}
+
+std::size_t CLineReader::TakeLines(std::string& out, std::size_t maxBytes, std::size_t maxLines,
+                                   char stop) {
+    if (m_bInsideLine) return 0;
+    std::size_t lines = 0;
+    while (lines < maxLines) {
+        if (m_nPos == m_nEnd && !Fill()) return lines;
+        const char* start = m_buffer.data() + m_nPos;
+        const char* end = m_buffer.data() + m_nEnd;
+        const char* nl = static_cast<const char*>(std::memchr(start, '\n', end - start));
+        if (!nl) {
+            // The line goes on past the buffer: take no part of it, but read more when there is
+            // room, so that a line split by a read is still taken whole.
+            if (m_nPos == 0 && m_nEnd == m_buffer.size()) return lines;
+            if (!Fill()) return lines;
+            continue;
+        }
+        const std::size_t length = static_cast<std::size_t>(nl - start) + 1;
+        if (out.size() + length > maxBytes || std::memchr(start, stop, length - 1)) return lines;
+        out.append(start, length);
+        m_nPos += length;
+        m_nConsumed += length;
+        ++m_nLine;
+        ++lines;
+    }
+    return lines;
 }

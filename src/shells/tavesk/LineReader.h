@@ -25,6 +25,14 @@ public:
     // tells it apart.
     bool Next(InputLine& line);
     bool Failed() const { return m_bFailed; }
+    // Appends to `out` whole lines, each with its "\n", while they hold no `stop` byte, `out`
+    // stays within `maxBytes` and they are at most `maxLines`; answers how many. Stops before a
+    // line that holds `stop`, one not ended in the input read so far, or the end of input, and
+    // leaves those to Next. The first line taken is number LastLine() + 1 as it was before the
+    // call.
+    std::size_t TakeLines(std::string& out, std::size_t maxBytes, std::size_t maxLines, char stop);
+    // The number of the last line handed out.
+    long LastLine() const { return m_nLine; }
     // Bytes consumed so far.
     std::uint64_t BytesRead() const { return m_nConsumed; }
 
