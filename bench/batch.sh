@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process figures of `tavesk batch`: rows/s on one job, two jobs and every core over a large
-# generated address file, and the peak resident memory at two input sizes (it should not grow with
-# the row count). Writes OUT/batch.md (a Markdown fragment that tools/bench.sh puts in its report)
+# generated address file (four copies of ROWS addresses), and the peak resident memory at two input
+# sizes (it should not grow with the row count). Writes OUT/batch.md (a Markdown fragment that tools/bench.sh puts in its report)
 # and prints it.
 #   bench/batch.sh [TAVESK] [DIC] [OUT]      (ROWS=300000 by default)
 # The addresses are made from the national postal-code file (prefecture + municipality + town +
@@ -50,25 +50,39 @@ run() {
     echo "$rate $(tail -1 "$out/batch-time.txt")"
 }
 
+# The rates come from the larger file, so that opening the dictionary and meeting each run for the
+# first time weigh little. The machine's speed drifts (other work, clock speed), so the job counts
+# are run in turn, three rounds, and each rate is the median of its rounds, each memory the largest.
+median() { printf '%s\n' "$@" | sort -n | sed -n 2p; }
+largest() { printf '%s\n' "$@" | sort -n | tail -1; }
 cores=$(nproc)
-read -r r1 m1 < <(run 1 "$input")
-read -r r2 m2 < <(run 2 "$input")
-read -r rn mn < <(run "$cores" "$input")
-read -r rb mb < <(run "$cores" "$big")
-resolved=$(grep -oE '[0-9]+ resolved' "$out/batch-err.txt" | cut -d' ' -f1)
 big_rows=$((rows * 4))
+declare -a rates1 rates2 ratesn mems1 mems2 memsn
+for _ in 1 2 3; do
+    read -r r m < <(run 1 "$big") && rates1+=("$r") && mems1+=("$m")
+    read -r r m < <(run 2 "$big") && rates2+=("$r") && mems2+=("$m")
+    read -r r m < <(run "$cores" "$big") && ratesn+=("$r") && memsn+=("$m")
+done
+resolved=$(grep -oE '[0-9]+ resolved' "$out/batch-err.txt" | cut -d' ' -f1)
+r1=$(median "${rates1[@]}") m1=$(largest "${mems1[@]}")
+r2=$(median "${rates2[@]}") m2=$(largest "${mems2[@]}")
+rn=$(median "${ratesn[@]}") mb=$(largest "${memsn[@]}")
+read -r _ mn < <(run "$cores" "$input")
 
 {
-    echo "### tavesk batch ($rows generated addresses, $cores cores, load average $(cut -d' ' -f1 /proc/loadavg))"
+    echo "### tavesk batch ($big_rows generated addresses, $cores cores, load average $(cut -d' ' -f1 /proc/loadavg))"
+    echo
+    echo "Each rate is the median of three rounds run in turn (rows/s of each round, 1 / 2 / $cores" \
+         "jobs: ${rates1[*]} / ${rates2[*]} / ${ratesn[*]})."
     echo
     echo "| jobs | rows/s | × one job | per job | peak RSS |"
     echo "|---|---|---|---|---|"
-    for jr in "1 $r1 $m1" "2 $r2 $m2" "$cores $rn $mn"; do
+    for jr in "1 $r1 $m1" "2 $r2 $m2" "$cores $rn $mb"; do
         read -r j r m <<<"$jr"
         awk -v j="$j" -v r="$r" -v m="$m" -v one="$r1" \
             'BEGIN { printf "| %d | %d | %.2f | %.2f | %.1f MB |\n", j, r, r / one, r / one / j, m / 1024 }'
     done
     echo
     echo "Memory against the row count ($cores jobs): $rows rows ${mn} kB, $big_rows rows ${mb} kB" \
-         "($rb rows/s; $resolved of $big_rows resolved)."
+         "($resolved of $big_rows resolved)."
 } | tee "$out/batch.md"
