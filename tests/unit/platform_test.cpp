@@ -128,6 +128,23 @@ CFileException::Cause LoadFailure(const std::string& bytes) {
 
 }  // namespace
 
+TEST(Codepage, EveryCharacterConvertsAsIconvConvertsItInAText) {
+    // Every single byte and byte pair, alone and between other text, as iconv makes of the whole.
+    std::string all;
+    for (int lead = 0; lead < 256; ++lead) {
+        for (int trail = 0; trail < 256; ++trail) {
+            const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+            ASSERT_EQ(Cp932ToUtf8(pair), Cp932ToUtf8ByIconv(pair)) << lead << " " << trail;
+            all += pair;
+        }
+        const std::string alone(1, static_cast<char>(lead));
+        ASSERT_EQ(Cp932ToUtf8(alone), Cp932ToUtf8ByIconv(alone)) << lead;
+        ASSERT_EQ(Cp932ToUtf8("a" + alone), Cp932ToUtf8ByIconv("a" + alone)) << lead;
+    }
+    EXPECT_EQ(Cp932ToUtf8(all), Cp932ToUtf8ByIconv(all));
+    EXPECT_EQ(Cp932ToUtf8(all.substr(1)), Cp932ToUtf8ByIconv(all.substr(1)));
+}
+
 TEST(Archive, StringPrefixFormsRoundTrip) {
     const struct {
         std::size_t length;

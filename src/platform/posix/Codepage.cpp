@@ -7,7 +7,9 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/Cp932Substitutes.h"
 
@@ -82,10 +84,12 @@ std::size_t Utf8SequenceLength(std::string_view s) {
     return n;
 }
 
+bool IsCp932Lead(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 std::size_t Cp932SequenceLength(std::string_view s) {
-    const unsigned char lead = static_cast<unsigned char>(s[0]);
-    const bool isLead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-    return isLead && s.size() >= 2 ? 2 : 1;
+    return IsCp932Lead(static_cast<unsigned char>(s[0])) && s.size() >= 2 ? 2 : 1;
 }
 
 // The code point of one whole UTF-8 sequence, or 0 when it is not one.
@@ -140,8 +144,64 @@ std::string Utf8ToCp932(std::string_view utf8) {
     });
 }
 
-std::string Cp932ToUtf8(std::string_view cp932) {
-    if (IsAscii(cp932)) return std::string(cp932);
+std::string Cp932ToUtf8ByIconv(std::string_view cp932) {
     thread_local CConverter converter("UTF-8", "CP932");
     return converter.Convert(cp932, Cp932SequenceLength, Unconvertible);
+}
+
+namespace {
+
+// What iconv makes of each code page 932 character, learnt the first time the character is met:
+// the text converted here (addresses) is made of a few thousand distinct characters, and a table
+// lookup costs a small part of a pass through iconv. The converter stays the authority on every
+// character; code page 932 is stateless, so a character converts alone as it does in a text.
+class CCp932ToUtf8Memo {
+public:
+    std::string Convert(std::string_view in) {
+        // A character of one or two bytes becomes at most three.
+        std::string out(in.size() * 3, '\0');
+        char* to = out.data();
+        for (std::size_t i = 0; i < in.size();) {
+            const auto lead = static_cast<unsigned char>(in[i]);
+            if (lead < 0x80) {
+                *to++ = static_cast<char>(lead);
+                ++i;
+                continue;
+            }
+            const std::size_t n = i + 1 < in.size() && IsCp932Lead(lead) ? 2 : 1;
+            // Two-byte characters index from 0x8100 up, single bytes below 0x100: no overlap.
+            const unsigned unit = n == 2 ? lead << 8 | static_cast<unsigned char>(in[i + 1]) : lead;
+            std::uint32_t& entry = m_table[unit];
+            if (entry == 0) entry = Learn(in.substr(i, n));
+            to[0] = static_cast<char>(entry & 0xFF);
+            to[1] = static_cast<char>(entry >> 8 & 0xFF);
+            to[2] = static_cast<char>(entry >> 16 & 0xFF);
+            to += entry >> 24;
+            i += n;
+        }
+        out.resize(static_cast<std::size_t>(to - out.data()));
+        return out;
+    }
+
+private:
+    // The character's UTF-8 bytes (at most three) in the low bytes, their count in the high byte.
+    static std::uint32_t Learn(std::string_view character) {
+        const std::string utf8 = Cp932ToUtf8ByIconv(character);
+        const std::string_view kept = utf8.size() <= 3 ? std::string_view(utf8) : "?";
+        std::uint32_t entry = static_cast<std::uint32_t>(kept.size()) << 24;
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            entry |= static_cast<std::uint32_t>(static_cast<unsigned char>(kept[k])) << (8 * k);
+        }
+        return entry;
+    }
+
+    std::vector<std::uint32_t> m_table = std::vector<std::uint32_t>(65536);
+};
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+    if (IsAscii(cp932)) return std::string(cp932);
+    thread_local CCp932ToUtf8Memo memo;
+    return memo.Convert(cp932);
 }
