@@ -6,10 +6,10 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <stdexcept>
-#include <vector>
 
 #include "platform/Cp932Substitutes.h"
 
@@ -155,9 +155,12 @@ namespace {
 // the text converted here (addresses) is made of a few thousand distinct characters, and a table
 // lookup costs a small part of a pass through iconv. The converter stays the authority on every
 // character; code page 932 is stateless, so a character converts alone as it does in a text.
+//
+// One table for the process (62 KB, its pages touched only where characters are met). Threads
+// that learn the same character write the same value, so relaxed atomics suffice.
 class CCp932ToUtf8Memo {
 public:
-    std::string Convert(std::string_view in) {
+    static std::string Convert(std::string_view in) {
         // A character of one or two bytes becomes at most three.
         std::string out(in.size() * 3, '\0');
         char* to = out.data();
@@ -168,11 +171,16 @@ public:
                 ++i;
                 continue;
             }
-            const std::size_t n = i + 1 < in.size() && IsCp932Lead(lead) ? 2 : 1;
-            // Two-byte characters index from 0x8100 up, single bytes below 0x100: no overlap.
-            const unsigned unit = n == 2 ? lead << 8 | static_cast<unsigned char>(in[i + 1]) : lead;
-            std::uint32_t& entry = m_table[unit];
-            if (entry == 0) entry = Learn(in.substr(i, n));
+            const bool pair = i + 1 < in.size() && IsCp932Lead(lead);
+            const std::size_t n = pair ? 2 : 1;
+            std::atomic<std::uint32_t>& slot =
+                s_table[pair ? PairIndex(lead, static_cast<unsigned char>(in[i + 1]))
+                             : lead - 0x80u];
+            std::uint32_t entry = slot.load(std::memory_order_relaxed);
+            if (entry == 0) {
+                entry = Learn(in.substr(i, n));
+                slot.store(entry, std::memory_order_relaxed);
+            }
             to[0] = static_cast<char>(entry & 0xFF);
             to[1] = static_cast<char>(entry >> 8 & 0xFF);
             to[2] = static_cast<char>(entry >> 16 & 0xFF);
@@ -184,6 +192,13 @@ public:
     }
 
 private:
+    // Single bytes 0x80..0xFF first, then the 60 lead bytes' 256 trail bytes each.
+    static constexpr std::size_t kEntries = 128 + 60 * 256;
+    static std::size_t PairIndex(unsigned char lead, unsigned char trail) {
+        const unsigned row = lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 31u;
+        return 128 + row * 256 + trail;
+    }
+
     // The character's UTF-8 bytes (at most three) in the low bytes, their count in the high byte.
     static std::uint32_t Learn(std::string_view character) {
         const std::string utf8 = Cp932ToUtf8ByIconv(character);
@@ -195,13 +210,14 @@ private:
         return entry;
     }
 
-    std::vector<std::uint32_t> m_table = std::vector<std::uint32_t>(65536);
+    static std::atomic<std::uint32_t> s_table[kEntries];
 };
+
+std::atomic<std::uint32_t> CCp932ToUtf8Memo::s_table[kEntries];
 
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view cp932) {
     if (IsAscii(cp932)) return std::string(cp932);
-    thread_local CCp932ToUtf8Memo memo;
-    return memo.Convert(cp932);
+    return CCp932ToUtf8Memo::Convert(cp932);
 }
