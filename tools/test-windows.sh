@@ -88,9 +88,10 @@ if [[ ${1:-} == --wine-steps ]]; then
         step "test container ($bits-bit), $*"
         run_bits "$tests" "$@"
     }
-    # Under Wine a registration right after the other bitness's script host has failed once in a
-    # run, silently, and passed when run again: one retry, reported, keeps that from failing the
-    # run, while a registration that really fails still fails twice.
+    # Under Wine a registration right after a script host has failed now and then (after the
+    # other bitness's, and after an uninstallation that followed one), silently, and passed when
+    # run again: one retry, reported, keeps that from failing the run, while a registration that
+    # really fails still fails twice.
     regsvr32() {
         run_bits regsvr32 "$@" && return
         echo "test-windows: regsvr32 $* ($bits-bit) failed once; retrying" >&2
@@ -214,9 +215,9 @@ if [[ ${1:-} == --wine-steps ]]; then
         step "regsvr32 ($bits-bit) of the same file in the same folder"
         mkdir -p "$(run winepath -u "$folder")"
         cp "$ocx" "$(run winepath -u "$folder\\TAVESK.OCX")"
-        run_bits regsvr32 /s "$folder\\TAVESK.OCX"
+        regsvr32 /s "$folder\\TAVESK.OCX"
         registry >"$out/registry-regsvr32.txt"
-        run_bits regsvr32 /s /u "$folder\\TAVESK.OCX"
+        regsvr32 /s /u "$folder\\TAVESK.OCX"
         rm -r "$(run winepath -u "$folder")"
         diff -u "$out/registry-regsvr32.txt" "$out/registry-package.txt"
     }
