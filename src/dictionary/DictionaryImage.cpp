@@ -143,8 +143,7 @@ CDictionaryImage::CDictionaryImage(std::shared_ptr<const CHeader> header,
       m_pDataFile(std::move(dataFile)),
       m_qwDataLength(m_pDataFile ? DataFileLength(*m_pDataFile) : 0),
       m_runs(kMunicipalityCapacity),
-      m_published(
-          std::make_unique<std::atomic<const std::vector<CDetail>*>[]>(kMunicipalityCapacity)) {
+      m_published(std::make_unique<std::atomic<const CDetail*>[]>(kMunicipalityCapacity)) {
     for (const CIndex2& municipality : m_pHeader->m_aIndex2) {
         if (municipality.m_wDetailCount > 0) m_runStarts.push_back(municipality.m_dwOffset);
     }
@@ -172,25 +171,30 @@ std::span<const CDetail> CDictionaryImage::Run(int j) const {
     if (j < 0 || j >= kMunicipalityCapacity || m_pHeader->m_aIndex2[j].m_wDetailCount == 0) {
         return {};
     }
-    if (const auto* run = m_published[j].load(std::memory_order_acquire)) return *run;
+    // A decoded run holds exactly this many records, so one load finds them.
+    const std::size_t count =
+        std::min<std::size_t>(m_pHeader->m_aIndex2[j].m_wDetailCount, kDetailCapacity);
+    if (const CDetail* run = m_published[j].load(std::memory_order_acquire)) return {run, count};
     // Decoded outside the lock, so that threads meeting different runs do not wait for each
     // other; when two decode the same run, the first to publish wins and the other's copy goes.
     auto decoded = std::make_unique<const std::vector<CDetail>>(DecodeRun(j));
-    const std::vector<CDetail>* expected = nullptr;
-    if (m_published[j].compare_exchange_strong(expected, decoded.get(),
+    const CDetail* expected = nullptr;
+    if (m_published[j].compare_exchange_strong(expected, decoded->data(),
                                                std::memory_order_acq_rel)) {
         std::lock_guard<std::mutex> lock(m_runMutex);
         m_runs[j] = std::move(decoded);
-        return *m_runs[j];
+        return {m_runs[j]->data(), count};
     }
-    return *expected;
+    return {expected, count};
 }
 
 std::vector<CDetail> CDictionaryImage::DecodeRun(int j) const {
     const CIndex2& municipality = m_pHeader->m_aIndex2[j];
     const int count = std::min<int>(municipality.m_wDetailCount, kDetailCapacity);
     std::vector<CDetail> run(static_cast<std::size_t>(count));
-    if (!m_pDataFile) return {};
+    if (!m_pDataFile) {
+        throw CFileException(CFileException::endOfFile, "The dictionary has no data file.");
+    }
     CRunReader ar(*m_pDataFile, municipality.m_dwOffset, m_qwDataLength,
                   RunWindow(municipality.m_dwOffset));
     for (CDetail& detail : run) {

@@ -101,7 +101,7 @@ private:
 
     mutable std::mutex m_runMutex;
     mutable std::vector<std::unique_ptr<const std::vector<CDetail>>> m_runs;  // under m_runMutex
-    mutable std::unique_ptr<std::atomic<const std::vector<CDetail>*>[]> m_published;
+    mutable std::unique_ptr<std::atomic<const CDetail*>[]> m_published;       // each run's records
 
     mutable std::recursive_mutex m_derivedMutex;
     mutable std::vector<std::pair<std::type_index, std::shared_ptr<const void>>> m_derived;
