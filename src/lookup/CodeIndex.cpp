@@ -71,7 +71,7 @@ std::unique_ptr<CCodeIndex::CBlock> CCodeIndex::BuildBlock(int n) const {
     auto block = std::make_unique<CBlock>();
     // The words' bits mark the codes found so far; only those codes are visited afterwards, so a
     // block costs what its records cost, not its 10,000 codes.
-    const std::vector<std::uint64_t> holders = m_table.HolderKeys(n);
+    const std::span<const std::uint64_t> holders = m_table.HolderKeys(n);
     std::vector<CFirst> firsts;
     firsts.reserve(holders.size());  // about one answer per code held
     ForEachListedName(m_table.Entry(n), [&](std::string_view name) {

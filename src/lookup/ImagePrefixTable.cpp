@@ -71,13 +71,11 @@ bool CImagePrefixTable::MayHold(int j, std::string_view code) const {
 }
 
 bool CImagePrefixTable::MayHoldNumber(int j, std::int32_t number) const {
-    if (const CStoredPrefixTable::CBlock* block = StoredBlock(number / 10000)) {
-        return block->MayHold(j, number);
-    }
-    return DerivedTable().MayHoldNumber(j, number);
+    const std::span<const std::uint64_t> holders = HolderKeys(number / 10000);
+    return std::binary_search(holders.begin(), holders.end(), HolderKey(number, j));
 }
 
-std::vector<std::uint64_t> CImagePrefixTable::HolderKeys(int n) const {
-    if (const CStoredPrefixTable::CBlock* block = StoredBlock(n)) return block->HolderKeys();
+std::span<const std::uint64_t> CImagePrefixTable::HolderKeys(int n) const {
+    if (const CStoredPrefixTable::CBlock* block = StoredBlock(n)) return block->aHolderKeys;
     return DerivedTable().HolderKeys(n);
 }

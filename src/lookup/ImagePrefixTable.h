@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "dictionary/DictionaryImage.h"
 #include "lookup/PrefixTable.h"
@@ -30,7 +30,7 @@ public:
     // The same for the number of a code of seven ASCII digits.
     bool MayHoldNumber(int j, std::int32_t number) const;
     // The holders of the codes of entry n as HolderKey values, ascending. Raises like Entry.
-    std::vector<std::uint64_t> HolderKeys(int n) const;
+    std::span<const std::uint64_t> HolderKeys(int n) const;
     // Whether the answers come from the stored table.
     bool IsStored() const { return m_bHasStored && !m_pDerived.load(std::memory_order_acquire); }
 

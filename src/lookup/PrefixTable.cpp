@@ -157,7 +157,7 @@ bool CPrefixTable::MayHoldNumber(int j, std::int32_t number) const {
     return std::binary_search(m_aCodeHolders.begin(), m_aCodeHolders.end(), HolderKey(number, j));
 }
 
-std::vector<std::uint64_t> CPrefixTable::HolderKeys(int n) const {
+std::span<const std::uint64_t> CPrefixTable::HolderKeys(int n) const {
     const auto first = std::lower_bound(m_aCodeHolders.begin(), m_aCodeHolders.end(),
                                         HolderKey(n * kCodesPerBlock, 0));
     const auto end =
@@ -324,19 +324,17 @@ bool CStoredPrefixTable::ReadBlock(int n, const Read& read, CBlock& block) const
     const std::size_t holdersLength =
         std::size_t{DirectoryValue(n + 1, 1) - firstHolder} * kStoredHolderSize;
     block.strEntry = read(m_qwEntriesAt + entryStart, entryLength);
-    block.strHolders =
+    const std::string holders =
         read(m_qwHoldersAt + std::uint64_t{firstHolder} * kStoredHolderSize, holdersLength);
-    if (block.strEntry.size() != entryLength || block.strHolders.size() != holdersLength) {
-        return false;
-    }
+    if (block.strEntry.size() != entryLength || holders.size() != holdersLength) return false;
     CFnv1a hash;
     hash.Add(block.strEntry);
-    hash.Add(block.strHolders);
+    hash.Add(holders);
     if (hash.Value() != DirectoryValue(n, 2)) return false;
-    const std::string_view holders = block.strHolders;
-    std::uint64_t last = 0;
+    block.aHolderKeys.clear();
+    block.aHolderKeys.reserve(holders.size() / kStoredHolderSize);
     for (std::size_t k = 0; k < holders.size(); k += kStoredHolderSize) {
-        const std::string_view holder = holders.substr(k, kStoredHolderSize);
+        const std::string_view holder = std::string_view(holders).substr(k, kStoredHolderSize);
         const std::uint32_t code = HolderCode(holder);
         const std::uint32_t j = HolderEntry(holder);
         if (code / kCodesPerBlock != static_cast<std::uint32_t>(n) ||
@@ -344,41 +342,10 @@ bool CStoredPrefixTable::ReadBlock(int n, const Read& read, CBlock& block) const
             return false;
         }
         const std::uint64_t key = HolderKey(static_cast<std::int32_t>(code), static_cast<int>(j));
-        if (k > 0 && key <= last) return false;
-        last = key;
+        if (!block.aHolderKeys.empty() && key <= block.aHolderKeys.back()) return false;
+        block.aHolderKeys.push_back(key);
     }
     return true;
-}
-
-bool CStoredPrefixTable::CBlock::MayHold(int j, std::int32_t code) const {
-    const std::string_view holders = strHolders;
-    const std::uint64_t wanted = HolderKey(code, j);
-    std::size_t low = 0, high = holders.size() / kStoredHolderSize;
-    while (low < high) {
-        const std::size_t mid = (low + high) / 2;
-        const std::string_view holder = holders.substr(mid * kStoredHolderSize, kStoredHolderSize);
-        const std::uint64_t key = HolderKey(static_cast<std::int32_t>(HolderCode(holder)),
-                                            static_cast<int>(HolderEntry(holder)));
-        if (key == wanted) return true;
-        if (key < wanted) {
-            low = mid + 1;
-        } else {
-            high = mid;
-        }
-    }
-    return false;
-}
-
-std::vector<std::uint64_t> CStoredPrefixTable::CBlock::HolderKeys() const {
-    const std::string_view holders = strHolders;
-    std::vector<std::uint64_t> keys;
-    keys.reserve(holders.size() / kStoredHolderSize);
-    for (std::size_t k = 0; k < holders.size(); k += kStoredHolderSize) {
-        const std::string_view holder = holders.substr(k, kStoredHolderSize);
-        keys.push_back(HolderKey(static_cast<std::int32_t>(HolderCode(holder)),
-                                 static_cast<int>(HolderEntry(holder))));
-    }
-    return keys;
 }
 
 bool DecodePrefixTable(std::string_view extra, const CHeader& header, CPrefixTable& table) {
@@ -393,8 +360,8 @@ bool DecodePrefixTable(std::string_view extra, const CHeader& header, CPrefixTab
         if (!stored.ReadBlock(n, read, block)) return false;
         decoded.m_aEntries[n] = block.strEntry;
         // Every block checks, so the holders ascend across blocks too.
-        const std::vector<std::uint64_t> keys = block.HolderKeys();
-        decoded.m_aCodeHolders.insert(decoded.m_aCodeHolders.end(), keys.begin(), keys.end());
+        decoded.m_aCodeHolders.insert(decoded.m_aCodeHolders.end(), block.aHolderKeys.begin(),
+                                      block.aHolderKeys.end());
     }
     table = std::move(decoded);
     return true;

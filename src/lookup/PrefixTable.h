@@ -32,6 +32,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,7 @@ public:
     // The same for the number of a code of seven ASCII digits.
     bool MayHoldNumber(int j, std::int32_t number) const;
     // The holders of the codes of entry n, as HolderKey values, ascending.
-    std::vector<std::uint64_t> HolderKeys(int n) const;
+    std::span<const std::uint64_t> HolderKeys(int n) const;
 
     PrefixEntries m_aEntries;
     std::vector<std::uint64_t> m_aCodeHolders;  // code * 4096 + j, ascending
@@ -63,13 +64,10 @@ public:
     // Up to `length` bytes of the stored bytes from `offset`; fewer where they end.
     using Read = std::function<std::string(std::uint64_t offset, std::size_t length)>;
 
-    // One block's bytes: its entry and its holders.
+    // One block read: its entry, and its holders as HolderKey values, ascending.
     struct CBlock {
         std::string strEntry;
-        std::string strHolders;
-        bool MayHold(int j, std::int32_t code) const;
-        // The holders as HolderKey values, ascending.
-        std::vector<std::uint64_t> HolderKeys() const;
+        std::vector<std::uint64_t> aHolderKeys;
     };
 
     // False unless the `extraSize` stored bytes begin with a stored table of this version for

@@ -18,6 +18,24 @@ std::string SystemError(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
 
+// Reads until `count` bytes are in or the file ends, through readOnce(to, want, done), which
+// answers as read(2) does; an interrupted read is tried again.
+template <class ReadOnce>
+std::size_t ReadFullyWith(void* buffer, std::size_t count, const std::string& path,
+                          ReadOnce&& readOnce) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = readOnce(static_cast<char*>(buffer) + done, count - done, done);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw CFileException(CFileException::readError, SystemError("Cannot read", path));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 // Keeps cooperating writers out while the file is open for reading.
 void TakeSharedReadLock(int fd) {
     struct flock lock {};
@@ -64,32 +82,16 @@ void CFile::Close() {
 }
 
 std::size_t CFile::Read(void* buffer, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(Fd(m_handle), static_cast<char*>(buffer) + done, count - done);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw CFileException(CFileException::readError, SystemError("Cannot read", m_strPath));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return ReadFullyWith(buffer, count, m_strPath, [&](char* to, std::size_t want, std::size_t) {
+        return ::read(Fd(m_handle), to, want);
+    });
 }
 
 std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(Fd(m_handle), static_cast<char*>(buffer) + done, count - done,
-                                  static_cast<off_t>(offset + done));
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw CFileException(CFileException::readError, SystemError("Cannot read", m_strPath));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return ReadFullyWith(
+        buffer, count, m_strPath, [&](char* to, std::size_t want, std::size_t done) {
+            return ::pread(Fd(m_handle), to, want, static_cast<off_t>(offset + done));
+        });
 }
 
 void CFile::Write(const void* buffer, std::size_t count) {

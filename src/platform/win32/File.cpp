@@ -20,6 +20,32 @@ std::string SystemError(const std::string& what, const std::string& path) {
 // Each transfer moves at most this much, since ReadFile and WriteFile count in 32 bits.
 constexpr std::size_t kMaxTransfer = 1u << 30;
 
+// Reads until `count` bytes are in or the file ends: from the file pointer, or from *offset. On a
+// handle opened without overlapped I/O an offset makes each read positioned, so threads sharing
+// the handle do not disturb each other's reads.
+std::size_t ReadFromHandle(HANDLE handle, void* buffer, std::size_t count,
+                           const std::uint64_t* offset, const std::string& path) {
+    std::size_t done = 0;
+    while (done < count) {
+        const DWORD want = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
+        OVERLAPPED at{};
+        if (offset) {
+            const std::uint64_t from = *offset + done;
+            at.Offset = static_cast<DWORD>(from & 0xFFFFFFFFu);
+            at.OffsetHigh = static_cast<DWORD>(from >> 32);
+        }
+        DWORD got = 0;
+        if (!ReadFile(handle, static_cast<char*>(buffer) + done, want, &got,
+                      offset ? &at : nullptr)) {
+            if (offset && GetLastError() == ERROR_HANDLE_EOF) break;
+            throw CFileException(CFileException::readError, SystemError("Cannot read", path));
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
 }  // namespace
 
 CFile::~CFile() { Close(); }
@@ -52,38 +78,11 @@ void CFile::Close() {
 }
 
 std::size_t CFile::Read(void* buffer, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        const DWORD want = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
-        DWORD got = 0;
-        if (!ReadFile(Handle(m_handle), static_cast<char*>(buffer) + done, want, &got, nullptr)) {
-            throw CFileException(CFileException::readError, SystemError("Cannot read", m_strPath));
-        }
-        if (got == 0) break;
-        done += got;
-    }
-    return done;
+    return ReadFromHandle(Handle(m_handle), buffer, count, nullptr, m_strPath);
 }
 
 std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
-    std::size_t done = 0;
-    while (done < count) {
-        const DWORD want = static_cast<DWORD>(std::min(count - done, kMaxTransfer));
-        // On a handle opened without overlapped I/O, the offset given here makes the read
-        // positioned; threads sharing the handle do not disturb each other's reads.
-        OVERLAPPED at{};
-        const std::uint64_t from = offset + done;
-        at.Offset = static_cast<DWORD>(from & 0xFFFFFFFFu);
-        at.OffsetHigh = static_cast<DWORD>(from >> 32);
-        DWORD got = 0;
-        if (!ReadFile(Handle(m_handle), static_cast<char*>(buffer) + done, want, &got, &at)) {
-            if (GetLastError() == ERROR_HANDLE_EOF) break;
-            throw CFileException(CFileException::readError, SystemError("Cannot read", m_strPath));
-        }
-        if (got == 0) break;
-        done += got;
-    }
-    return done;
+    return ReadFromHandle(Handle(m_handle), buffer, count, &offset, m_strPath);
 }
 
 void CFile::Write(const void* buffer, std::size_t count) {
