@@ -67,6 +67,153 @@ std::vector<std::vector<std::string>> SourceLines() {
     return lines;
 }
 
+// How often the double-byte character C stands in T, stepping character by character.
+int CountChar(const std::string& t, const std::string& c) {
+    int count = 0;
+    for (std::size_t i = 0; i < t.size(); i += (static_cast<unsigned char>(t[i]) >= 0x81 ? 2 : 1))
+        count += t.compare(i, 2, c) == 0;
+    return count;
+}
+
+int BracketBalance(const std::string& t) { return CountChar(t, Sj("（")) - CountChar(t, Sj("）")); }
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool IsFullWidthDigit(const std::string& s, std::size_t at) {
+    return at + 2 <= s.size() && s[at] == '\x82' && s[at + 1] >= '\x4F' && s[at + 1] <= '\x58';
+}
+
+// A record of the source as the test joins it: the line it starts on, how many lines it spans, the
+// fields of its first line and the whole town field.
+struct SourceRecord {
+    int line = 0;
+    int lineCount = 0;
+    std::vector<std::string> fields;
+    std::string town;
+};
+
+std::vector<SourceRecord> SourceRecords(const std::vector<std::vector<std::string>>& lines) {
+    std::vector<SourceRecord> records;
+    int open = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (open == 0) records.push_back({static_cast<int>(i + 1), 0, lines[i], ""});
+        ++records.back().lineCount;
+        records.back().town += lines[i][8];
+        open += BracketBalance(lines[i][8]);
+    }
+    return records;
+}
+
+// The note of a joined town field: what lies between its first "（" and its last "）".
+std::string NoteOf(const std::string& town) {
+    const std::size_t open = town.find(Sj("（"));
+    if (open == std::string::npos) return "";
+    return town.substr(open + 2, town.size() - open - 4);
+}
+
+// What the national file says of itself, counted by the test's own reading of its lines, so that
+// every edition checks the dictionary built from it.
+struct SourceFacts {
+    std::size_t lines = 0, records = 0, mergedRecords = 0, codes = 0;
+    std::size_t municipalities = 0, hokkaidoMunicipalities = 0, largestRun = 0;
+    std::string largestPrefecture, largestMunicipality;
+    std::size_t longestNote = 0, longNotes = 0;
+    int longestNoteLine = 0;
+    long catchAll = 0, nextBanchi = 0, namedPlaceholder = 0, nextBanchiRange = 0;
+    long wholeMunicipality = 0, twoGroups = 0;
+    int mostLinesLine = 0, mostLines = 0;  // the record joined from the most lines
+    int numberSplitLine = 0;               // the first record split between two digits
+    int quoteSplitLine = 0;                // the first record split inside a quote
+};
+
+// Placeholders that name the municipality (by its name or its name without the district) become
+// its fallback records; 西海市 「大島町の次に番地がくる場合」 names a town.
+bool NamesMunicipality(const std::string& place, const std::string& municipality) {
+    return !place.empty() && EndsWith(municipality, place);
+}
+
+void CountPlaceholder(const SourceRecord& r, SourceFacts& facts) {
+    const std::string town = r.town.substr(0, r.town.find(Sj("（")));
+    const std::string& municipality = r.fields[7];
+    const std::size_t next = town.find(Sj("の次に"));
+    if (EndsWith(town, Sj("がくる場合")) && next != std::string::npos) {
+        const bool named = NamesMunicipality(town.substr(0, next), municipality);
+        if (!EndsWith(town, Sj("の次に番地がくる場合")))
+            ++facts.nextBanchiRange;
+        else
+            ++(named ? facts.nextBanchi : facts.namedPlaceholder);
+    }
+    if (EndsWith(town, Sj("一円")) &&
+        NamesMunicipality(town.substr(0, town.size() - 4), municipality))
+        ++facts.wholeMunicipality;
+}
+
+bool SplitBetweenDigits(const std::vector<std::vector<std::string>>& lines, const SourceRecord& r) {
+    for (int k = 1; k < r.lineCount; ++k) {
+        const std::string& before = lines[r.line - 2 + k][8];
+        const std::string& after = lines[r.line - 1 + k][8];
+        if (before.size() >= 2 && IsFullWidthDigit(before, before.size() - 2) &&
+            IsFullWidthDigit(after, 0))
+            return true;
+    }
+    return false;
+}
+
+bool SplitInsideQuote(const std::vector<std::vector<std::string>>& lines, const SourceRecord& r) {
+    std::string joined;
+    for (int k = 0; k + 1 < r.lineCount; ++k) {
+        joined += lines[r.line - 1 + k][8];
+        if (CountChar(joined, Sj("「")) > CountChar(joined, Sj("」"))) return true;
+    }
+    return false;
+}
+
+const SourceFacts& Facts() {
+    static const SourceFacts facts = [] {
+        SourceFacts f;
+        const auto lines = SourceLines();
+        const auto records = SourceRecords(lines);
+        f.lines = lines.size();
+        f.records = records.size();
+        std::map<std::string, std::size_t> runs;
+        std::map<std::string, int> codes;
+        std::map<std::string, std::map<std::string, int>> municipalities;
+        for (const SourceRecord& r : records) {
+            f.mergedRecords += r.lineCount > 1;
+            ++codes[r.fields[2]];
+            ++municipalities[r.fields[6]][r.fields[7]];
+            const std::size_t run = ++runs[r.fields[6] + "," + r.fields[7]];
+            if (run > f.largestRun) {
+                f.largestRun = run;
+                f.largestPrefecture = r.fields[6];
+                f.largestMunicipality = r.fields[7];
+            }
+            const std::size_t note = NoteOf(r.town).size();
+            if (note > f.longestNote) {
+                f.longestNote = note;
+                f.longestNoteLine = r.line;
+            }
+            f.longNotes += note >= 255;
+            f.catchAll += r.town == Sj("以下に掲載がない場合");
+            f.twoGroups += CountChar(r.town, Sj("（")) >= 2;
+            CountPlaceholder(r, f);
+            if (r.lineCount > f.mostLines) {
+                f.mostLines = r.lineCount;
+                f.mostLinesLine = r.line;
+            }
+            if (f.numberSplitLine == 0 && SplitBetweenDigits(lines, r)) f.numberSplitLine = r.line;
+            if (f.quoteSplitLine == 0 && SplitInsideQuote(lines, r)) f.quoteSplitLine = r.line;
+        }
+        f.codes = codes.size();
+        for (const auto& [prefecture, names] : municipalities) f.municipalities += names.size();
+        f.hokkaidoMunicipalities = municipalities[Sj("北海道")].size();
+        return f;
+    }();
+    return facts;
+}
+
 std::size_t IndexProperSize() {
     CTempDir dir;
     CHeader copy = *NationalDictionary::Header();
@@ -83,7 +230,8 @@ const CDetail* FindByCode(const std::vector<CDetail>& run, const std::string& co
 
 TEST_F(NationalDictionary, HoldsTheMeasuredFacts) {
     const CHeader& h = *s_dic->header;
-    EXPECT_EQ(h.m_wIndex2Used, 1896);
+    const SourceFacts& facts = Facts();
+    EXPECT_EQ(h.m_wIndex2Used, facts.municipalities);
     std::size_t records = 0, largest = 0, longestNote = 0, longNotes = 0;
     for (const auto& run : s_dic->runs) {
         records += run.size();
@@ -93,20 +241,21 @@ TEST_F(NationalDictionary, HoldsTheMeasuredFacts) {
             longNotes += d.m_strNote.size() >= 255 ? 1 : 0;
         }
     }
-    EXPECT_EQ(records, 124321u);
-    EXPECT_EQ(largest, 1147u);
-    EXPECT_EQ(s_dic->Run(Sj("富山県"), Sj("富山市")).size(), 1147u);
-    EXPECT_EQ(longestNote, 496u);
-    EXPECT_EQ(longNotes, 8u);
+    EXPECT_EQ(records, facts.records);
+    EXPECT_EQ(largest, facts.largestRun);
+    EXPECT_EQ(s_dic->Run(facts.largestPrefecture, facts.largestMunicipality).size(),
+              facts.largestRun);
+    EXPECT_EQ(longestNote, facts.longestNote);
+    EXPECT_EQ(longNotes, facts.longNotes);
     for (const CIndex1& p : h.m_aIndex1) EXPECT_FALSE(p.m_strName.empty());
     EXPECT_EQ(Utf8(h.m_aIndex1[0].m_strName), "北海道");
-    EXPECT_EQ(h.m_aIndex1[0].m_wIndex2Count, 188);
+    EXPECT_EQ(h.m_aIndex1[0].m_wIndex2Count, facts.hokkaidoMunicipalities);
     EXPECT_EQ(Utf8(h.m_aIndex1[12].m_strName), "東京都");
     EXPECT_EQ(Utf8(h.m_aIndex1[46].m_strName), "沖縄県");
 
     const std::string idx = ReadBytes(s_prefix + ".idx");
     EXPECT_EQ(idx.substr(2, 11), std::string("\x06\x96\x6B\x8A\x43\x93\xB9\xBC\x00\x00\x00", 11));
-    EXPECT_EQ(IndexProperSize(), 43589u);  // about 44 KB, then the stored prefix table
+    EXPECT_NEAR(static_cast<double>(IndexProperSize()), 43.6e3, 1e3);  // then the prefix table
     EXPECT_LT(idx.size(), IndexProperSize() + kIndexExtraCapacity);
     EXPECT_NEAR(static_cast<double>(ReadBytes(s_prefix + ".dat").size()), 2.25e6, 0.1e6);
 }
@@ -118,15 +267,19 @@ TEST_F(NationalDictionary, CountsEveryRuleOnce) {
     options.m_strPrefix = dir.File("PostCode");
     BuildReport report;
     ASSERT_TRUE(BuildDictionary(options, report)) << report.m_strError;
-    EXPECT_EQ(report.m_nLines, 124629);
-    EXPECT_EQ(report.m_nRecords, 124321);
-    EXPECT_EQ(report.m_nMergedRecords, 207);
-    EXPECT_EQ(report.m_nCatchAll, 1874);
-    EXPECT_EQ(report.m_nNextBanchi, 16);
-    EXPECT_EQ(report.m_nNamedPlaceholder, 1);  // 西海市 「大島町の次に番地がくる場合」
-    EXPECT_EQ(report.m_nNextBanchiRange, 4);
-    EXPECT_EQ(report.m_nWholeMunicipality, 22);
-    EXPECT_EQ(report.m_nTwoGroups, 48);
+    const SourceFacts& facts = Facts();
+    EXPECT_EQ(report.m_nLines, static_cast<long>(facts.lines));
+    EXPECT_EQ(report.m_nRecords, static_cast<long>(facts.records));
+    EXPECT_EQ(report.m_nMergedRecords, static_cast<long>(facts.mergedRecords));
+    EXPECT_EQ(report.m_nCatchAll, facts.catchAll);
+    EXPECT_EQ(report.m_nNextBanchi, facts.nextBanchi);
+    EXPECT_EQ(report.m_nNamedPlaceholder, facts.namedPlaceholder);  // 西海市 「大島町の次に…」
+    EXPECT_EQ(report.m_nNextBanchiRange, facts.nextBanchiRange);
+    EXPECT_EQ(report.m_nWholeMunicipality, facts.wholeMunicipality);
+    EXPECT_EQ(report.m_nTwoGroups, facts.twoGroups);
+    EXPECT_GT(report.m_nCatchAll, 1800);  // the counting rules still find what they count
+    EXPECT_GT(report.m_nNextBanchi, 0);
+    EXPECT_GT(report.m_nWholeMunicipality, 0);
     // Deterministic: the same bytes again.
     EXPECT_EQ(ReadBytes(options.m_strPrefix + ".idx"), ReadBytes(s_prefix + ".idx"));
     EXPECT_EQ(ReadBytes(options.m_strPrefix + ".dat"), ReadBytes(s_prefix + ".dat"));
@@ -164,22 +317,29 @@ TEST_F(NationalDictionary, StoresThePrefixTableOfItsOwnIndex) {
 
 TEST_F(NationalDictionary, MergedRecordsEqualTheirJoinedLines) {
     const auto lines = SourceLines();
-    ASSERT_EQ(lines.size(), 124629u);
+    const SourceFacts& facts = Facts();
+    ASSERT_EQ(lines.size(), facts.lines);
     struct Case {
         const char* what;
         int firstLine;
-        int lineCount;
     };
     const Case cases[] = {
-        {"the longest, 8 lines", 78542, 8},
-        {"split inside a number (１－４、|１－３)", 66523, 2},
-        {"split inside a quote", 64611, 2},
+        {"the most lines", facts.mostLinesLine},
+        {"split between two digits", facts.numberSplitLine},
+        {"split inside a quote", facts.quoteSplitLine},
+        {"the longest note", facts.longestNoteLine},
     };
+    const auto records = SourceRecords(lines);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_GT(c.firstLine, 0);
         const auto& first = lines[c.firstLine - 1];
-        std::string field;
-        for (int k = 0; k < c.lineCount; ++k) field += lines[c.firstLine - 1 + k][8];
+        const auto record =
+            std::find_if(records.begin(), records.end(),
+                         [&](const SourceRecord& r) { return r.line == c.firstLine; });
+        ASSERT_NE(record, records.end());
+        ASSERT_GT(record->lineCount, 1);
+        const std::string& field = record->town;
         const std::size_t open = field.find(Sj("（"));
         const std::string town = field.substr(0, open);
         const std::string note = field.substr(open + 2, field.size() - open - 4);
@@ -188,28 +348,16 @@ TEST_F(NationalDictionary, MergedRecordsEqualTheirJoinedLines) {
         EXPECT_EQ(Utf8(d->m_strTown), Utf8(town));
         EXPECT_EQ(Utf8(d->m_strNote), Utf8(note));
     }
-    EXPECT_EQ(FindByCode(s_dic->Run(Sj("京都府"), Sj("京都市上京区")), "6028368")->m_strNote.size(),
-              496u);
 }
 
 TEST_F(NationalDictionary, KeepsEveryPostalCodeOncePerRecord) {
     const auto lines = SourceLines();
     std::map<std::string, int> expected, written;
-    // A record is a line whose town field is not the continuation of the line before.
-    int open = 0;
-    for (const auto& fields : lines) {
-        if (open == 0) ++expected[fields[2]];
-        const std::string& t = fields[8];
-        for (std::size_t i = 0; i < t.size();
-             i += (static_cast<unsigned char>(t[i]) >= 0x81 ? 2 : 1)) {
-            if (t.compare(i, 2, Sj("（")) == 0) ++open;
-            if (t.compare(i, 2, Sj("）")) == 0) --open;
-        }
-    }
+    for (const SourceRecord& r : SourceRecords(lines)) ++expected[r.fields[2]];
     for (const auto& run : s_dic->runs) {
         for (const CDetail& d : run) ++written[d.m_strCode];
     }
-    EXPECT_EQ(expected.size(), 120484u);
+    EXPECT_GT(expected.size(), 100000u);
     EXPECT_TRUE(expected == written);
 }
 
