@@ -7,7 +7,7 @@ void CTaveskCtrl::OnSzFullAddressChanged() {
     ResolveFullAddress(*this, m_szFullAddress, m_szAddress1, m_szAddress2, m_szPostCode);
     // Codes ending in 00 stand for a whole municipality and get no barcode; nor does a failure.
     m_szBarcode =
-        PostCodeTakesBarcode(m_szPostCode) ? BuildBarcode(m_szPostCode, m_szAddress2) : "";
+        PostCodeTakesBarcode(m_szPostCode) ? BuildBarcode(m_szPostCode, BarcodeAddressText()) : "";
     SetModifiedFlag(true);
 }
 

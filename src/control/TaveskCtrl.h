@@ -3,6 +3,7 @@
 // Hosts reach it through the dispatch table (control/Dispatch.h).
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,15 @@ public:
     void OnSzFullAddressChanged();
     void OnPropertyChanged() { SetModifiedFlag(true); }
 
-    // Makes m_szBarcode from m_szPostCode and m_szAddress2 (the resolution's barcode step).
+    // Makes m_szBarcode from m_szPostCode and BarcodeAddressText() (the resolution's barcode step).
     using CBarcodeBuilder::BuildBarcode;
-    void BuildBarcode() { m_szBarcode = BuildBarcode(m_szPostCode, m_szAddress2); }
+    void BuildBarcode() { m_szBarcode = BuildBarcode(m_szPostCode, BarcodeAddressText()); }
+    // The part of m_szAddress2 that the barcode's address display number is read from: the text
+    // after the town name that the last resolution matched (the postal code stands for the town),
+    // or all of it when no town name was matched.
+    std::string BarcodeAddressText() const {
+        return m_szAddress2.substr(std::min(m_nTownEnd, m_szAddress2.size()));
+    }
 
     void SetModifiedFlag(bool bModified) { m_bModified = bModified; }
     bool IsModified() const { return m_bModified; }

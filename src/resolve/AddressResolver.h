@@ -50,8 +50,9 @@ struct CHeadReading {
 
 // Where a building's name stands in a rest that does not begin with it (MatchBuildingLater).
 struct CBuildingMatch {
-    std::size_t nCovered = 0;  // bytes of the rest the town and building parts cover; 0: none
-    std::size_t nEnd = 0;      // where the rest after the building's name begins
+    std::size_t nCovered = 0;   // bytes of the rest the town and building parts cover; 0: none
+    std::size_t nTownPart = 0;  // bytes at the start of the rest the town part covers
+    std::size_t nEnd = 0;       // where the rest after the building's name begins
 };
 
 // What a run of records with one town name makes of the rest, worked out once per run.
@@ -62,6 +63,7 @@ struct CTownFacts {
     bool bRange = false;          // the town name is itself a condition
     NameMatch match;              // how the town name stands at the start of the rest
     std::size_t nEnd = 0;         // where the rest after the town begins
+    std::size_t nTownEnd = 0;     // where the text after the town name begins (CTownCandidate)
     bool bBuildingTried = false;  // the building was looked for later in the rest
 };
 
@@ -114,6 +116,9 @@ public:
     bool TestCondition(const std::string& rest);
 
     std::int32_t m_nMatchLevel = MATCH_NONE;  // of the last resolution
+    // Bytes at the start of the last szAddress2 that the chosen town's name covers: the barcode's
+    // address display number is read from the text after them. 0 when no town name was matched.
+    std::size_t m_nTownEnd = 0;
     // When set, resolution appends the steps it takes to it, one line each (tavesk --explain).
     std::string* m_pTrace = nullptr;
     bool m_bBuilding = false;    // the address names a building that has records of its own

@@ -63,6 +63,7 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
     szAddress2.clear();
     szPostCode.clear();
     m_nMatchLevel = MATCH_NONE;
+    m_nTownEnd = 0;
     FoldForComparison(text, m_strCompare, m_aCompareGaps);
     Trace([&] { return "normalised: " + text; });
     if (m_pTrace && m_strCompare != text) Trace([&] { return "compared as: " + m_strCompare; });
@@ -103,7 +104,14 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
     m_bBuilding = choice.fit == FIT_FLOOR || choice.fit == FIT_WHOLE_BUILDING;
     m_strMatchCode = choice.IsTownLevel() ? "" : FormatPostCode(record.m_strCode);
     szPostCode = FormatPostCode(record.m_strCode);
-    szAddress2.assign(text, TextOffsetOf(m_aCompareGaps, start));
+    const std::size_t restAt = TextOffsetOf(m_aCompareGaps, start);
+    szAddress2.assign(text, restAt);
+    if (choice.IsTownLevel() && choice.nTownEnd != 0) {
+        // The candidate's positions count from the town part, after a street designation.
+        const std::size_t townEnd = start + m_strStreet.size() + choice.nTownEnd;
+        m_nTownEnd = std::min(TextOffsetOf(m_aCompareGaps, townEnd) - restAt, szAddress2.size());
+        Trace([&] { return "after the town name: " + szAddress2.substr(m_nTownEnd); });
+    }
 }
 
 CTownCandidate CAddressResolver::ChooseAfterStreet(CDictionaryStore& dic, int j,

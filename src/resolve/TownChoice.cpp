@@ -89,6 +89,18 @@ bool MayBegin(int restClass, std::string_view name) {
     return nameClass == restClass || nameClass == kAnyClass;
 }
 
+// Where 「３９地割」 or 「第三十九地割」 at `at` ends in the rest; `at` when it does not stand
+// there.
+std::size_t ChiwariEnd(std::string_view rest, std::size_t at) {
+    std::size_t pos = at;
+    if (UnitAt(rest, pos) == scanword::kDai) pos += 2;
+    const std::size_t digits = pos;
+    while (IsNumeralUnit(UnitAt(rest, pos))) pos += 2;
+    if (pos == digits || rest.substr(pos, scanword::kChiwari.size()) != scanword::kChiwari)
+        return at;
+    return pos + scanword::kChiwari.size();
+}
+
 // MatchBuildingLater finds nothing unless the town and the rest share their first two characters
 // and the town has two more.
 bool MayHoldBuildingLater(std::string_view town, std::string_view rest) {
@@ -165,7 +177,7 @@ CTownCandidate CAddressResolver::ChooseAmong(CDictionaryStore& dic, const int* r
             facts.nRestClass = restClass;
             facts.bRange = IsRangeTown(record.m_strTown);
             if (!record.m_strTown.empty()) facts.match = MatchNameAtStart(rest, record.m_strTown);
-            facts.nEnd = facts.match.nTextBytes;
+            facts.nEnd = facts.nTownEnd = facts.match.nTextBytes;
         }
         CTownCandidate c = RecordCandidate(record, rest, bCatchAllSeen, facts);
         if (record.m_strTown.empty()) bCatchAllSeen = true;
@@ -214,6 +226,7 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         if (b.nCovered != 0) {
             facts.match.nTextBytes = b.nCovered;
             facts.nEnd = b.nEnd;
+            facts.nTownEnd = b.nTownPart;  // the house numbers come before the building
         }
     }
     const NameMatch& townMatch = facts.match;
@@ -224,6 +237,7 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         return c;
     }
     c.nTownCovered = townMatch.nTextBytes;
+    c.nTownEnd = facts.nTownEnd;
     c.bExact = townMatch.bExact;
     const std::string townRest = rest.substr(townEnd);
     if (note.empty()) {
@@ -283,6 +297,7 @@ CBuildingMatch CAddressResolver::MatchBuildingLater(const std::string& town,
         const NameMatch m = MatchNameAtStart(std::string_view(rest).substr(at), building);
         if (!m) continue;
         b.nCovered = shared + m.nTextBytes;
+        b.nTownPart = shared;
         b.nEnd = at + m.nTextBytes;
         break;
     }
@@ -305,6 +320,8 @@ CTownCandidate CAddressResolver::RangeTownCandidate(const CDetail& record,
         if (MatchNotation(town, rest, record)) {
             c.fit = FIT_NOTE_NUMBER;
             c.nTownCovered = m_nWordCovered;
+            // Each 地割 of the range is a town name of its own (「左草３地割」).
+            c.nTownEnd = ChiwariEnd(rest, m_nWordCovered);
         } else if (MatchNotation(note, rest, record)) {
             c.fit = m_bNumberDecided ? FIT_NOTE_NUMBER : FIT_NOTE_WORD;
             c.nNoteCovered = m_nWordCovered;
@@ -316,5 +333,6 @@ CTownCandidate CAddressResolver::RangeTownCandidate(const CDetail& record,
     if (!MatchNotation(note, rest, record)) return c;
     c.fit = FIT_NOTE_NUMBER;
     c.nTownCovered = covered;
+    c.nTownEnd = covered;  // the numbers of a chome range are house numbers
     return c;
 }

@@ -32,7 +32,10 @@ struct CTownCandidate {
     int nRecord = -1;              // index into the municipality's records
     std::size_t nTownCovered = 0;  // bytes of the rest covered by the town name
     std::size_t nNoteCovered = 0;  // bytes after the town name covered by a word of the note
-    bool bExact = false;           // the town name is spelt in the rest byte for byte
+    // Where the text after the town name begins in the rest (the address display number is read
+    // from there); 0 when no town name stands in the rest.
+    std::size_t nTownEnd = 0;
+    bool bExact = false;  // the town name is spelt in the rest byte for byte
     TownFit fit = FIT_NONE;
 
     bool Found() const { return nRecord >= 0; }

@@ -19,6 +19,7 @@ const std::vector<FixtureMunicipality> kDictionary = {
      {{"", "", "0600000"},
       {"大通西", "１～１９丁目", "0600042"},
       {"大通西", "その他", "0640820"},
+      {"北一条西", "１～１９丁目", "0600001"},
       {"旭ケ丘", "", "0640941"}}},
     {"岩手県",
      "和賀郡西和賀町",
@@ -178,6 +179,53 @@ TEST_F(ResolveTest, ResultsReplacedAndControlMarkedModified) {
     // A code ending in 00 gets no barcode.
     EXPECT_EQ(Resolve("東京都千代田区永田町"), "東京都千代田区|永田町|100-0000");
     EXPECT_EQ(ctrl->m_szBarcode, "");
+}
+
+// The barcode reads the text after the town name as the resolution matched it (a numeral of the
+// town's own name stays out), and the whole rest when no town name was matched; szAddress2 is the
+// whole rest either way.
+TEST_F(ResolveTest, BarcodeReadsTheTextAfterTheTownName) {
+    const struct {
+        const char* address;
+        const char* address2;
+        const char* after;
+    } cases[] = {
+        {"北海道札幌市中央区北１条西３丁目４", "北１条西３丁目４", "３丁目４"},
+        {"北海道札幌市中央区北一条西３丁目４", "北一条西３丁目４", "３丁目４"},
+        {"北海道札幌市中央区大通西５丁目１１", "大通西５丁目１１", "５丁目１１"},
+        {"東京都千代田区霞ヶ関１－２", "霞ヶ関１－２", "１－２"},
+        {"東京都千代田区　霞が関　１－２", "霞が関　１－２", "１－２"},
+        {"沖縄県国頭郡国頭村字山田１２", "山田１２", "１２"},
+        // Each 地割 of a range is a town name of its own.
+        {"岩手県和賀郡西和賀町左草３地割１２", "左草３地割１２", "１２"},
+        {"岩手県九戸郡洋野町種市第２地割５", "種市第２地割５", "５"},
+        // A building written first is part of the town name; written after the house numbers,
+        // the numbers before it are read.
+        {"東京都豊島区東池袋サンシャイン６０１階", "東池袋サンシャイン６０１階", "１階"},
+        {"東京都新宿区西新宿２丁目８－１新宿ビル２階", "西新宿２丁目８－１新宿ビル２階",
+         "２丁目８－１新宿ビル２階"},
+        // No town name matched: the whole rest.
+        {"東京都千代田区永田町１", "永田町１", "永田町１"},
+        {"東京都青梅市山田２", "山田２", "山田２"},
+    };
+    for (const auto& c : cases) {
+        Resolve(c.address);
+        EXPECT_EQ(Utf8(ctrl->m_szAddress2), c.address2) << c.address;
+        EXPECT_EQ(Utf8(ctrl->BarcodeAddressText()), c.after) << c.address;
+        if (!ctrl->m_szBarcode.empty()) {
+            EXPECT_EQ(ctrl->m_szBarcode, ctrl->BuildBarcode(ctrl->m_szPostCode, Sj(c.after)))
+                << c.address;
+        }
+    }
+    EXPECT_EQ(Resolve("北海道札幌市中央区北１条西３－４"),
+              "北海道札幌市中央区|北１条西３－４|060-0001");
+    EXPECT_EQ(ctrl->m_szBarcode, "06000013-4dddddddddd7");
+    // A failed resolution leaves no town name behind; nor does a host's shorter szAddress2.
+    Resolve("どこか");
+    EXPECT_EQ(ctrl->m_nTownEnd, 0u);
+    Resolve("北海道札幌市中央区北１条西３－４");
+    ctrl->m_szAddress2 = Sj("北");
+    EXPECT_EQ(ctrl->BarcodeAddressText(), "");
 }
 
 TEST(ResolveImplicitDictionary, OpensPostCodeIdxFromTheCurrentFolder) {
