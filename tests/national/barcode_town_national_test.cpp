@@ -40,7 +40,7 @@ struct TownBarcodeCase {
 };
 
 // Towns whose name holds a numeral, as KEN_ALL spells them and in the other script, and towns
-// whose name holds letters; then towns without either, which read the whole rest as before.
+// whose name holds letters; then towns without either, whose barcode is the whole rest's.
 const TownBarcodeCase kTownCases[] = {
     {"北海道札幌市中央区北１条西３－４", "060-0001", "３－４"},
     {"北海道札幌市中央区北一条西３－４", "060-0001", "３－４"},
@@ -70,12 +70,17 @@ const TownBarcodeCase kTownCases[] = {
     {"東京都中央区晴海オフィスタワーＸ３０階", "104-6030", "３０階"},
     {"神奈川県横浜市西区みなとみらいクイーンズタワーＣ４階", "220-6204", "４階"},
     {"東京都豊島区東池袋サンシャイン６０　４５階", "170-6045", "　４５階"},
+    {"新潟県十日町市稲荷町一丁目３－４", "948-0073", "３－４"},
+    {"新潟県十日町市稲荷町１丁目３－４", "948-0073", "３－４"},
+    // A Kyoto street designation before the town name is not read either.
+    {"京都府京都市下京区烏丸通７条下る東塩小路町７２１－１", "600-8216", "７２１－１"},
+    {"京都府京都市中京区河原町二条下ル一之船入町５３７－５０", "604-0924", "５３７－５０"},
 
-    {"東京都千代田区霞が関１丁目３番１号", "100-0013", "霞が関１丁目３番１号"},
-    {"北海道札幌市中央区大通西５丁目１１", "060-0042", "大通西５丁目１１"},
+    {"東京都千代田区霞が関１丁目３番１号", "100-0013", "１丁目３番１号"},
+    {"北海道札幌市中央区大通西５丁目１１", "060-0042", "５丁目１１"},
+    // A building after the house numbers: what follows the town part, building and all.
     {"東京都港区赤坂５－２－２０赤坂Ｂｉｚタワー１Ｆ", "107-6301",
      "５－２－２０赤坂Ｂｉｚタワー１Ｆ"},
-    {"京都府京都市中京区河原町二条下ル一之船入町５３７－５０", "604-0924", "５３７－５０"},
 };
 
 }  // namespace
@@ -87,8 +92,8 @@ TEST_F(BarcodeTownNational, TownNumeralsStayOutOfTheDisplayNumber) {
         EXPECT_EQ(ctrl->m_szPostCode, c.code) << c.address;
         EXPECT_EQ(ctrl->m_szBarcode, Expected(c.after)) << c.address;
         // szAddress2 is still the whole rest after the municipality.
-        EXPECT_EQ(Utf8(address).ends_with(Utf8(ctrl->m_szAddress2)), true) << c.address;
-        EXPECT_TRUE(Utf8(ctrl->m_szAddress2).ends_with(c.after)) << c.address;
+        EXPECT_EQ(Utf8(ctrl->m_szAddress1 + ctrl->m_szAddress2), c.address);
+        EXPECT_EQ(Utf8(ctrl->BarcodeAddressText()), c.after) << c.address;
     }
 }
 

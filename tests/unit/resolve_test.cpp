@@ -220,6 +220,9 @@ TEST_F(ResolveTest, BarcodeReadsTheTextAfterTheTownName) {
     EXPECT_EQ(Resolve("北海道札幌市中央区北１条西３－４"),
               "北海道札幌市中央区|北１条西３－４|060-0001");
     EXPECT_EQ(ctrl->m_szBarcode, "06000013-4dddddddddd7");
+    EXPECT_NE(ctrl->ExplainAddress(Sj("北海道札幌市中央区北１条西３－４"))
+                  .find(Sj("after the town name: ３－４\n")),
+              std::string::npos);
     // A failed resolution leaves no town name behind; nor does a host's shorter szAddress2.
     Resolve("どこか");
     EXPECT_EQ(ctrl->m_nTownEnd, 0u);
