@@ -109,6 +109,25 @@ bool MayHoldBuildingLater(std::string_view town, std::string_view rest) {
            town.substr(0, kTwoChars) == rest.substr(0, kTwoChars);
 }
 
+// How the town name stands at the start of the rest. A town name that lists names
+// (「樺沢１６地割、樺沢１７地割」) stands there by the one of them that covers most.
+NameMatch MatchTownName(std::string_view rest, std::string_view town) {
+    NameMatch best = MatchNameAtStart(rest, town);
+    if (best || !IsListTown(town)) return best;
+    for (std::size_t start = 0; start < town.size();) {
+        std::size_t end = start;
+        while (end + 1 < town.size() && town.substr(end, 2) != scanword::kComma) end += 2;
+        if (end + 1 >= town.size()) end = town.size();
+        const NameMatch m = MatchNameAtStart(rest, town.substr(start, end - start));
+        if (m.nTextBytes > best.nTextBytes ||
+            (m.nTextBytes == best.nTextBytes && m.bExact && !best.bExact)) {
+            best = m;
+        }
+        start = end + scanword::kComma.size();
+    }
+    return best;
+}
+
 }  // namespace
 
 const CImageTownIndexes* CAddressResolver::TownIndexesFor(const CDictionaryStore& dic) {
@@ -176,7 +195,7 @@ CTownCandidate CAddressResolver::ChooseAmong(CDictionaryStore& dic, const int* r
             facts.nTown = town;
             facts.nRestClass = restClass;
             facts.bRange = IsRangeTown(record.m_strTown);
-            if (!record.m_strTown.empty()) facts.match = MatchNameAtStart(rest, record.m_strTown);
+            if (!record.m_strTown.empty()) facts.match = MatchTownName(rest, record.m_strTown);
             facts.nEnd = facts.nTownEnd = facts.match.nTextBytes;
         }
         CTownCandidate c = RecordCandidate(record, rest, bCatchAllSeen, facts);

@@ -5,13 +5,13 @@
 
 #include "dictionary/DictionaryStore.h"
 #include "text/AddressCompare.h"
+#include "text/NameMatch.h"
 #include "text/NumeralUnits.h"
 #include "text/ScanWords.h"
 #include "text/VariantFolds.h"
 
 namespace {
 
-constexpr std::string_view kOaza = "\x91\xE5\x8E\x9A";  // 大字
 constexpr int kNumeralClass = 0x10000;  // every numeral may agree with every other by value
 
 int UnitClass(int unit) {
@@ -19,18 +19,28 @@ int UnitClass(int unit) {
     return NameUnitClass(unit);
 }
 
-}  // namespace
-
-bool IsRangeTown(std::string_view town) {
+bool HoldsUnit(std::string_view town, std::string_view unit) {
     for (std::size_t pos = 0; pos + 1 < town.size(); pos += 2) {
-        if (town[pos] == scanword::kWave[0] && town[pos + 1] == scanword::kWave[1]) return true;
+        if (town[pos] == unit[0] && town[pos + 1] == unit[1]) return true;
     }
     return false;
 }
 
+// A town name that is a range or a list: its first character says nothing of the others'.
+bool IsRangeOrListTown(std::string_view town) {
+    return HoldsUnit(town, scanword::kWave) || HoldsUnit(town, scanword::kComma);
+}
+
+}  // namespace
+
+bool IsRangeTown(std::string_view town) { return HoldsUnit(town, scanword::kWave); }
+
+bool IsListTown(std::string_view town) { return HoldsUnit(town, scanword::kComma); }
+
 int FirstCharClass(std::string_view text) {
     if (text.empty()) return kNoClass;
-    if (text.size() < 2 || static_cast<unsigned char>(text[0]) < 0x81 || text.starts_with(kOaza))
+    if (text.size() < 2 || static_cast<unsigned char>(text[0]) < 0x81 ||
+        PlaceTypeWordLength(text) != 0)
         return kAnyClass;
     const std::string_view unit = text.substr(0, 2);
     if (IsNumeralUnit(unit)) return kNumeralClass;
@@ -38,7 +48,7 @@ int FirstCharClass(std::string_view text) {
 }
 
 bool AlwaysExamined(const CDetail& record) {
-    return record.m_strTown.empty() || IsRangeTown(record.m_strTown) ||
+    return record.m_strTown.empty() || IsRangeOrListTown(record.m_strTown) ||
            FirstCharClass(record.m_strTown) == kAnyClass ||
            FirstCharClass(record.m_strNote) == kAnyClass;
 }
@@ -52,15 +62,16 @@ bool IsAloneInClass(std::string_view unit) {
 
 namespace {
 
-// The record can be refused by its first characters at all: its town is no range and neither
-// its town nor its note begins with a single byte or with 「大字」.
+// The record can be refused by its first characters at all: its town is no range or list and
+// neither its town nor its note begins with a single byte or with a place-type word.
 bool RefusableByFirstChars(const CDetail& record) {
     const std::string& town = record.m_strTown;
     const std::string& note = record.m_strNote;
     const auto plainStart = [](const std::string& s) {
-        return s.size() >= 2 && static_cast<unsigned char>(s[0]) >= 0x81 && !s.starts_with(kOaza);
+        return s.size() >= 2 && static_cast<unsigned char>(s[0]) >= 0x81 &&
+               PlaceTypeWordLength(s) == 0;
     };
-    return plainStart(town) && (note.empty() || plainStart(note)) && !IsRangeTown(town);
+    return plainStart(town) && (note.empty() || plainStart(note)) && !IsRangeOrListTown(town);
 }
 
 bool StartsWithUnit(const std::string& s, std::string_view unit) {

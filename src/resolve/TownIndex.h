@@ -5,7 +5,8 @@
 // name comparison (text/NameMatch.h) fails at once unless the first characters agree: equal, or
 // in one class of characters that stand for one another (the numerals; ヶ ケ ヵ カ が; の ノ; a
 // Latin letter in either case; a variant character and its form, text/VariantFolds.h). Records
-// whose town is empty or a range, or whose first character is a single byte, are always looked at.
+// whose town is empty, a range or a list, or whose first character is a single byte, are always
+// looked at.
 // The index is built for the run of records read last and rebuilt when the run changes.
 #pragma once
 
@@ -19,7 +20,8 @@
 #include "resolve/NoteGroups.h"
 
 // The class of the first character of `text`: records and rests of one class may agree.
-// kAnyClass when the text begins with 「大字」 or a single byte (nothing can be refused);
+// kAnyClass when the text begins with a place-type word (大字, 小字, 字) or a single byte
+// (nothing can be refused);
 // kNoClass for an empty text.
 constexpr int kAnyClass = -2;
 constexpr int kNoClass = -1;
@@ -66,6 +68,10 @@ private:
 // A town name that holds 「～」 is itself a condition. Dictionary text is double-byte, so the
 // units are checked in place of a character search: this runs for every record of a scan.
 bool IsRangeTown(std::string_view town);
+
+// A town name that lists names at 「、」 (「樺沢１６地割、樺沢１７地割」, 「甲、乙」): each of them
+// is the record's town.
+bool IsListTown(std::string_view town);
 
 // Whether a record must be looked at whatever the rest.
 bool AlwaysExamined(const CDetail& record);

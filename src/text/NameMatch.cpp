@@ -10,7 +10,33 @@
 
 namespace {
 
-constexpr std::string_view kOaza = "\x91\xE5\x8E\x9A";  // 大字
+// The place-type words that people write before a town name and at the joints inside it.
+constexpr std::string_view kPlaceTypeWords[] = {
+    "\x91\xE5\x8E\x9A",  // 大字
+    "\x8F\xAC\x8E\x9A",  // 小字
+    "\x8E\x9A",          // 字
+};
+
+// A quick refusal by the first byte before the place-type words are compared.
+bool MayBeginPlaceTypeWord(char lead) {
+    for (std::string_view word : kPlaceTypeWords) {
+        if (word[0] == lead) return true;
+    }
+    return false;
+}
+
+// The place-type word at text[t..], where a name's joint stands; 0 for none. The 「字」 of a
+// 「大字」 or 「小字」 is no word of its own: 「山都町大字山中」 is 「山都町山中」, not
+// 「山都町大山中」.
+std::size_t PlaceTypeWordAtJoint(std::string_view text, std::size_t t) {
+    const std::size_t word = PlaceTypeWordLength(text.substr(t));
+    if (word != 2 || t < 2) return word;
+    const std::string_view before = text.substr(t - 2, 4);
+    for (std::string_view longer : kPlaceTypeWords) {
+        if (longer.size() == 4 && before == longer) return 0;
+    }
+    return word;
+}
 
 // Full-width Latin capitals Ａ..Ｚ and small letters ａ..ｚ.
 constexpr int kCapitalA = 0x8260, kSmallA = 0x8281, kSmallZ = 0x829A;
@@ -69,6 +95,16 @@ bool UnitsAgree(std::string_view name, std::size_t n, std::string_view text, std
 bool MatchFrom(std::string_view name, std::size_t n, std::string_view text, std::size_t t,
                std::size_t& end) {
     while (n < name.size()) {
+        // 「常呂町字常呂」 for 「常呂町常呂」: a place-type word at a joint of the name is no part
+        // of it, unless the name itself goes on with that word (「栗沢町万字曙町」). Tried before
+        // the units are compared, as the word may begin like the name (「阿寒町大字大正」).
+        if (n > 0 && t < text.size() && MayBeginPlaceTypeWord(text[t])) {
+            const std::size_t word = PlaceTypeWordAtJoint(text, t);
+            if (word != 0 && !name.substr(n).starts_with(text.substr(t, word)) &&
+                MatchFrom(name, n, text, t + word, end)) {
+                return true;
+            }
+        }
         if (n + 1 < name.size() && t + 1 < text.size() && name[n] == text[t] &&
             name[n + 1] == text[t + 1]) {
             n += 2;
@@ -94,13 +130,28 @@ bool MatchFrom(std::string_view name, std::size_t n, std::string_view text, std:
 
 }  // namespace
 
+std::size_t PlaceTypeWordLength(std::string_view text) {
+    for (std::string_view word : kPlaceTypeWords) {
+        if (text.starts_with(word)) return word.size();
+    }
+    return 0;
+}
+
 NameMatch MatchNameAtStart(std::string_view text, std::string_view name) {
     NameMatch match;
     if (name.empty()) return match;
-    const std::size_t start = text.starts_with(kOaza) ? kOaza.size() : 0;
+    // A place-type word before the name, or the beginning of a name that follows it
+    // (「小字１２」 for the town 「小」): the latter only when the name is no such word itself.
+    std::size_t start = PlaceTypeWordLength(text);
     std::size_t end = 0;
-    if (!MatchFrom(name, 0, text, start, end)) return match;
+    if (!MatchFrom(name, 0, text, start, end)) {
+        if (start == 0 || name.starts_with(text.substr(0, start)) ||
+            !MatchFrom(name, 0, text, 0, end)) {
+            return match;
+        }
+        start = 0;
+    }
     match.nTextBytes = end;
-    match.bExact = start == 0 && text.substr(0, end) == name;
+    match.bExact = text.substr(start, end - start) == name;
     return match;
 }

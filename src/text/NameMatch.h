@@ -6,7 +6,12 @@
 // units agree as in MatchAddressName (equal; ヶ ケ ヵ カ が; の ノ; a full-width digit and its
 // kanji digit) and also when they are the same Latin letter in either case. A run of numerals is
 // compared by its value as a whole, so 「北二十四条」 and 「北２４条」 cover each other although
-// their lengths differ. A leading 「大字」 on the text is skipped and counted as covered.
+// their lengths differ.
+//
+// 「大字」, 「小字」 and 「字」 are place-type words, not parts of a name: one at the start of
+// the text (「大字浪岡」, 「字才天」 before a note word) and one at any joint of the name
+// (「常呂町字常呂」 for 「常呂町常呂」, 「浪岡大字浪岡」) is skipped and counted as covered. The
+// word before the name leaves its spelling exact; one inside it does not.
 #pragma once
 
 #include <cstddef>
@@ -21,3 +26,6 @@ struct NameMatch {
 
 // An empty name never matches.
 NameMatch MatchNameAtStart(std::string_view text, std::string_view name);
+
+// The bytes of the place-type word (大字, 小字, 字) that begins `text`; 0 when none does.
+std::size_t PlaceTypeWordLength(std::string_view text);

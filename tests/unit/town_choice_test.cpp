@@ -178,7 +178,19 @@ TEST(NameMatch, CoveredBytesAndExactness) {
         {"太平十条３丁目", "太平１０条", 4, false},
         {"東池袋サンシャイン６０１階", "東池袋サンシャイン６０", 11, true},
         {"赤坂ＢＩＺタワー１Ｆ", "赤坂Ｂｉｚタワー", 8, false},
-        {"大字山田１２", "山田", 4, false},
+        // Place-type words before the name and at its joints are covered, not compared.
+        {"大字山田１２", "山田", 4, true},
+        {"字才天２２７", "才天", 3, true},
+        {"小字和浦９４", "和浦", 4, true},
+        {"小字１２", "小", 1, true},  // the town 「小」 and 字
+        {"大字１２", "大字", 0, false},
+        {"常呂町字常呂５７３", "常呂町常呂", 6, false},
+        {"浪岡大字浪岡字平野", "浪岡浪岡", 6, false},
+        {"阿寒町大字大正", "阿寒町大正", 7, false},
+        {"栗沢町万字曙町", "栗沢町万字曙町", 7, true},
+        {"栗沢町字万字曙町", "栗沢町万字曙町", 8, false},
+        {"山都町大字山中", "山都町大山中", 0, false},  // the 字 of 大字 is no word of its own
+        {"常呂町字", "常呂町常呂", 0, false},
         {"北二十条", "北２４条", 0, false},
         {"天", "天満", 0, false},
         {"天満", "", 0, false},
