@@ -271,11 +271,13 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         if (ReadAddressFloor(townRest) == floor) c.fit = FIT_FLOOR;
     } else if (const SplitTownPart part = ReadSplitTownNote(note); part != SPLIT_NONE) {
         // A town in two parts: its chomes, and its banchi without a chome. The second part is any
-        // other number, so a note that names the number wins over it; an address that gives no
-        // number is the second part's only when nothing else of the town takes it.
+        // other number, or a 字 within it (「大字橋本字川端」), so a note that names the number
+        // wins over it; an address that gives no number is the second part's only when nothing
+        // else of the town takes it.
         if (part == SPLIT_CHOMES) {
             if (BeginsWithChome(townRest)) c.fit = FIT_NOTE_NUMBER;
-        } else if (BeginsWithNumeral(townRest) && !BeginsWithChome(townRest)) {
+        } else if ((BeginsWithNumeral(townRest) && !BeginsWithChome(townRest)) ||
+                   PlaceTypeWordLength(townRest) != 0) {
             c.fit = FIT_NOTE_WORD;
         } else if (townRest.empty()) {
             c.fit = FIT_WORD_NOTE_EMPTY;

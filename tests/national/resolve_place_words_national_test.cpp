@@ -68,6 +68,9 @@ const RecordCase kRecordCases[] = {
     {"北海道石狩市厚田聚富字中央１２３", "061-3331"},
     {"広島県広島市佐伯区湯来町菅沢字黒谷１２３", "738-0513"},
     {"石川県金沢市大桑町字中平１２３", "921-8046"},
+    // A town in two parts, its chomes and its 大字: a 字 after the town is the 大字's.
+    {"福岡県福岡市西区大字橋本字川端１２３", "819-0033"},
+    {"東京都日野市豊田字上谷１２３", "191-0051"},
     // Town names that list names: each of them is the record's town.
     {"岩手県和賀郡西和賀町樺沢１６地割２３５", "029-5502"},
     {"岩手県和賀郡西和賀町樺沢１７地割２３５", "029-5502"},
