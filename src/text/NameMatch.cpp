@@ -92,16 +92,18 @@ bool UnitsAgree(std::string_view name, std::size_t n, std::string_view text, std
 // Matches name[n..] against text[t..]; on success `end` is the text position reached. Where both
 // sides hold a numeral run, written differently and one of them in kanji, the runs are first
 // tried as whole values (「二十四」 = 「２４」), then unit by unit (「６０」 begins 「６０１」).
+// One place-type word is skipped at a joint (not at `skippedAt`, where one was): a run of them in
+// a long text cannot deepen the recursion beyond the name's length.
 bool MatchFrom(std::string_view name, std::size_t n, std::string_view text, std::size_t t,
-               std::size_t& end) {
+               std::size_t& end, std::size_t skippedAt = 0) {
     while (n < name.size()) {
         // 「常呂町字常呂」 for 「常呂町常呂」: a place-type word at a joint of the name is no part
         // of it, unless the name itself goes on with that word (「栗沢町万字曙町」). Tried before
         // the units are compared, as the word may begin like the name (「阿寒町大字大正」).
-        if (n > 0 && t < text.size() && MayBeginPlaceTypeWord(text[t])) {
+        if (n > 0 && n != skippedAt && t < text.size() && MayBeginPlaceTypeWord(text[t])) {
             const std::size_t word = PlaceTypeWordAtJoint(text, t);
             if (word != 0 && !name.substr(n).starts_with(text.substr(t, word)) &&
-                MatchFrom(name, n, text, t + word, end)) {
+                MatchFrom(name, n, text, t + word, end, n)) {
                 return true;
             }
         }

@@ -202,6 +202,16 @@ TEST(NameMatch, CoveredBytesAndExactness) {
     }
 }
 
+// One place-type word a joint: a long run of them is refused without deep recursion.
+TEST(NameMatch, OnePlaceTypeWordAtAJoint) {
+    std::string text = Sj("常呂町");
+    for (int i = 0; i < 200000; ++i) text += Sj("字");
+    text += Sj("常呂");
+    EXPECT_FALSE(MatchNameAtStart(text, Sj("常呂町常呂")));
+    EXPECT_FALSE(MatchNameAtStart(Sj("常呂町字字常呂"), Sj("常呂町常呂")));
+    EXPECT_EQ(MatchNameAtStart(Sj("常呂町大字常呂"), Sj("常呂町常呂")).nTextBytes, 14u);
+}
+
 TEST(FloorReader, FloorsOfNotesAndAddresses) {
     EXPECT_EQ(ReadFloorNote(Sj("１２階")), 12);
     EXPECT_EQ(ReadFloorNote(Sj("地階・階層不明")), 0);
