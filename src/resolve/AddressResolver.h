@@ -155,6 +155,7 @@ private:
     void ReadBound();
 
     void ParseBareList(std::int32_t x);
+    std::string UnitAfterNumbers();
     void ParseBareRange(std::int32_t x);
     void ParseBanchi(std::int32_t x);
     void ParseChomeLed(std::int32_t x);

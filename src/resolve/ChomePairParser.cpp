@@ -101,7 +101,27 @@ void CAddressResolver::ParseChomeBanchiList() {
 // x丁目b番地[g号][、item][以上|以下]; the one further item names its own chome or is a banchi of x.
 void CAddressResolver::ParseChomeBanchiGo(std::int32_t x) {
     Advance();
-    if (ReadOptionalGo()) AddWork();
+    if (m_strScanToken == kWave) {
+        // 「３丁目１番～２８２番」: a banchi range in chome x.
+        ParseChomeBanchiRange(x);
+        return;
+    }
+    const bool bGo = ReadOptionalGo();
+    if (bGo && m_strScanToken == kWave) {
+        // 「２丁目１番１～２３号」: a go range in banchi b of chome x.
+        m_ranges.clear();
+        AddWork();
+        Advance();
+        if (TokenIsNumeral()) {
+            m_rangeWork.nGo = ReadToken();
+            Advance();
+            if (IsGoUnit(m_strScanToken)) Advance();
+            AddWork();
+            m_nCondKind = COND_RANGE;
+        }
+        return;
+    }
+    if (bGo) AddWork();
     if (m_strScanToken == kComma) {
         Advance();
         const std::int32_t m = ReadToken();
@@ -200,29 +220,25 @@ void CAddressResolver::ParseBanchiGoPair(std::int32_t x) {
     }
 }
 
-// x－y～…: a larger number after the mark may be the banchi of a pair that ends the range, a
-// smaller one is a go number of banchi x.
+// x－y～…: a number after the mark that a pair separator follows is the banchi of the pair that
+// ends the range (「６９６－２～６９６－３」), a larger one with a banchi word after it a whole
+// banchi (「７９９の１～８６７番地」); otherwise it is a go number of banchi x.
 void CAddressResolver::ParsePairRange(std::int32_t x) {
     m_nCondKind = COND_RANGE;
     AddWork();
     Advance();
     const std::int32_t m = ReadToken();
-    if (m > x) {
+    Advance();
+    if (m >= x && IsPairSeparator(m_strScanToken)) {
         Advance();
-        if (IsPairSeparator(m_strScanToken)) {
-            Advance();
-            SetWork(0, m, ReadToken());
-            AddWork();
-            Advance();
-        } else {
-            SetWork(0, x, m);
-            AddWork();
-        }
+        SetWork(0, m, ReadToken());
+        Advance();
+    } else if (m > x && IsBanchiUnit(m_strScanToken)) {
+        SetWork(0, m, 0);
     } else {
         SetWork(0, x, m);
-        AddWork();
-        Advance();
     }
+    AddWork();
     if (IsBanchiUnit(m_strScanToken)) Advance();
 }
 

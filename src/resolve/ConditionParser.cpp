@@ -78,11 +78,15 @@ const std::string& CAddressResolver::ParseCondition() {
 }
 
 // x、y、z… with an optional pair per item; the word after the list sets the level of all items.
+// An item that begins a range (「９３２－４、９３４～９６８」) ends the list before it: the next
+// call starts again at its 「、」, and the level is the word that ends the whole run of numbers.
 void CAddressResolver::ParseBareList(std::int32_t x) {
     m_nCondKind = COND_ANY_OF;
     SetWork(x, 0, 0);
     AddWork();
+    bool bHandedOn = false;
     while (IsListSeparator(m_strScanToken)) {
+        const CScanMark mark = ScanRemember();
         Advance();
         m_rangeWork.nChome = ReadToken();
         m_rangeWork.nBanchi = 0;
@@ -92,24 +96,43 @@ void CAddressResolver::ParseBareList(std::int32_t x) {
             m_rangeWork.nBanchi = ReadToken();
             Advance();
         }
+        if (m_strScanToken == kWave) {
+            ScanRestore(mark);
+            bHandedOn = true;
+            break;
+        }
         AddWork();
     }
-    const std::string& t = m_strScanToken;
+    const std::string t = bHandedOn ? UnitAfterNumbers() : m_strScanToken;
+    const bool bOwnWord = !bHandedOn;
     if (IsChomeUnit(t)) {
-        Advance();
+        if (bOwnWord) Advance();
     } else if (IsBanchiUnit(t)) {
         for (RangeEntry& e : m_ranges) e = RangeEntry{0, e.nChome, e.nBanchi};
-        Advance();
+        if (bOwnWord) Advance();
     } else if (IsGoUnit(t)) {
         for (RangeEntry& e : m_ranges) e = RangeEntry{0, e.nBanchi, e.nChome};
-        Advance();
+        if (bOwnWord) Advance();
     } else {
         for (RangeEntry& e : m_ranges) e = RangeEntry{0, e.nChome, 0};
     }
-    if (m_strScanToken == kWoNozoku) {
+    if (bOwnWord && m_strScanToken == kWoNozoku) {
         m_nCondKind = COND_NONE_OF;
         Advance();
     }
+}
+
+// The first token after the run of numbers, list marks, range marks and pair separators that
+// begins at the current token; the scan position is kept.
+std::string CAddressResolver::UnitAfterNumbers() {
+    const CScanMark mark = ScanRemember();
+    while (TokenIsNumeral() || IsListSeparator(m_strScanToken) || m_strScanToken == kWave ||
+           IsPairSeparator(m_strScanToken)) {
+        Advance();
+    }
+    std::string unit = m_strScanToken;
+    ScanRestore(mark);
+    return unit;
 }
 
 // x～y, where the word after y sets the level; a chome range may end in a banchi of its last
@@ -175,12 +198,25 @@ void CAddressResolver::ParseBareRange(std::int32_t x) {
     }
 }
 
-// x番地 with an optional go number and an optional bound.
+// x番地 with an optional go number and an optional bound, or the start of a range
+// (「１番地～２０６１番地」, 「５３１６番地１～５３１６番地１６７」).
 void CAddressResolver::ParseBanchi(std::int32_t x) {
     Advance();
     SetWork(0, x, 0);
     m_nCondKind = COND_ANY_OF;
     ReadOptionalGo();
+    if (m_strScanToken == kWave) {
+        Advance();
+        AddWork();
+        if (!TokenIsNumeral()) return;
+        SetWork(0, ReadToken(), 0);
+        Advance();
+        SkipBanchiUnit();
+        ReadOptionalGo();
+        AddWork();
+        m_nCondKind = COND_RANGE;
+        return;
+    }
     ReadBound();
     AddWork();
 }

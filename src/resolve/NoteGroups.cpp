@@ -128,6 +128,49 @@ bool HoldsDigit(std::string_view s) {
     return false;
 }
 
+// Where the chome of an item ends (「４丁目」 in 「４丁目１～２番」), or 0.
+std::size_t ChomeEnd(std::string_view item) {
+    std::size_t end = 0;
+    while (IsFullWidthDigit(UnitAt(item, end))) end += 2;
+    return end != 0 && item.substr(end).starts_with(kChome) ? end + kChome.size() : 0;
+}
+
+bool EndsWithUnitWord(std::string_view item) {
+    return item.ends_with(kBan) || item.ends_with(kBanchi) || item.ends_with(kGo);
+}
+
+// Items written after a chome's banchi that closes with its own unit word stand in the same chome:
+// 「２丁目１番１～２３号、２番」 is 「…、２丁目２番」, and 「４丁目１～２番・１０～２７番」 lists
+// 「４丁目１０～２７番」 as well. A 「・」 after a unit word separates such items. An item without
+// a unit word of its own (「３丁目５、１３－４、２０番地」) leaves the list to the parser.
+std::string CarryChome(std::string_view numbers) {
+    if (numbers.find(kOpenQuote) != std::string_view::npos) return std::string(numbers);
+    std::string out, item, chome;
+    bool bPreviousClosed = false;
+    const auto flush = [&] {
+        const std::size_t end = ChomeEnd(item);
+        if (end != 0) {
+            chome = end < item.size() ? item.substr(0, end) : std::string();
+        } else if (!chome.empty() && bPreviousClosed && IsFullWidthDigit(UnitAt(item, 0))) {
+            item.insert(0, chome);
+        }
+        bPreviousClosed = EndsWithUnitWord(item);
+        if (!out.empty()) out += kComma;
+        out += item;
+        item.clear();
+    };
+    for (std::size_t pos = 0; pos + 1 < numbers.size(); pos += 2) {
+        const std::string_view unit = numbers.substr(pos, 2);
+        if (unit == kComma || (unit == kNakaguro && EndsWithUnitWord(item))) {
+            flush();
+            continue;
+        }
+        item += unit;
+    }
+    flush();
+    return out;
+}
+
 // Numbers text as the parser reads it: a range open at its end is a lower bound, 「以降」 is
 // 「以上」, a 「・」 between banchi is a list, and a range town's repeated word is dropped
 // (「左草１地割～左草６地割」).
@@ -276,7 +319,10 @@ std::vector<CNoteGroup> ReadNoteGroups(std::string_view note) {
         groups.push_back(std::move(g));
     }
     for (CNoteGroup& g : groups) {
-        for (CNoteNumbers& n : g.aNumbers) GiveRangesTheListUnit(n.strCondition);
+        for (CNoteNumbers& n : g.aNumbers) {
+            if (ChomeEnd(n.strCondition) != 0) n.strCondition = CarryChome(n.strCondition);
+            GiveRangesTheListUnit(n.strCondition);
+        }
     }
     return groups;
 }
