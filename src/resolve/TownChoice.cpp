@@ -200,7 +200,17 @@ CTownCandidate CAddressResolver::ChooseAmong(CDictionaryStore& dic, const int* r
         }
         CTownCandidate c = RecordCandidate(record, rest, bCatchAllSeen, facts);
         if (record.m_strTown.empty()) bCatchAllSeen = true;
-        if (c.fit == FIT_NONE) continue;
+        if (c.fit == FIT_NONE) {
+            // A record of the town whose note the rest does not meet: shown, so a note that is
+            // misread does not go unseen.
+            if (m_pTrace && facts.match && !record.m_strNote.empty()) {
+                Trace([&] {
+                    return "  record [" + record.m_strTown + "](" + record.m_strNote + ") " +
+                           FormatPostCode(record.m_strCode) + ": the note does not hold";
+                });
+            }
+            continue;
+        }
         c.nRecord = records[i];
         if (m_pTrace) TraceCandidate(record, c);
         if (RanksAbove(c, best)) best = c;
@@ -226,7 +236,10 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
     if (facts.bRange) return RangeTownCandidate(record, rest);
     if (town.empty()) {
         if (!note.empty()) {
-            if (MatchNotation(note, rest, record)) {
+            // 「琴平町の次に１～４２６番地がくる場合」: the numbers must follow the municipality
+            // name itself, not a town name that the dictionary does not know.
+            if (MatchNotation(note, rest, record) &&
+                (!m_bNumberDecided || BeginsWithNumeral(rest))) {
                 c.fit = m_bNumberDecided ? FIT_MUNICIPALITY_NUMBER : FIT_NOTE_BEGINS;
                 c.nNoteCovered = m_nWordCovered;
             }
