@@ -1,6 +1,7 @@
 // Town-name notation matching: does the rest of an address fall under a town record's note (or a
 // town name that holds a range)? The note is read as groups of a place word and the numbers that
 // apply after it (resolve/NoteGroups.h); the group that covers most of the rest and fits decides.
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -22,6 +23,25 @@ bool HasNumberedSibling(const std::vector<CNoteGroup>& groups, const CNoteGroup&
     return false;
 }
 
+// The sides of a town that notes name alone (「本通（南）」, 「南郷通（北）」).
+constexpr std::string_view kSides[] = {
+    "\x93\x8C",  // 東
+    "\x90\xBC",  // 西
+    "\x93\xEC",  // 南
+    "\x96\x6B",  // 北
+};
+
+// People write such a side after the chome: 「本通２丁目南５番１０号」. The bytes of the rest
+// that the chome and the side cover, or 0.
+std::size_t SideAfterChome(std::string_view rest, std::string_view word) {
+    if (std::find(std::begin(kSides), std::end(kSides), word) == std::end(kSides)) return 0;
+    std::size_t pos = 0;
+    while (IsNumeralUnit(UnitAt(rest, pos))) pos += 2;
+    if (pos == 0 || !rest.substr(pos).starts_with(scanword::kChome)) return 0;
+    pos += scanword::kChome.size();
+    return rest.substr(pos).starts_with(word) ? pos + word.size() : 0;
+}
+
 }  // namespace
 
 bool CAddressResolver::MatchNotation(const std::string& cond, const std::string& rest,
@@ -39,9 +59,9 @@ bool CAddressResolver::MatchNotation(const std::string& cond, const std::string&
         bool exact = true;
         if (!g.strWord.empty()) {
             const NameMatch word = MatchNameAtStart(rest, g.strWord);
-            if (!word) continue;
-            covered = word.nTextBytes;
-            exact = word.bExact;
+            covered = word ? word.nTextBytes : SideAfterChome(rest, g.strWord);
+            if (covered == 0) continue;
+            exact = !word || word.bExact;
         }
         if (!g.strQualifier.empty()) {
             const NameMatch qualifier =

@@ -38,6 +38,9 @@ std::size_t PlaceTypeWordAtJoint(std::string_view text, std::size_t t) {
     return word;
 }
 
+constexpr int kDori = 0x92CA;  // 通
+constexpr int kRi = 0x82E8;    // り
+
 // Full-width Latin capitals Ａ..Ｚ and small letters ａ..ｚ.
 constexpr int kCapitalA = 0x8260, kSmallA = 0x8281, kSmallZ = 0x829A;
 
@@ -109,8 +112,12 @@ bool MatchFrom(std::string_view name, std::size_t n, std::string_view text, std:
         }
         if (n + 1 < name.size() && t + 1 < text.size() && name[n] == text[t] &&
             name[n + 1] == text[t + 1]) {
+            // 「通」 and 「通り」 are one word in names: 「平和通り７丁目」 is 平和通.
+            const bool dori = UnitCodeAt(name, n) == kDori;
             n += 2;
             t += 2;
+            if (dori && (UnitCodeAt(name, n) == kRi) != (UnitCodeAt(text, t) == kRi))
+                (UnitCodeAt(name, n) == kRi ? n : t) += 2;
             continue;
         }
         if (IsNumeral(name, n) && IsNumeral(text, t)) {
