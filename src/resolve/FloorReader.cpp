@@ -33,6 +33,52 @@ bool IsFloorWord(std::string_view text) {
            text.starts_with(kSmallF);
 }
 
+constexpr std::string_view kWingWords[] = {
+    "\x93\x8F",                          // 棟
+    "\x8A\xD9",                          // 館
+    "\x83\x45\x83\x47\x83\x58\x83\x67",  // ウエスト
+    "\x83\x45\x83\x46\x83\x58\x83\x67",  // ウェスト
+    "\x83\x43\x81\x5B\x83\x58\x83\x67",  // イースト
+    "\x83\x6D\x81\x5B\x83\x58",          // ノース
+    "\x83\x54\x83\x45\x83\x58",          // サウス
+    "\x83\x45\x83\x43\x83\x93\x83\x4F",  // ウイング
+    "\x83\x45\x83\x42\x83\x93\x83\x4F",  // ウィング
+    "\x83\x5E\x83\x8F\x81\x5B",          // タワー
+};
+constexpr std::string_view kSides[] = {"\x93\x8C", "\x90\xBC", "\x93\xEC",
+                                       "\x96\x6B"};  // 東 西 南 北
+
+bool IsWingUnit(std::string_view unit) {
+    if (unit.size() != 2) return false;
+    const int code = UnitCodeAt(unit, 0);
+    const bool katakana = (code >= 0x8340 && code <= 0x8396) || code == 0x815B;
+    const bool latin = code >= 0x8260 && code <= 0x829A;
+    for (std::string_view side : kSides) {
+        if (unit == side) return true;
+    }
+    return katakana || latin || unit == kWingWords[0] || unit == kWingWords[1];
+}
+
+// A part of the building written between its name and the floor (「東棟」, 「Ｃ棟」,
+// 「マリブウエスト」) is passed over: it ends with a wing word, and a floor follows it.
+std::string_view AfterBuildingPart(std::string_view rest) {
+    constexpr std::size_t kMaxPart = 2 * 12;
+    std::size_t end = 0;
+    while (end < kMaxPart && IsWingUnit(UnitAt(rest, end))) end += 2;
+    for (; end > 0; end -= 2) {
+        const std::string_view part = rest.substr(0, end);
+        for (std::string_view word : kWingWords) {
+            if (part.ends_with(word)) return rest.substr(end);
+        }
+    }
+    return rest;
+}
+
+std::string_view SkipSpaces(std::string_view rest) {
+    while (rest.starts_with(kSpace)) rest.remove_prefix(kSpace.size());
+    return rest;
+}
+
 }  // namespace
 
 int ReadFloorNote(std::string_view note) {
@@ -42,7 +88,10 @@ int ReadFloorNote(std::string_view note) {
 }
 
 int ReadAddressFloor(std::string_view rest) {
-    while (rest.starts_with(kSpace)) rest.remove_prefix(kSpace.size());
+    rest = SkipSpaces(rest);
+    if (const std::string_view after = SkipSpaces(AfterBuildingPart(rest)); after != rest) {
+        if (const int floor = ReadAddressFloor(after); floor != 0) return floor;
+    }
     const std::size_t basementMark = rest.starts_with(kChika) ? kChika.size()
                                      : rest.starts_with(kLetterB) || rest.starts_with(kSmallB) ? 2
                                                                                                : 0;
