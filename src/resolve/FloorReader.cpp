@@ -45,18 +45,20 @@ constexpr std::string_view kWingWords[] = {
     "\x83\x45\x83\x42\x83\x93\x83\x4F",  // ウィング
     "\x83\x5E\x83\x8F\x81\x5B",          // タワー
 };
-constexpr std::string_view kSides[] = {"\x93\x8C", "\x90\xBC", "\x93\xEC",
-                                       "\x96\x6B"};  // 東 西 南 北
+// Kanji that name a wing: 東 西 南 北 中 央 本 新 別 号 (「中央棟」, 「本館」, 「１号館」).
+constexpr std::string_view kWingKanji[] = {"\x93\x8C", "\x90\xBC", "\x93\xEC", "\x96\x6B",
+                                           "\x92\x86", "\x89\x9B", "\x96\x7B", "\x90\x56",
+                                           "\x95\xCA", "\x8D\x86"};
 
 bool IsWingUnit(std::string_view unit) {
     if (unit.size() != 2) return false;
     const int code = UnitCodeAt(unit, 0);
     const bool katakana = (code >= 0x8340 && code <= 0x8396) || code == 0x815B;
     const bool latin = code >= 0x8260 && code <= 0x829A;
-    for (std::string_view side : kSides) {
-        if (unit == side) return true;
+    for (std::string_view kanji : kWingKanji) {
+        if (unit == kanji) return true;
     }
-    return katakana || latin || unit == kWingWords[0] || unit == kWingWords[1];
+    return katakana || latin || IsNumeral(code) || unit == kWingWords[0] || unit == kWingWords[1];
 }
 
 // A part of the building written between its name and the floor (「東棟」, 「Ｃ棟」,
