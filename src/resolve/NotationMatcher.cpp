@@ -129,8 +129,9 @@ bool CAddressResolver::ConditionHolds(const std::string& cond, const std::string
     return ConditionListHolds(cond, rest);
 }
 
-// The numeric conditions of `cond` in turn, until the rest's numbers satisfy one; a word where a
-// condition should begin ends the reading.
+// The numeric conditions of `cond` in turn, until the rest's numbers satisfy one. Where no
+// condition can be read, the reading goes on after the next 「、」, so that a form the parser does
+// not know hides only its own item, not the rest of the list.
 bool CAddressResolver::ConditionListHolds(const std::string& cond, const std::string& rest) {
     m_strScanText = cond;
     ScanNextChar();
@@ -138,7 +139,14 @@ bool CAddressResolver::ConditionListHolds(const std::string& cond, const std::st
     for (;;) {
         m_nCondKind = COND_NONE;
         ParseCondition();
-        if (m_nCondKind == COND_NONE) return false;
-        if (TestCondition(rest)) return true;
+        if (m_nCondKind != COND_NONE) {
+            if (TestCondition(rest)) return true;
+            continue;
+        }
+        if (m_strScanToken.empty()) return false;
+        do {
+            Advance();
+        } while (!m_strScanToken.empty() && m_strScanToken != scanword::kComma);
+        if (m_strScanToken.empty()) return false;
     }
 }
