@@ -45,10 +45,11 @@ constexpr std::string_view kWingWords[] = {
     "\x83\x45\x83\x42\x83\x93\x83\x4F",  // ウィング
     "\x83\x5E\x83\x8F\x81\x5B",          // タワー
 };
-// Kanji that name a wing: 東 西 南 北 中 央 本 新 別 号 (「中央棟」, 「本館」, 「１号館」).
-constexpr std::string_view kWingKanji[] = {"\x93\x8C", "\x90\xBC", "\x93\xEC", "\x96\x6B",
-                                           "\x92\x86", "\x89\x9B", "\x96\x7B", "\x90\x56",
-                                           "\x95\xCA", "\x8D\x86"};
+// Kanji that name a wing: 東 西 南 北 中 央 本 新 別 号 高 低 層 (「中央棟」, 「本館」,
+// 「１号館」, 「高層棟」).
+constexpr std::string_view kWingKanji[] = {
+    "\x93\x8C", "\x90\xBC", "\x93\xEC", "\x96\x6B", "\x92\x86", "\x89\x9B", "\x96\x7B",
+    "\x90\x56", "\x95\xCA", "\x8D\x86", "\x8D\x82", "\x92\xE1", "\x91\x77"};
 
 bool IsWingUnit(std::string_view unit) {
     if (unit.size() != 2) return false;

@@ -8,11 +8,12 @@ using namespace scanword;
 
 namespace {
 
-constexpr std::string_view kOpenRemark = "\x81k";   // 〔
-constexpr std::string_view kCloseRemark = "\x81l";  // 〕
-constexpr std::string_view kOpenParen = "\x81i";    // （
-constexpr std::string_view kCloseParen = "\x81j";   // ）
-constexpr std::string_view kIko = "\x88\xC8\x8D~";  // 以降
+constexpr std::string_view kOpenRemark = "\x81k";       // 〔
+constexpr std::string_view kCloseRemark = "\x81l";      // 〕
+constexpr std::string_view kOpenParen = "\x81i";        // （
+constexpr std::string_view kCloseParen = "\x81j";       // ）
+constexpr std::string_view kIko = "\x88\xC8\x8D~";      // 以降
+constexpr std::string_view kInai = "\x88\xC8\x93\xE0";  // 以内: 「５１３の１以内」, that lot
 
 // Unit words after which a run of kanji numerals is a number.
 constexpr std::string_view kNumberUnits[] = {kChome, kBanchi, kBan, kGo, kChiwari, kSen};
@@ -20,8 +21,8 @@ constexpr std::string_view kNumberUnits[] = {kChome, kBanchi, kBan, kGo, kChiwar
 constexpr std::string_view kJo = "\x8F\xF0";  // 条
 constexpr std::string_view kKumi = "\x91g";   // 組
 constexpr std::string_view kNumberEnds[] = {
-    kChome,    kBanchi, kBan, kGo,  kChiwari, kSen, kSenMinami, kIjo, kIka, kIgai,
-    kWoNozoku, kWave,   kKu,  kKai, kBu,      kJo,  kKumi,      kIko, kCho};
+    kChome,    kBanchi, kBan, kGo,  kChiwari, kSen, kSenMinami, kIjo, kIka,  kIgai,
+    kWoNozoku, kWave,   kKu,  kKai, kBu,      kJo,  kKumi,      kIko, kInai, kCho};
 
 bool IsFullWidthDigit(std::string_view unit) {
     return unit.size() == 2 && static_cast<unsigned char>(unit[0]) == 0x82 &&

@@ -203,7 +203,8 @@ CTownCandidate CAddressResolver::ChooseAmong(CDictionaryStore& dic, const int* r
         if (c.fit == FIT_NONE) {
             // A record of the town whose note the rest does not meet: shown, so a note that is
             // misread does not go unseen.
-            if (m_pTrace && facts.match && !record.m_strNote.empty()) {
+            if (m_pTrace && facts.match && !record.m_strNote.empty() &&
+                ReadFloorNote(record.m_strNote) == 0) {
                 Trace([&] {
                     return "  record [" + record.m_strTown + "](" + record.m_strNote + ") " +
                            FormatPostCode(record.m_strCode) + ": the note does not hold";
