@@ -1,5 +1,7 @@
 #include "resolve/FloorReader.h"
 
+#include <string>
+
 #include "text/Numerals.h"
 #include "text/ScanWords.h"
 
@@ -34,22 +36,31 @@ bool IsFloorWord(std::string_view text) {
 }
 
 constexpr std::string_view kWingWords[] = {
-    "\x93\x8F",                          // 棟
-    "\x8A\xD9",                          // 館
-    "\x83\x45\x83\x47\x83\x58\x83\x67",  // ウエスト
-    "\x83\x45\x83\x46\x83\x58\x83\x67",  // ウェスト
-    "\x83\x43\x81\x5B\x83\x58\x83\x67",  // イースト
-    "\x83\x6D\x81\x5B\x83\x58",          // ノース
-    "\x83\x54\x83\x45\x83\x58",          // サウス
-    "\x83\x45\x83\x43\x83\x93\x83\x4F",  // ウイング
-    "\x83\x45\x83\x42\x83\x93\x83\x4F",  // ウィング
-    "\x83\x5E\x83\x8F\x81\x5B",          // タワー
+    "\x93\x8F",                                  // 棟
+    "\x8A\xD9",                                  // 館
+    "\x83\x45\x83\x47\x83\x58\x83\x67",          // ウエスト
+    "\x83\x45\x83\x46\x83\x58\x83\x67",          // ウェスト
+    "\x83\x43\x81\x5B\x83\x58\x83\x67",          // イースト
+    "\x83\x6D\x81\x5B\x83\x58",                  // ノース
+    "\x83\x54\x83\x45\x83\x58",                  // サウス
+    "\x83\x45\x83\x43\x83\x93\x83\x4F",          // ウイング
+    "\x83\x45\x83\x42\x83\x93\x83\x4F",          // ウィング
+    "\x83\x5E\x83\x8F\x81\x5B",                  // タワー
+    "\x82\x76\x82\x64\x82\x72\x82\x73",          // ＷＥＳＴ
+    "\x82\x64\x82\x60\x82\x72\x82\x73",          // ＥＡＳＴ
+    "\x82\x6D\x82\x6E\x82\x71\x82\x73\x82\x67",  // ＮＯＲＴＨ
+    "\x82\x72\x82\x6E\x82\x74\x82\x73\x82\x67",  // ＳＯＵＴＨ
+    "\x82\x73\x82\x6E\x82\x76\x82\x64\x82\x71",  // ＴＯＷＥＲ
+    "\x82\x76\x82\x68\x82\x6D\x82\x66",          // ＷＩＮＧ
 };
+// Latin words are compared in capitals.
 // Kanji that name a wing: 東 西 南 北 中 央 本 新 別 号 高 低 層 (「中央棟」, 「本館」,
 // 「１号館」, 「高層棟」).
 constexpr std::string_view kWingKanji[] = {
     "\x93\x8C", "\x90\xBC", "\x93\xEC", "\x96\x6B", "\x92\x86", "\x89\x9B", "\x96\x7B",
     "\x90\x56", "\x95\xCA", "\x8D\x86", "\x8D\x82", "\x92\xE1", "\x91\x77"};
+
+constexpr int kCapitalA = 0x8260, kSmallA = 0x8281, kSmallZ = 0x829A;  // Ａ ａ ｚ
 
 bool IsWingUnit(std::string_view unit) {
     if (unit.size() != 2) return false;
@@ -67,9 +78,16 @@ bool IsWingUnit(std::string_view unit) {
 std::string_view AfterBuildingPart(std::string_view rest) {
     constexpr std::size_t kMaxPart = 2 * 12;
     std::size_t end = 0;
-    while (end < kMaxPart && IsWingUnit(UnitAt(rest, end))) end += 2;
+    std::string capitals;
+    while (end < kMaxPart && IsWingUnit(UnitAt(rest, end))) {
+        const int code = UnitCodeAt(rest, end);
+        const bool small = code >= kSmallA && code <= kSmallZ;
+        capitals += rest[end];
+        capitals += static_cast<char>(small ? code - kSmallA + kCapitalA : code);
+        end += 2;
+    }
     for (; end > 0; end -= 2) {
-        const std::string_view part = rest.substr(0, end);
+        const std::string_view part = std::string_view(capitals).substr(0, end);
         for (std::string_view word : kWingWords) {
             if (part.ends_with(word)) return rest.substr(end);
         }

@@ -120,6 +120,7 @@ const NoteCase kFloorsAfterAWing[] = {
     {"東京都新宿区西新宿６丁目５－１新宿アイランドタワー東棟", "163-1390", "town"},
     {"東京都新宿区西新宿６丁目５－１新宿アイランドタワー東棟Ｂ１", "163-1390", "town"},
     {"東京都新宿区西新宿新宿アイランドタワー１号館３階", "163-1303", "building"},
+    {"千葉県千葉市美浜区中瀬１－７－１ワールドビジネスガーデン west 3F", "261-7103", "building"},
     {"愛知県名古屋市中村区名駅４丁目７－１ミッドランドスクエア高層棟２５階", "450-6225",
      "building"},
     // A wing that is a building of its own keeps its own records.
