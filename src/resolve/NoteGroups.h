@@ -9,7 +9,9 @@
 // continue the group before them when that group's word had numbers of its own
 // (「新田１７－２、３７番地」); otherwise they belong to the town itself. Runs of numeric entries
 // stay together, so that a unit at the end of a list (「１、３、５番地」) and a chome before its
-// banchi list (「３丁目５、１３－４、２０番地」) are read as written.
+// banchi list (「３丁目５、１３－４、２０番地」) are read as written; an item after a chome's
+// banchi that closes with its unit word is of that chome (「２丁目１番１～２３号、２番」,
+// 「４丁目１～２番・１０～２７番」).
 //
 // Quoted text after a word is a required qualifier when it is a word (「渡戸沢「筍沢温泉」」) and a
 // condition the numbers after the word must meet when it holds numbers
