@@ -65,6 +65,8 @@ struct CTownFacts {
     std::size_t nEnd = 0;         // where the rest after the town begins
     std::size_t nTownEnd = 0;     // where the text after the town name begins (CTownCandidate)
     bool bBuildingTried = false;  // the building was looked for later in the rest
+    int nFloor = 0;               // the floor the rest after the town names (ReadAddressFloor)
+    bool bFloorRead = false;      // and whether it has been read
 };
 
 class CAddressResolver : public CConditionScanner {

@@ -282,7 +282,11 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
     } else if (note == kExceptBuildings) {
         c.fit = FIT_EXCEPT_BUILDINGS;
     } else if (const int floor = ReadFloorNote(note); floor != 0) {
-        if (ReadAddressFloor(townRest) == floor) c.fit = FIT_FLOOR;
+        if (!facts.bFloorRead) {
+            facts.nFloor = ReadAddressFloor(townRest);
+            facts.bFloorRead = true;
+        }
+        if (facts.nFloor == floor) c.fit = FIT_FLOOR;
     } else if (const SplitTownPart part = ReadSplitTownNote(note); part != SPLIT_NONE) {
         // A town in two parts: its chomes, and its banchi without a chome. The second part is any
         // other number, or a 字 within it (「大字橋本字川端」), so a note that names the number
