@@ -8,7 +8,7 @@
 constexpr DispScope kAll = DispScope::automation;
 constexpr DispScope kHost = DispScope::hostOnly;
 
-const std::array<DispEntry, 10> kDispatchTable = {{
+const std::array<DispEntry, 11> kDispatchTable = {{
     {"szFullAddress", 1, DispKind::property, 0, DispType::string, kAll},
     {"szAddress1", 2, DispKind::property, 0, DispType::string, kAll},
     {"szAddress2", 3, DispKind::property, 0, DispType::string, kAll},
@@ -21,6 +21,9 @@ const std::array<DispEntry, 10> kDispatchTable = {{
     {"szMatch", 9, DispKind::readOnlyProperty, 0, DispType::string, kHost},
     // Resolves like an assignment of szFullAddress and answers the steps it took, one a line.
     {"ExplainAddress", 10, DispKind::method, 1, DispType::string, kHost},
+    // The postal code written before the last address when it is not the code the address
+    // resolved to (none resolved included), else "".
+    {"szWrittenCode", 11, DispKind::readOnlyProperty, 0, DispType::string, kHost},
 }};
 
 namespace {
@@ -125,6 +128,8 @@ InvokeResult Invoke(CTaveskCtrl& ctrl, int nDispId, InvokeKind kind,
     try {
         if (kind == InvokeKind::propertyGet && nDispId == 9) {
             result.value.str = MatchLevelName(ctrl.m_nMatchLevel);
+        } else if (kind == InvokeKind::propertyGet && nDispId == 11) {
+            result.value.str = ctrl.WrittenCodeDisagreement();
         } else if (kind == InvokeKind::propertyGet) {
             result.value.str = *PropertyMember(ctrl, nDispId);
         } else if (kind == InvokeKind::propertyPut) {

@@ -1,7 +1,7 @@
 // The automation interface of the control, as one table that every host uses: names, DISPIDs and
 // kinds of the five properties and three methods that automation publishes, the members that only
-// the tavesk program offers (the match level, the explained resolution), and one entry point that
-// runs a member.
+// the tavesk program offers (the match level, the explained resolution, the written code), and one
+// entry point that runs a member.
 //
 // Values cross this boundary as code page 932 strings; each host converts its own text on the way.
 // No exception leaves Invoke: a read error of the data file (or anything else) becomes an
@@ -30,7 +30,7 @@ struct DispEntry {
     DispScope scope;
 };
 
-extern const std::array<DispEntry, 10> kDispatchTable;
+extern const std::array<DispEntry, 11> kDispatchTable;
 
 // The entry with this DISPID among those that `scope` reaches (hostOnly reaches every entry), or
 // null.

@@ -38,6 +38,12 @@ public:
         return CAddressLookup::FindAddressParts(*this, szPostCode);
     }
 
+    // The postal code written before the last address when it is not the resolved one, else "":
+    // a disagreement that hosts report beside the answer, which it never replaces.
+    std::string WrittenCodeDisagreement() const {
+        return m_strWrittenCode != m_szPostCode ? m_strWrittenCode : std::string();
+    }
+
     // Change handlers, run after every write of their property.
     void OnSzFullAddressChanged();
     void OnPropertyChanged() { SetModifiedFlag(true); }

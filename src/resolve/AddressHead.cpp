@@ -127,6 +127,19 @@ private:
     std::vector<CHeadReading>& m_out;
 };
 
+// The longest ward name people write before 区: 「八幡西区」, 「安佐南区」.
+constexpr std::size_t kWardNameUnits = 4;
+
+// The bytes of a ward name (one to four kanji and 「区」) at `pos` of `text`, else 0.
+std::size_t WardNameLengthAt(std::string_view text, std::size_t pos) {
+    for (std::size_t k = 0; k <= kWardNameUnits && pos + 2 * k + 1 < text.size(); ++k) {
+        const std::string_view unit = text.substr(pos + 2 * k, 2);
+        if (unit == kKu) return k == 0 ? 0 : 2 * k + 2;
+        if (static_cast<unsigned char>(unit[0]) < 0x88) return 0;  // not a kanji
+    }
+    return 0;
+}
+
 // Keeps the readings of the strongest kind present.
 void KeepStrongest(std::vector<CHeadReading>& readings) {
     int strongest = kWithoutWard;
@@ -167,4 +180,29 @@ int CAddressResolver::ReadHead(const CHeader& header) {
         .Gather(0, MunicipalityCount(header), -1, kNoPrefecture, false);
     KeepStrongest(m_aReadings);
     return -1;
+}
+
+void CAddressResolver::SetAsideUnknownWard(CDictionaryStore& dic) {
+    if (m_aReadings.empty()) return;
+    const std::size_t rest = m_aReadings.front().nRest;
+    for (const CHeadReading& r : m_aReadings) {
+        if (r.nStrength != kWithoutWard || r.nRest != rest) return;
+    }
+    const std::size_t n = WardNameLengthAt(m_strCompare, rest);
+    if (n == 0) return;
+    // A ward-like word that begins a town name of the city (岡山市南区 「北七区」) is the town's.
+    const std::string_view ward = std::string_view(m_strCompare).substr(rest, n);
+    for (const CHeadReading& r : m_aReadings) {
+        const int count = dic.LoadDetails(r.nMunicipality);
+        for (int k = 0; k < count; ++k) {
+            if (std::string_view(dic.m_details[k].m_strTown).starts_with(ward)) return;
+        }
+    }
+    Trace([&] {
+        return "set aside: " + std::string(ward) +
+               ", a ward of the city that the dictionary does not know; the town is looked for "
+               "in its wards";
+    });
+    for (CHeadReading& r : m_aReadings) r.nRest += n;
+    m_bHeadSetAside = true;
 }

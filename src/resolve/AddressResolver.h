@@ -29,7 +29,8 @@
 enum : std::int32_t {
     MATCH_NONE = 0,
     MATCH_PREFECTURE,    // only the prefecture was found
-    MATCH_MUNICIPALITY,  // the code is the municipality's catch-all
+    MATCH_MUNICIPALITY,  // the code is the municipality's catch-all, or a town's code found past
+                         // a part of the head that was set aside (a ward the dictionary lacks)
     MATCH_TOWN,          // a town record by its name
     MATCH_NUMBER,        // a note's number condition decided
     MATCH_BUILDING,      // a building's floor record
@@ -77,8 +78,13 @@ public:
     // municipality) and szPostCode ("NNN-NNNN"); m_nMatchLevel says how far it matched. The
     // prefecture may be written without its suffix or left out, the district left out, a
     // designated city written without its ward: a form that fits several municipalities takes the
-    // one whose towns fit the rest, and otherwise stays at the level they share. Raises
-    // CFileException when the data file cannot be read.
+    // one whose towns fit the rest, and otherwise stays at the level they share. A postal code
+    // written before the address and a telephone number after it are set aside first
+    // (text/PastedAddress.h): the code into m_strWrittenCode, where it decides between readings
+    // that the address alone leaves open; the number is in no result. A ward name of a designated
+    // city that the dictionary does not know is set aside and the town looked for in the city's
+    // wards; such an answer stays at the municipality level. Raises CFileException when the data
+    // file cannot be read.
     void ResolveFullAddress(CDictionaryStore& dic, std::string& szFullAddress,
                             std::string& szAddress1, std::string& szAddress2,
                             std::string& szPostCode);
@@ -121,6 +127,8 @@ public:
     // Bytes at the start of the last szAddress2 that the chosen town's name covers: the barcode's
     // address display number is read from the text after them. 0 when no town name was matched.
     std::size_t m_nTownEnd = 0;
+    // The postal code written before the last address ("NNN-NNNN"), "" when none was.
+    std::string m_strWrittenCode;
     // When set, resolution appends the steps it takes to it, one line each (tavesk --explain).
     std::string* m_pTrace = nullptr;
     bool m_bBuilding = false;    // the address names a building that has records of its own
@@ -173,9 +181,19 @@ private:
 
     void ResolveInto(CDictionaryStore& dic, std::string& szFullAddress, std::string& szAddress1,
                      std::string& szAddress2, std::string& szPostCode);
+    // Cuts the written postal code off the front of the normalised text and the telephone number
+    // off its end; the code into m_strWrittenCode.
+    void SetAsidePastedParts(std::string& text);
     // The readings of the head of m_strCompare into m_aReadings; the prefecture written in full,
     // or -1.
     int ReadHead(const CHeader& header);
+    // When every reading is a designated city without its ward and the rest begins with a ward
+    // name that none of the city's wards is (「中央区」 of a dictionary older than the ward),
+    // moves the readings' rest past it and marks the head as not read whole.
+    void SetAsideUnknownWard(CDictionaryStore& dic);
+    // Among the readings left open, the one municipality that has a record of m_strWrittenCode.
+    const CHeadReading* ReadingOfWrittenCode(CDictionaryStore& dic,
+                                             const std::vector<const CHeadReading*>& open);
     // The one municipality that the readings leave, or false with the prefecture that is certain
     // (-1 when none is).
     bool ChooseReading(CDictionaryStore& dic, int nStated, CHeadReading& chosen, int& nCertain);
@@ -194,6 +212,8 @@ private:
     std::string m_strCompare;
     std::vector<FoldGap> m_aCompareGaps;
     std::vector<CHeadReading> m_aReadings;
+    // A part of the head was set aside (an unknown ward): no town-level answer.
+    bool m_bHeadSetAside = false;
 
     CTownCandidate ChooseAmong(CDictionaryStore& dic, const int* records, std::size_t n,
                                const std::string& rest);

@@ -8,6 +8,7 @@
 #include "resolve/KyotoStreets.h"
 #include "text/AddressCompare.h"
 #include "text/Normalize.h"
+#include "text/PastedAddress.h"
 #include "text/ScanWords.h"
 
 namespace {
@@ -49,6 +50,8 @@ void CAddressResolver::ResolveFullAddress(CDictionaryStore& dic, std::string& sz
                                           std::string& szAddress1, std::string& szAddress2,
                                           std::string& szPostCode) {
     ResolveInto(dic, szFullAddress, szAddress1, szAddress2, szPostCode);
+    if (!m_strWrittenCode.empty() && m_strWrittenCode != szPostCode)
+        Trace([&] { return "the written code " + m_strWrittenCode + " is not the answer's"; });
     Trace([&] {
         return "answer: " + (szPostCode.empty() ? std::string("(no code)") : szPostCode) + " [" +
                szAddress1 + "][" + szAddress2 + "] match " + MatchLevelName(m_nMatchLevel);
@@ -58,18 +61,21 @@ void CAddressResolver::ResolveFullAddress(CDictionaryStore& dic, std::string& sz
 void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAddress,
                                    std::string& szAddress1, std::string& szAddress2,
                                    std::string& szPostCode) {
-    const std::string text = NormalizeAddressText(szFullAddress);
+    std::string text = NormalizeAddressText(szFullAddress);
     szAddress1.clear();
     szAddress2.clear();
     szPostCode.clear();
     m_nMatchLevel = MATCH_NONE;
     m_nTownEnd = 0;
-    FoldForComparison(text, m_strCompare, m_aCompareGaps);
+    m_bHeadSetAside = false;
     Trace([&] { return "normalised: " + text; });
+    SetAsidePastedParts(text);
+    FoldForComparison(text, m_strCompare, m_aCompareGaps);
     if (m_pTrace && m_strCompare != text) Trace([&] { return "compared as: " + m_strCompare; });
     const CHeader& header = dic.Header();
 
     const int stated = ReadHead(header);
+    SetAsideUnknownWard(dic);
     CHeadReading reading;
     int certain = -1;
     if (!ChooseReading(dic, stated, reading, certain)) {
@@ -101,6 +107,7 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
     if (!choice.Found()) return;
     const CDetail& record = dic.m_details[choice.nRecord];
     m_nMatchLevel = MatchLevelOf(choice);
+    if (m_bHeadSetAside) m_nMatchLevel = std::min<std::int32_t>(m_nMatchLevel, MATCH_MUNICIPALITY);
     m_bBuilding = choice.fit == FIT_FLOOR || choice.fit == FIT_WHOLE_BUILDING;
     m_strMatchCode = choice.IsTownLevel() ? "" : FormatPostCode(record.m_strCode);
     szPostCode = FormatPostCode(record.m_strCode);
@@ -152,6 +159,35 @@ bool CAddressResolver::StreetNoteFits(const std::string& note, std::string_view 
     return NoteListsStreet(note, street);
 }
 
+void CAddressResolver::SetAsidePastedParts(std::string& text) {
+    m_strWrittenCode.clear();
+    const std::size_t tail = TelephoneTailStart(text);
+    if (tail < text.size()) {
+        Trace([&] { return "set aside: the telephone number " + text.substr(tail); });
+        text.erase(tail);
+    }
+    if (const std::size_t n = WrittenPostCodeLength(text, m_strWrittenCode)) {
+        Trace([&] { return "set aside: the written code " + text.substr(0, n); });
+        text.erase(0, n);
+    }
+}
+
+const CHeadReading* CAddressResolver::ReadingOfWrittenCode(
+    CDictionaryStore& dic, const std::vector<const CHeadReading*>& open) {
+    if (m_strWrittenCode.empty()) return nullptr;
+    const CHeadReading* named = nullptr;
+    for (const CHeadReading* r : open) {
+        const int count = dic.LoadDetails(r->nMunicipality);
+        const bool has = std::any_of(
+            dic.m_details.begin(), dic.m_details.begin() + count,
+            [&](const CDetail& d) { return FormatPostCode(d.m_strCode) == m_strWrittenCode; });
+        if (!has) continue;
+        if (named) return nullptr;
+        named = r;
+    }
+    return named;
+}
+
 std::size_t CAddressResolver::TownStart(const CHeadReading& reading) const {
     const std::size_t start = reading.nRest;
     return std::string_view(m_strCompare).substr(start).starts_with(kAza) ? start + kAza.size()
@@ -197,6 +233,11 @@ bool CAddressResolver::ChooseReading(CDictionaryStore& dic, int nStated, CHeadRe
         return true;
     }
     const std::vector<const CHeadReading*>& open = fitting.empty() ? distinct : fitting;
+    if (const CHeadReading* named = ReadingOfWrittenCode(dic, open)) {
+        Trace([&] { return "the written code " + m_strWrittenCode + " names " + name(*named); });
+        chosen = *named;
+        return true;
+    }
     nCertain = SharedPrefecture(open);
     Trace([&] { return "ambiguous: " + std::to_string(open.size()) + " municipalities fit"; });
     return false;

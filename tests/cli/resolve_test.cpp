@@ -62,14 +62,15 @@ TEST(TaveskResolve, JsonLinesFromStandardInputInBothEncodings) {
     std::vector<std::string> keys;
     for (const auto& item : first.items()) keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"szPostCode", "szAddress1", "szAddress2", "szBarcode",
-                                              "match"}));
+                                              "match", "written_code"}));
     EXPECT_EQ(first["szPostCode"], "100-0005");
     EXPECT_EQ(first["match"], "town");
     EXPECT_EQ(json::parse(lines[1]), json({{"szPostCode", ""},
                                            {"szAddress1", ""},
                                            {"szAddress2", ""},
                                            {"szBarcode", ""},
-                                           {"match", "none"}}));
+                                           {"match", "none"},
+                                           {"written_code", nullptr}}));
     EXPECT_EQ(json::parse(lines[2])["szPostCode"], "530-0001");
 
     const TaveskRun sjis =
@@ -188,6 +189,29 @@ TEST(TaveskResolve, ExplainShowsTheStepsAndTheAnswer) {
                                                  "answer: (no code) [東京都][] match prefecture"}));
 }
 
+// A pasted address: the code written before it is set aside, and reported where it is not the
+// answer's; the telephone number after it reaches neither szAddress2 nor the barcode.
+TEST(TaveskResolve, WrittenCodeIsReportedWhereItDisagrees) {
+    const TaveskRun run = OnFixture({"resolve", "--json", "-"},
+                                    "〒100-0005 東京都千代田区丸の内１丁目\n"
+                                    "１００００１２　東京都千代田区丸の内１丁目 TEL 03-1234-5678\n"
+                                    "〒100-0005 nowhere\n");
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    const json agrees = json::parse(lines[0]);
+    EXPECT_EQ(agrees["szPostCode"], "100-0005");
+    EXPECT_EQ(agrees["written_code"], nullptr);
+    const json differs = json::parse(lines[1]);
+    EXPECT_EQ(differs["szPostCode"], "100-0005");
+    EXPECT_EQ(differs["szAddress2"], "丸の内１丁目");
+    EXPECT_EQ(differs["written_code"], "100-0012");
+    EXPECT_EQ(differs["szBarcode"], agrees["szBarcode"]);
+    // Nothing resolved: the written code stands beside no answer, never in its place.
+    const json alone = json::parse(lines[2]);
+    EXPECT_EQ(alone["szPostCode"], "");
+    EXPECT_EQ(alone["written_code"], "100-0005");
+}
+
 TEST(TaveskHost, MatchLevelIsAReadOnlyMemberOfTheHost) {
     CHostProcess host;
     EXPECT_EQ(Ask(host, {{"get", "szMatch"}}), json({{"value", "none"}}));
@@ -201,4 +225,9 @@ TEST(TaveskHost, MatchLevelIsAReadOnlyMemberOfTheHost) {
     EXPECT_EQ(Ask(host, {{"get", "SZMATCH"}}), json({{"value", "prefecture"}}));
     const json refused = Ask(host, {{"put", "szMatch"}, {"value", "town"}});
     EXPECT_EQ(refused["error"]["code"], "read-only") << refused;
+
+    Ask(host, {{"put", "szFullAddress"}, {"value", "〒100-0012 東京都千代田区丸の内１丁目"}});
+    EXPECT_EQ(Ask(host, {{"get", "szWrittenCode"}}), json({{"value", "100-0012"}}));
+    Ask(host, {{"put", "szFullAddress"}, {"value", "〒100-0005 東京都千代田区丸の内１丁目"}});
+    EXPECT_EQ(Ask(host, {{"get", 11}}), json({{"value", ""}}));
 }

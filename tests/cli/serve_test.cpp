@@ -303,6 +303,12 @@ TEST_F(ServeTest, ResolveByQueryAndByBody) {
     EXPECT_EQ(one["found"], true);
     EXPECT_FALSE(one["barcode"].get<std::string>().empty());
     EXPECT_TRUE(one.contains("match"));
+    EXPECT_EQ(one["written_code"], nullptr);
+    const Json pasted =
+        Get(Port(), "/v1/resolve?address=" + Encode("〒100-0001 東京都千代田区丸の内ＪＰタワー1階"))
+            .json();
+    EXPECT_EQ(pasted["code"], "100-6401");
+    EXPECT_EQ(pasted["written_code"], "100-0001");
 
     const Response array =
         Post(Port(), "/v1/resolve", R"(["千代田区霞が関1-1", {"address": "どこでもない"}])");

@@ -37,10 +37,9 @@ private:
     int m_fd;
 };
 
-std::string BuildOrReuse() {
-    const std::string zip = NationalZipPath();
+std::string BuildOrReuse(const std::string& zip, const char* folderName) {
     if (zip.empty()) return "";
-    const fs::path folder = fs::path(TAVESK_BINARY_DIR) / "national-dictionary";
+    const fs::path folder = fs::path(TAVESK_BINARY_DIR) / folderName;
     fs::create_directories(folder);
     const fs::path prefix = folder / "PostCode";
     CBuildLock lock(folder / "build.lock");
@@ -56,7 +55,8 @@ std::string BuildOrReuse() {
         options.m_strPrefix = prefix.string();
         BuildReport report;
         if (!BuildDictionary(options, report)) {
-            throw std::runtime_error("cannot build the national dictionary: " + report.m_strError);
+            throw std::runtime_error("cannot build the dictionary of " + zip + ": " +
+                                     report.m_strError);
         }
     }
     return prefix.string();
@@ -70,6 +70,16 @@ std::string NationalZipPath() {
 }
 
 std::string NationalDictionaryPrefix() {
-    static const std::string prefix = BuildOrReuse();
+    static const std::string prefix = BuildOrReuse(NationalZipPath(), "national-dictionary");
+    return prefix;
+}
+
+std::string HistoryZipPath() {
+    const std::string zip = TAVESK_SHARED_DATA "/history/ken_all-2023-08.zip";
+    return fs::exists(zip) ? zip : "";
+}
+
+std::string HistoryDictionaryPrefix() {
+    static const std::string prefix = BuildOrReuse(HistoryZipPath(), "history-dictionary");
     return prefix;
 }

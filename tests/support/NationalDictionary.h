@@ -1,6 +1,7 @@
 // The national dictionary for checks against Japan Post's file: built once into the build tree
 // from TAVESK_SHARED_DATA "/ken_all.zip" and reused while it is newer than both the zip and the
-// builder's library (so a changed builder rebuilds it).
+// builder's library (so a changed builder rebuilds it). The same for an older edition kept in
+// TAVESK_SHARED_DATA "/history/", for checks of a dictionary older than the addresses.
 #pragma once
 
 #include <string>
@@ -10,3 +11,9 @@
 std::string NationalDictionaryPrefix();
 // The path of the national zip, or "" when it is absent.
 std::string NationalZipPath();
+
+// The prefix of the dictionary of the August 2023 edition, or "" when its zip is absent; built
+// and reused like the national one.
+std::string HistoryDictionaryPrefix();
+// The path of the 2023 zip, or "" when it is absent.
+std::string HistoryZipPath();

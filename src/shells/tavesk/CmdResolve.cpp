@@ -45,6 +45,8 @@ private:
         object["szAddress2"] = Cp932ToJson(r.szAddress2);
         object["szBarcode"] = Cp932ToJson(r.szBarcode);
         object["match"] = r.szMatch;
+        object["written_code"] = r.szWrittenCode.empty() ? nlohmann::ordered_json(nullptr)
+                                                         : nlohmann::ordered_json(r.szWrittenCode);
         return JsonLine(object, m_encoding);
     }
     static std::string Cp932ToJson(const std::string& cp932) {
@@ -135,7 +137,9 @@ const CommandSpec kResolveCommand = {
     "szAddress2 and szBarcode separated by tabs, or with --json one JSON object a line with those\n"
     "four keys and \"match\", how far the address matched: none, prefecture, municipality (the\n"
     "code is the municipality's catch-all), town, number (a note's numbers decided) or building\n"
-    "(a building's floor). With --explain it prints, for each address, the steps of its\n"
+    "(a building's floor), and \"written_code\", a postal code written before the address that\n"
+    "is not the one it resolved to (else null). With --explain it prints, for each address, the "
+    "steps of its\n"
     "resolution: the normalised text, the prefecture and municipality read, each town record\n"
     "tried with its note and why it was taken or refused, and the answer. An address that\n"
     "resolves to nothing prints empty fields; the exit status is 1.\n",

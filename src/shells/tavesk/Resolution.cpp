@@ -8,7 +8,7 @@ InvokeResult ResolveThroughControl(CControlHost& host, const std::string& addres
     const std::pair<const char*, std::string*> reads[] = {
         {"szPostCode", &out.szPostCode}, {"szAddress1", &out.szAddress1},
         {"szAddress2", &out.szAddress2}, {"szBarcode", &out.szBarcode},
-        {"szMatch", &out.szMatch},
+        {"szMatch", &out.szMatch},       {"szWrittenCode", &out.szWrittenCode},
     };
     for (const auto& [name, value] : reads) {
         result = host.Get(name);

@@ -1,5 +1,6 @@
 // One address resolved the way a script resolves it: assign szFullAddress, read the four results
-// and how far the address matched (szMatch).
+// and how far the address matched (szMatch), and a postal code written with it that is not the
+// answer's (szWrittenCode).
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ struct ResolvedAddress {
     std::string szAddress2;
     std::string szBarcode;
     std::string szMatch;  // "none", "prefecture", "municipality", "town", "number", "building"
+    std::string szWrittenCode;  // the code written before the address, when not szPostCode
 
     bool Found() const { return !szPostCode.empty(); }
 };

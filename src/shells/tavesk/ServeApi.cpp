@@ -129,7 +129,9 @@ Json ResolvedJson(const std::string& address, const ResolvedAddress& resolved) {
                 {"szAddress1", Utf8(resolved.szAddress1)},
                 {"szAddress2", Utf8(resolved.szAddress2)},
                 {"barcode", Utf8(resolved.szBarcode)},
-                {"match", matched ? Json(resolved.szMatch) : Json(nullptr)}};
+                {"match", matched ? Json(resolved.szMatch) : Json(nullptr)},
+                {"written_code",
+                 resolved.szWrittenCode.empty() ? Json(nullptr) : Json(resolved.szWrittenCode)}};
 }
 
 // Thrown inside the handler for an answer other than 200; caught by Handle.
