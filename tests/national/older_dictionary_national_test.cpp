@@ -77,8 +77,8 @@ TEST(OlderDictionary, NewWardsOfHamamatsuGetTheirCodeOrNone) {
 }
 
 // Real written forms against the old dictionary: a town that one old ward has, a town that two
-// have (上島: 中区 and 浜北区), a known ward as before, and on the current dictionary a town name
-// that itself looks like a ward (岡山市南区 「北七区」).
+// have (上島: 中区 and 浜北区), a known ward as before; on the current dictionary the wards that
+// it no longer has, and a town name that itself looks like a ward (岡山市南区 「北七区」).
 TEST(OlderDictionary, UnknownWardIsSetAsideAndTheTownDecides) {
     const std::string current = NationalDictionaryPrefix();
     const std::string old = HistoryDictionaryPrefix();
@@ -105,7 +105,14 @@ TEST(OlderDictionary, UnknownWardIsSetAsideAndTheTownDecides) {
         {before.get(), "静岡県浜松市中央区どこでもない町", "", "静岡県", "prefecture"},
         {before.get(), "静岡県浜松市中区相生町", "430-0805", "静岡県浜松市中区", "town"},
         {before.get(), "静岡県浜松市天竜区二俣町二俣", "431-3314", "静岡県浜松市天竜区", "town"},
+        // A written code that names one of the wards that have the town decides.
+        {before.get(), "〒433-8122 静岡県浜松市中央区上島１丁目", "433-8122", "静岡県浜松市中区",
+         "municipality"},
         {now.get(), "静岡県浜松市中央区相生町", "430-0805", "静岡県浜松市中央区", "town"},
+        // The other way round: a ward that the current dictionary no longer has.
+        {now.get(), "静岡県浜松市中区相生町", "430-0805", "静岡県浜松市中央区", "municipality"},
+        {now.get(), "静岡県浜松市浜北区西美薗２５００", "434-0033", "静岡県浜松市浜名区",
+         "municipality"},
         {now.get(), "岡山県岡山市北七区", "709-1201", "岡山県岡山市南区", "town"},
     };
     for (const Case& c : cases) {

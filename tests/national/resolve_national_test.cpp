@@ -85,9 +85,9 @@ TEST(NationalResolve, GeneratedAddressesResolveToTheirRecords) {
         EXPECT_GE(t.nCoveredOwn, 0.99 * t.nCovered) << form;
         EXPECT_GE(t.nUncovered - t.nUncoveredOwn, 0.99 * t.nUncovered) << form;
     }
-    for (const char* form :
-         {"plain", "floor", "words", "numbers", "split-chome", "town-numerals", "floor-written",
-          "kanji-numbers", "chome-bare", "latin", "range-town"}) {
+    for (const char* form : {"plain", "floor", "words", "numbers", "split-chome", "town-numerals",
+                             "floor-written", "kanji-numbers", "chome-bare", "latin",
+                             "range-town"}) {
         EXPECT_GT(tallies[form].nCovered, 0) << form;
     }
 }
