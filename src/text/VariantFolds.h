@@ -2,9 +2,11 @@
 //
 // Two kinds, both from tools/variant_tables.py: the extension kanji of code page 932 (the NEC- and
 // IBM-selected rows, 0xED/0xEE and 0xFA..0xFC, which the national postal file never uses) fold to
-// the JIS X 0208 form it writes (「髙」 to 「高」, 「﨑」 to 「崎」, U+FA10 to 「塚」); and old and
-// new forms that the file writes for different places (「菟」 and 「莵」, 「檜」 and 「桧」) fold
-// to one of them. The fold is for comparing only: no stored text is changed by it.
+// the JIS X 0208 form it writes (「髙」 to 「高」, 「﨑」 to 「崎」, U+FA10 to 「塚」); and the old
+// and variant forms of the kanji of the file's names (「澤」 and 「沢」, 「惠」 and 「恵」, 「藪」
+// and 「薮」, the substitute 「釜」 of 「塩竈」), which people write for one another, fold to one of
+// them. No two names of one municipality, nor two municipalities of one prefecture, fold together.
+// The fold is for comparing only: no stored text is changed by it.
 #pragma once
 
 #include <array>
