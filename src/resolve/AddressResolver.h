@@ -98,7 +98,15 @@ public:
     // In a ward of 京都市, a rest that begins with a street designation
     // (「河原町二条下ル一之船入町」): the town chosen for what follows it, the designation kept in
     // m_strStreet.
+    // When no town follows the designation, a chome after its directions may be the town's
+    // name (「柳馬場通夷川上る五丁目」), and a designation that counts blocks may be listed by the
+    // notes of one town (「大和大路通七条下る３丁目」).
     CTownCandidate ChooseAfterStreet(CDictionaryStore& dic, int j, const std::string& rest);
+    // The town chosen for what follows the first `n` bytes of `rest`, kept as m_strStreet.
+    CTownCandidate ChooseTownAfter(CDictionaryStore& dic, int j, const std::string& rest,
+                                   std::size_t n);
+    // The record whose note lists m_strStreet, when all records that list it share one code.
+    CTownCandidate RecordListingStreet(CDictionaryStore& dic, int j);
     // A town named without a street whose street-listing records have different codes: that is
     // no town answer but the municipality's catch-all (an empty candidate when there is none).
     CTownCandidate WithoutStreetGuess(CDictionaryStore& dic, int j, const CTownCandidate& choice);

@@ -124,10 +124,48 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
 CTownCandidate CAddressResolver::ChooseAfterStreet(CDictionaryStore& dic, int j,
                                                    const std::string& rest) {
     const std::size_t n = StreetDesignationLength(rest);
-    if (n == 0 || n >= rest.size()) return {};
+    if (n == 0) return {};
+    CTownCandidate choice;
+    if (n < rest.size()) {
+        choice = ChooseTownAfter(dic, j, rest, n);
+        if (choice.IsTownLevel()) return choice;
+    }
+    // The block count after the directions may be the town's name (「夷川上る五丁目」).
+    const std::size_t directions = StreetDirectionsLength(rest);
+    if (directions < n) {
+        choice = ChooseTownAfter(dic, j, rest, directions);
+        if (choice.IsTownLevel()) return choice;
+    }
+    m_strStreet = rest.substr(0, n);
+    return CountsBlocks(m_strStreet) ? RecordListingStreet(dic, j) : CTownCandidate{};
+}
+
+CTownCandidate CAddressResolver::ChooseTownAfter(CDictionaryStore& dic, int j,
+                                                 const std::string& rest, std::size_t n) {
     m_strStreet = rest.substr(0, n);
     Trace([&] { return "street: " + m_strStreet + "; the town after it: " + rest.substr(n); });
     return ChooseTownIn(dic, j, rest.substr(n));
+}
+
+CTownCandidate CAddressResolver::RecordListingStreet(CDictionaryStore& dic, int j) {
+    const int count = dic.LoadDetails(j);
+    CTownCandidate listing;
+    for (int k = 0; k < count; ++k) {
+        const CDetail& record = dic.m_details[k];
+        if (!IsStreetList(record.m_strNote) || !NoteListsStreet(record.m_strNote, m_strStreet))
+            continue;
+        if (listing.Found() && dic.m_details[listing.nRecord].m_strCode != record.m_strCode)
+            return {};  // towns of different codes list it: the street does not decide
+        if (!listing.Found())
+            listing = {.nRecord = k, .nNoteCovered = m_strStreet.size(), .fit = FIT_NOTE_WORD};
+    }
+    if (listing.Found()) {
+        Trace([&] {
+            return "no town follows; the note of " + dic.m_details[listing.nRecord].m_strTown +
+                   " lists the street";
+        });
+    }
+    return listing;
 }
 
 CTownCandidate CAddressResolver::WithoutStreetGuess(CDictionaryStore& dic, int j,

@@ -11,14 +11,21 @@ constexpr std::string_view kTori = "\x92\xCA";                 // 通
 constexpr std::string_view kToriKana = "\x82\xE8";             // り (of 通り)
 constexpr std::string_view kComma = "\x81\x41";                // 、
 
-// The directions: 上 下 (north, south) and 東入 西入 (east, west).
-constexpr std::string_view kUp = "\x8F\xE3";              // 上
-constexpr std::string_view kDown = "\x89\xBA";            // 下
-constexpr std::string_view kEastIn = "\x93\x8C\x93\xFC";  // 東入
-constexpr std::string_view kWestIn = "\x90\xBC\x93\xFC";  // 西入
-// The okurigana written after a direction: る ル.
-constexpr std::string_view kRuHira = "\x82\xE9";  // る
-constexpr std::string_view kRuKata = "\x83\x8B";  // ル
+// The directions: 上 下 (north, south) and 東入 西入 (east, west); 南入 北入 (turning south or
+// north into a side street) are written less often.
+constexpr std::string_view kUp = "\x8F\xE3";    // 上
+constexpr std::string_view kDown = "\x89\xBA";  // 下
+constexpr std::string_view kTurns[] = {
+    "\x93\x8C\x93\xFC",  // 東入
+    "\x90\xBC\x93\xFC",  // 西入
+    "\x93\xEC\x93\xFC",  // 南入
+    "\x96k\x93\xFC",     // 北入
+};
+// The okurigana written after a direction: る ル, and がる ガル after 上 and 下.
+constexpr std::string_view kRuHira = "\x82\xE9";            // る
+constexpr std::string_view kRuKata = "\x83\x8B";            // ル
+constexpr std::string_view kGaruHira = "\x82\xAA\x82\xE9";  // がる
+constexpr std::string_view kGaruKata = "\x83K\x83\x8B";     // ガル
 
 constexpr std::string_view kChome = "\x92\x9A\x96\xDA";   // 丁目
 constexpr std::string_view kSujime = "\x8B\xD8\x96\xDA";  // 筋目
@@ -27,15 +34,30 @@ constexpr std::size_t kMaxStreetBytes = 48;  // 24 characters
 
 bool IsRu(std::string_view unit) { return unit == kRuHira || unit == kRuKata; }
 
-// The bytes of a direction word at `pos` of text with its る/ル, or 0. 上 and 下 count only with
-// their る/ル (「上京」 is no direction); 東入 and 西入 with or without.
+// The bytes of the okurigana that begins `text` after 上 or 下: る ル がる ガル, or 0.
+std::size_t UpDownKanaAt(std::string_view text) {
+    if (IsRu(text.substr(0, 2))) return 2;
+    return text.starts_with(kGaruHira) || text.starts_with(kGaruKata) ? 4 : 0;
+}
+
+// The bytes of a direction word at `pos` of text with its okurigana, or 0. 上 and 下 count only
+// with it (「上京」 is no direction); 東入 西入 南入 北入 with or without.
 std::size_t DirectionAt(std::string_view text, std::size_t pos) {
     const std::string_view at = text.substr(pos);
-    if (at.starts_with(kEastIn) || at.starts_with(kWestIn)) {
-        return 4 + (IsRu(at.substr(4, 2)) ? 2 : 0);
+    for (const std::string_view turn : kTurns) {
+        if (at.starts_with(turn)) return 4 + (IsRu(at.substr(4, 2)) ? 2 : 0);
     }
-    if ((at.starts_with(kUp) || at.starts_with(kDown)) && IsRu(at.substr(2, 2))) return 4;
+    if (at.starts_with(kUp) || at.starts_with(kDown)) {
+        const std::size_t kana = UpDownKanaAt(at.substr(2));
+        return kana ? 2 + kana : 0;
+    }
     return 0;
+}
+
+// The bytes of the direction word's okurigana at its end (of `n` bytes at `pos`): what the key
+// leaves out.
+std::size_t DirectionKanaBytes(std::string_view text, std::size_t pos, std::size_t n) {
+    return n - (text.substr(pos, 2) == kUp || text.substr(pos, 2) == kDown ? 2 : 4);
 }
 
 // The bytes of a block count at `pos` (「２丁目」, 「三筋目」), or 0.
@@ -74,14 +96,6 @@ bool AnyItem(std::string_view note, Visit visit) {
     return false;
 }
 
-bool EndsInDirection(std::string_view item) {
-    for (std::size_t pos = 0; pos + 2 <= item.size(); pos += 2) {
-        const std::size_t n = DirectionAt(item, pos);
-        if (n && pos + n == item.size()) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool IsKyotoWard(std::string_view municipality) {
@@ -89,23 +103,43 @@ bool IsKyotoWard(std::string_view municipality) {
            municipality.size() > kKyotoCity.size() + kKu.size();
 }
 
-std::size_t StreetDesignationLength(std::string_view text) {
+namespace {
+
+struct DesignationRun {
+    std::size_t nEnd = 0;            // of the whole designation
+    std::size_t nDirectionsEnd = 0;  // of its last direction word
+    bool bBlocks = false;            // it counts blocks
+};
+
+DesignationRun FindDesignation(std::string_view text) {
     for (std::size_t pos = 2; pos + 2 <= text.size() && pos < kMaxStreetBytes; pos += 2) {
-        std::size_t end = pos;
+        DesignationRun run{pos, pos};
         // Directions, and the block counts among them (「上る２丁目西入」).
         for (;;) {
-            if (const std::size_t n = DirectionAt(text, end)) {
-                end += n;
-            } else if (const std::size_t b = end > pos ? BlockAt(text, end) : 0) {
-                end += b;
+            if (const std::size_t n = DirectionAt(text, run.nEnd)) {
+                run.nEnd += n;
+                run.nDirectionsEnd = run.nEnd;
+            } else if (const std::size_t b = run.nEnd > pos ? BlockAt(text, run.nEnd) : 0) {
+                run.nEnd += b;
+                run.bBlocks = true;
             } else {
                 break;
             }
         }
-        if (end > pos) return end;
+        if (run.nEnd > pos) return run;
     }
-    return 0;
+    return {};
 }
+
+}  // namespace
+
+std::size_t StreetDesignationLength(std::string_view text) { return FindDesignation(text).nEnd; }
+
+std::size_t StreetDirectionsLength(std::string_view text) {
+    return FindDesignation(text).nDirectionsEnd;
+}
+
+bool CountsBlocks(std::string_view designation) { return FindDesignation(designation).bBlocks; }
 
 std::string StreetKey(std::string_view street) {
     std::string key;
@@ -116,7 +150,7 @@ std::string StreetKey(std::string_view street) {
             continue;
         }
         if (const std::size_t n = DirectionAt(street, pos)) {
-            key.append(street.substr(pos, IsRu(street.substr(pos + n - 2, 2)) ? n - 2 : n));
+            key.append(street.substr(pos, n - DirectionKanaBytes(street, pos, n)));
             pos += n;
             continue;
         }
@@ -126,7 +160,12 @@ std::string StreetKey(std::string_view street) {
     return key;
 }
 
-bool IsStreetList(std::string_view note) { return AnyItem(note, EndsInDirection); }
+bool IsStreetList(std::string_view note) {
+    return AnyItem(note, [](std::string_view item) {
+        const std::size_t n = StreetDesignationLength(item);
+        return n != 0 && n == item.size();
+    });
+}
 
 bool NoteListsStreet(std::string_view note, std::string_view street) {
     const std::string key = StreetKey(street);

@@ -306,6 +306,9 @@ TEST(KyotoStreets, DesignationsAndTheirKeys) {
         {"河原町二条下ル一之船入町５３７－５０", "河原町二条下ル"},
         {"寺町通今出川上る西入ル鶴山町", "寺町通今出川上る西入ル"},
         {"上長者町通堀川東入一町目", "上長者町通堀川東入"},
+        {"烏丸通蛸薬師南入ル手洗水町", "烏丸通蛸薬師南入ル"},
+        {"河原町通二条下がる一之船入町", "河原町通二条下がる"},
+        {"柳馬場通二条上ガル六丁目", "柳馬場通二条上ガル六丁目"},
         {"上京区一町目", ""},
         {"一之船入町５３７", ""},
         {"下ル", ""},
@@ -318,10 +321,13 @@ TEST(KyotoStreets, DesignationsAndTheirKeys) {
     EXPECT_EQ(StreetKey(Sj("河原町通り二条下る")), StreetKey(Sj("河原町通二条下る")));
     EXPECT_EQ(StreetKey(Sj("堀川東入ル")), StreetKey(Sj("堀川東入")));
     EXPECT_NE(StreetKey(Sj("河原町二条上ル")), StreetKey(Sj("河原町通二条下る")));
+    EXPECT_EQ(StreetKey(Sj("河原町二条下がる")), StreetKey(Sj("河原町通二条下る")));
+    EXPECT_EQ(StreetKey(Sj("烏丸蛸薬師南入ル")), StreetKey(Sj("烏丸通蛸薬師南入")));
     const std::string note = Sj("河原町通二条下る、木屋町通二条下る、二条通河原町東入");
     EXPECT_TRUE(IsStreetList(note));
     EXPECT_FALSE(IsStreetList(Sj("１～３丁目")));
     EXPECT_FALSE(IsStreetList(Sj("上京")));
+    EXPECT_TRUE(IsStreetList(Sj("大和大路通七条下る２丁目")));  // a block count after the direction
     EXPECT_TRUE(NoteListsStreet(note, Sj("木屋町二条下ル")));
     EXPECT_TRUE(NoteListsStreet(note, Sj("二条河原町東入ル")));
     EXPECT_FALSE(NoteListsStreet(note, Sj("二条木屋町東入")));
@@ -337,4 +343,11 @@ TEST(KyotoStreets, BlockCountsBelongToTheStreet) {
     const std::string twice = Sj("御前通今出川上る２丁目西入ル神明町");
     EXPECT_EQ(Utf8(twice.substr(0, StreetDesignationLength(twice))),
               "御前通今出川上る２丁目西入ル");
+    EXPECT_TRUE(CountsBlocks(twice));
+    EXPECT_EQ(StreetDirectionsLength(twice), twice.find(Sj("神明町")));
+    // A chome after the last direction may be the town's name: the directions end before it.
+    const std::string chome = Sj("柳馬場通夷川上る五丁目２３０");
+    EXPECT_EQ(Utf8(chome.substr(0, StreetDirectionsLength(chome))), "柳馬場通夷川上る");
+    EXPECT_TRUE(CountsBlocks(Sj("柳馬場通夷川上る五丁目")));
+    EXPECT_FALSE(CountsBlocks(Sj("柳馬場通夷川上る")));
 }
