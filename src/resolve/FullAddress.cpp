@@ -113,8 +113,9 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
     szPostCode = FormatPostCode(record.m_strCode);
     const std::size_t restAt = TextOffsetOf(m_aCompareGaps, start);
     szAddress2.assign(text, restAt);
-    if (choice.IsTownLevel() && choice.nTownEnd != 0) {
-        // The candidate's positions count from the town part, after a street designation.
+    if (choice.IsTownLevel() && (choice.nTownEnd != 0 || !m_strStreet.empty())) {
+        // The candidate's positions count from the town part, after a street designation (which
+        // alone names the place when a note lists it and no town follows).
         const std::size_t townEnd = start + m_strStreet.size() + choice.nTownEnd;
         m_nTownEnd = std::min(TextOffsetOf(m_aCompareGaps, townEnd) - restAt, szAddress2.size());
         Trace([&] { return "after the town name: " + szAddress2.substr(m_nTownEnd); });

@@ -36,24 +36,25 @@ protected:
 struct KyotoCase {
     const char* written;
     const char* code;
+    const char* after;  // what the barcode's display number is read from
 };
 
 const KyotoCase kKyotoCases[] = {
     // The chome after the directions is the town (中京区 四丁目, 五丁目, 六丁目).
-    {"京都府京都市中京区柳馬場通夷川上る五丁目２３０番地の２", "604-0973"},
-    {"京都府京都市中京区柳馬場通二条上る六丁目２６８番地", "604-0965"},
-    {"京都市中京区柳馬場通二条上ル六丁目", "604-0965"},
-    {"京都市中京区柳馬場通竹屋町上る四丁目１２", "604-0974"},
+    {"京都府京都市中京区柳馬場通夷川上る五丁目２３０番地の２", "604-0973", "２３０番地の２"},
+    {"京都府京都市中京区柳馬場通二条上る六丁目２６８番地", "604-0965", "２６８番地"},
+    {"京都市中京区柳馬場通二条上ル六丁目", "604-0965", ""},
+    {"京都市中京区柳馬場通竹屋町上る四丁目１２", "604-0974", "１２"},
     // 南入, 北入 and 上がる, 下がる are directions too.
-    {"京都府京都市中京区烏丸通蛸薬師南入ル手洗水町６４７番地", "604-8152"},
-    {"京都市中京区柳馬場通二条上がる六丁目", "604-0965"},
-    {"京都市中京区河原町通二条下がる一之船入町５３７", "604-0924"},
+    {"京都府京都市中京区烏丸通蛸薬師南入ル手洗水町６４７番地", "604-8152", "６４７番地"},
+    {"京都市中京区柳馬場通二条上がる六丁目", "604-0965", ""},
+    {"京都市中京区河原町通二条下がる一之船入町５３７", "604-0924", "５３７"},
     // A designation that counts blocks, without its town: the record whose note lists it.
-    {"京都市東山区大和大路通七条下る３丁目１２", "605-0943"},  // 七軒町
-    {"京都市東山区大和大路通七条下る２丁目", "605-0945"},      // 辰巳町
-    {"京都市東山区三条通白川橋東入４丁目", "605-0034"},        // 中之町
+    {"京都市東山区大和大路通七条下る３丁目１２", "605-0943", "１２"},  // 七軒町
+    {"京都市東山区大和大路通七条下る２丁目", "605-0945", ""},          // 辰巳町
+    {"京都市東山区三条通白川橋東入４丁目", "605-0034", ""},            // 中之町
     // One that notes of different codes list stays with the ward (稲荷町 and 富永町).
-    {"京都市下京区河原町通四条下る２丁目", "600-0000"},
+    {"京都市下京区河原町通四条下る２丁目", "600-0000", "河原町通四条下る２丁目"},
 };
 
 }  // namespace
@@ -61,6 +62,7 @@ const KyotoCase kKyotoCases[] = {
 TEST_F(NationalKyoto, WrittenFormsFindTheirTown) {
     for (const KyotoCase& c : kKyotoCases) {
         EXPECT_EQ(ResolveCp932(Utf8ToCp932(c.written)), c.code) << c.written;
+        EXPECT_EQ(Utf8(ctrl->BarcodeAddressText()), c.after) << c.written;
     }
 }
 
