@@ -81,6 +81,64 @@ TEST_F(NationalFolds, NoTwoNamesOfOneScopeFoldTogether) {
     EXPECT_TRUE(clashes.empty()) << clashes.size() << " clashes, first " << clashes.front();
 }
 
+// Every town name of the file that holds a character with another form, written with that form
+// (an old form for the new one the file writes, and the other way round): it resolves as the
+// file's spelling does.
+TEST_F(NationalFolds, EveryTownWrittenInAnotherFormResolvesAsWritten) {
+    // For each form compared, another unit that folds to it (the JIS X 0208 one before the
+    // extension rows).
+    std::map<int, int> otherForm;
+    for (int code = 0xFCFC; code >= 0x8140; --code) {
+        if (TakesPartInFold(code) && FoldedUnitCode(code) != code) {
+            otherForm[FoldedUnitCode(code)] = code;
+            otherForm.emplace(code, FoldedUnitCode(code));
+        }
+    }
+    const CHeader& header = ctrl->Header();
+    long tried = 0, same = 0;
+    std::vector<std::string> samples;
+    for (int p = 0; p < kPrefectureCount; ++p) {
+        const CIndex1& pref = header.m_aIndex1[p];
+        for (int j = pref.m_wIndex2First; j < pref.m_wIndex2First + pref.m_wIndex2Count; ++j) {
+            const std::string head = pref.m_strName + header.m_aIndex2[j].m_strName;
+            const int count = ctrl->LoadDetails(j);
+            std::vector<std::string> towns;
+            for (int k = 0; k < count; ++k) {
+                const CDetail& d = ctrl->m_details[k];
+                if (d.m_strNote.empty() && !d.m_strTown.empty()) towns.push_back(d.m_strTown);
+            }
+            for (const std::string& town : towns) {
+                std::string written = town;
+                for (std::size_t pos = 0; pos + 1 < town.size(); pos += 2) {
+                    const auto other = otherForm.find(UnitCodeAt(town, pos));
+                    if (other == otherForm.end()) continue;
+                    written[pos] = static_cast<char>(other->second >> 8);
+                    written[pos + 1] = static_cast<char>(other->second & 0xFF);
+                    break;
+                }
+                if (written == town) continue;
+                ctrl->m_szFullAddress = head + town;
+                ctrl->OnSzFullAddressChanged();
+                const std::string code = ctrl->m_szPostCode;
+                if (code.empty()) continue;
+                ctrl->m_szFullAddress = head + written;
+                ctrl->OnSzFullAddressChanged();
+                ++tried;
+                if (ctrl->m_szPostCode == code) {
+                    ++same;
+                } else if (samples.size() < 10) {
+                    samples.push_back(Utf8(head + written) + " -> " + ctrl->m_szPostCode + ", " +
+                                      code + " as the file spells it");
+                }
+            }
+        }
+    }
+    std::cout << same << " of " << tried << " towns written in another form resolve alike\n";
+    for (const std::string& s : samples) std::cout << "  " << s << "\n";
+    EXPECT_GT(tried, 10000);
+    EXPECT_EQ(same, tried);
+}
+
 namespace {
 
 struct VariantCase {
