@@ -81,9 +81,22 @@ TEST_F(NationalFolds, NoTwoNamesOfOneScopeFoldTogether) {
     EXPECT_TRUE(clashes.empty()) << clashes.size() << " clashes, first " << clashes.front();
 }
 
-// Every town name of the file that holds a character with another form, written with that form
-// (an old form for the new one the file writes, and the other way round): it resolves as the
-// file's spelling does.
+// The text with each unit that has another form written with it.
+std::string InOtherForms(const std::string& text, const std::map<int, int>& otherForm) {
+    std::string written = text;
+    for (std::size_t pos = 0; pos + 1 < text.size(); pos += 2) {
+        const auto other = otherForm.find(UnitCodeAt(text, pos));
+        if (other == otherForm.end()) continue;
+        written[pos] = static_cast<char>(other->second >> 8);
+        written[pos + 1] = static_cast<char>(other->second & 0xFF);
+    }
+    return written;
+}
+
+// Every town name of the file that holds characters with another form, written with those forms
+// (an old form for each new one the file writes, and the other way round): it resolves as the
+// file's spelling does, after the prefecture and municipality as the file spells them and as
+// written in other forms too.
 TEST_F(NationalFolds, EveryTownWrittenInAnotherFormResolvesAsWritten) {
     // For each form compared, another unit that folds to it (the JIS X 0208 one before the
     // extension rows).
@@ -107,28 +120,24 @@ TEST_F(NationalFolds, EveryTownWrittenInAnotherFormResolvesAsWritten) {
                 const CDetail& d = ctrl->m_details[k];
                 if (d.m_strNote.empty() && !d.m_strTown.empty()) towns.push_back(d.m_strTown);
             }
+            const std::string writtenHead = InOtherForms(head, otherForm);
             for (const std::string& town : towns) {
-                std::string written = town;
-                for (std::size_t pos = 0; pos + 1 < town.size(); pos += 2) {
-                    const auto other = otherForm.find(UnitCodeAt(town, pos));
-                    if (other == otherForm.end()) continue;
-                    written[pos] = static_cast<char>(other->second >> 8);
-                    written[pos + 1] = static_cast<char>(other->second & 0xFF);
-                    break;
-                }
+                const std::string written = InOtherForms(town, otherForm);
                 if (written == town) continue;
                 ctrl->m_szFullAddress = head + town;
                 ctrl->OnSzFullAddressChanged();
                 const std::string code = ctrl->m_szPostCode;
                 if (code.empty()) continue;
-                ctrl->m_szFullAddress = head + written;
-                ctrl->OnSzFullAddressChanged();
-                ++tried;
-                if (ctrl->m_szPostCode == code) {
-                    ++same;
-                } else if (samples.size() < 10) {
-                    samples.push_back(Utf8(head + written) + " -> " + ctrl->m_szPostCode + ", " +
-                                      code + " as the file spells it");
+                for (const std::string& text : {head + written, writtenHead + written}) {
+                    ctrl->m_szFullAddress = text;
+                    ctrl->OnSzFullAddressChanged();
+                    ++tried;
+                    if (ctrl->m_szPostCode == code) {
+                        ++same;
+                    } else if (samples.size() < 10) {
+                        samples.push_back(Utf8(text) + " -> " + ctrl->m_szPostCode + ", " + code +
+                                          " as the file spells it");
+                    }
                 }
             }
         }
