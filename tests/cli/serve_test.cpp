@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "ServeApi.h"
+#include "serve/ServeApi.h"
 #include "support/TestSupport.h"
 
 extern char** environ;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "HostProtocol.h"
+#include "host/HostProtocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "ConsoleUi.h"
-#include "ServeApi.h"
+#include "host/ConsoleUi.h"
+#include "serve/ServeApi.h"
 
 namespace {
 

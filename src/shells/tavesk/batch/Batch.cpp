@@ -1,0 +1,317 @@
+#include "batch/Batch.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <latch>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <semaphore>
+#include <thread>
+#include <vector>
+
+#include "host/ConsoleUi.h"
+#include "host/ControlHost.h"
+#include "io/Csv.h"
+#include "dic/Dictionary.h"
+#include "batch/Progress.h"
+#include "host/Resolution.h"
+
+const char* const kResultColumnNames[5] = {"szPostCode", "szAddress1", "szAddress2", "szBarcode",
+                                           "match"};
+const char* const kMatchLevelNames[kMatchLevelCount] = {"none", "prefecture", "municipality",
+                                                        "town", "number",     "building"};
+
+BatchCounts& BatchCounts::operator+=(const BatchCounts& other) {
+    rows += other.rows;
+    resolved += other.resolved;
+    failed += other.failed;
+    malformed += other.malformed;
+    for (std::size_t i = 0; i < kMatchLevelCount; ++i) byLevel[i] += other.byLevel[i];
+    return *this;
+}
+
+namespace {
+
+constexpr std::size_t kChunkRows = 256;
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+// Rows that travel together through the pipeline; the workers add their output. A chunk written
+// goes back to be filled again, its strings keeping their room.
+struct Chunk {
+    std::uint64_t nSeq = 0;
+    std::vector<CsvRecord> records;  // the first nRecords are this chunk's
+    std::size_t nRecords = 0;
+    // Or, read in one piece, lines without quotes that the worker makes into the records.
+    std::string block;
+    long nBlockFirstLine = 0;
+    std::size_t nBlockLines = 0;
+    std::uint64_t nInputBytes = 0;
+    std::string output;
+    std::vector<std::string> notes;  // reports for standard error, in row order
+    BatchCounts counts;
+};
+
+// Chunks written, to be filled again.
+class CFreeChunks {
+public:
+    void Give(std::unique_ptr<Chunk> chunk) {
+        chunk->nRecords = 0;
+        chunk->nBlockLines = 0;
+        chunk->nInputBytes = 0;
+        chunk->output.clear();
+        chunk->notes.clear();
+        chunk->counts = {};
+        std::lock_guard lock(m_mutex);
+        m_chunks.push_back(std::move(chunk));
+    }
+    // A chunk to fill: one given back, else a new one.
+    std::unique_ptr<Chunk> Take() {
+        std::lock_guard lock(m_mutex);
+        if (m_chunks.empty()) return std::make_unique<Chunk>();
+        std::unique_ptr<Chunk> chunk = std::move(m_chunks.back());
+        m_chunks.pop_back();
+        return chunk;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Chunk>> m_chunks;
+};
+
+std::string LinePrefix(const CsvRecord& record) {
+    return "line " + std::to_string(record.nLine) + ": ";
+}
+
+// One worker's control and what it does with one row.
+class CRowResolver {
+public:
+    explicit CRowResolver(const BatchSettings& settings)
+        : m_settings(settings), m_ui(settings.encoding), m_host(m_ui) {}
+
+    bool Open() {
+        return OpenDictionaryAt(m_host, m_ui, CliContext{m_settings.encoding, std::nullopt},
+                                m_settings.dicPath) == 0;
+    }
+
+    void Process(Chunk& chunk) {
+        if (chunk.nBlockLines > 0) {
+            MakeQuoteFreeRecords(chunk.block, chunk.nBlockFirstLine, chunk.records);
+            chunk.nRecords = chunk.nBlockLines;
+        }
+        for (std::size_t i = 0; i < chunk.nRecords; ++i) ProcessRecord(chunk.records[i], chunk);
+    }
+
+private:
+    void ProcessRecord(CsvRecord& record, Chunk& chunk) {
+        chunk.output += record.raw;
+        if (record.bFragment) return;
+        ++chunk.counts.rows;
+        if (!record.error.empty()) {
+            PassThrough(record, record.error, chunk);
+            return;
+        }
+        const std::vector<std::string>& fields = RecordFields(record);
+        if (m_settings.nColumn >= fields.size()) {
+            PassThrough(record,
+                        "no column " + std::to_string(m_settings.nColumn + 1) + " (the row has " +
+                            std::to_string(fields.size()) + ")",
+                        chunk);
+            return;
+        }
+        ResolvedAddress resolved;
+        const InvokeResult result = ResolveThroughControl(
+            m_host, ToControlText(fields[m_settings.nColumn], m_settings.encoding), resolved);
+        if (result.status != InvokeStatus::ok) {
+            chunk.notes.push_back(
+                LinePrefix(record) +
+                FromControlText(DescribeInvokeFailure(result), m_settings.encoding));
+        }
+        ++(resolved.Found() ? chunk.counts.resolved : chunk.counts.failed);
+        for (std::size_t i = 0; i < kMatchLevelCount; ++i) {
+            if (resolved.szMatch == kMatchLevelNames[i]) ++chunk.counts.byLevel[i];
+        }
+        for (const std::string* value :
+             {&resolved.szPostCode, &resolved.szAddress1, &resolved.szAddress2, &resolved.szBarcode,
+              &resolved.szMatch}) {
+            chunk.output += ',';
+            chunk.output += CsvField(FromControlText(*value, m_settings.encoding));
+        }
+        chunk.output += record.end;
+    }
+
+    void PassThrough(const CsvRecord& record, const std::string& why, Chunk& chunk) {
+        ++chunk.counts.malformed;
+        chunk.notes.push_back(LinePrefix(record) + why + "; passed through");
+        chunk.output += ",,,,,";
+        chunk.output += record.end;
+    }
+
+    const BatchSettings& m_settings;
+    CConsoleUi m_ui;
+    CControlHost m_host;
+};
+
+// The workers take turns at reading and writing: a worker that needs rows reads the next chunk
+// itself, one worker at a time, and the worker that finishes the chunk due next writes it and
+// every chunk done after it. So the process runs as many threads as jobs, and no worker waits for
+// a reader or writer thread that is waiting for a core.
+class CPipeline {
+public:
+    CPipeline(const BatchSettings& settings, CLineReader& lines, CCsvReader& csv, std::FILE* out)
+        : m_settings(settings),
+          m_lines(lines),
+          m_csv(csv),
+          m_out(out),
+          m_progress(settings.bProgress, settings.nInputBytes),
+          m_slots(2 * settings.nJobs + 2),
+          m_opened(settings.nJobs) {}
+
+    BatchOutcome Run() {
+        std::vector<std::thread> workers;
+        for (unsigned i = 0; i < m_settings.nJobs; ++i) workers.emplace_back([this] { Work(); });
+        for (std::thread& worker : workers) worker.join();
+        m_progress.Clear();
+        if (m_bOpenFailed) {
+            m_outcome.bDictionaryFailed = true;
+            return m_outcome;
+        }
+        if (std::fflush(m_out) != 0) m_outcome.bWriteFailed = true;
+        return m_outcome;
+    }
+
+private:
+    // Each worker creates its control on its own thread and keeps it to the end.
+    void Work() {
+        CRowResolver resolver(m_settings);
+        if (!resolver.Open()) m_bOpenFailed = true;
+        m_opened.arrive_and_wait();
+        if (m_bOpenFailed) return;
+        while (std::unique_ptr<Chunk> chunk = ReadChunk()) {
+            if (!m_bStop) resolver.Process(*chunk);
+            Finish(std::move(chunk));
+        }
+    }
+
+    // The next rows, read by the calling worker; null at the end of the input or after a failed
+    // write. Waits while the chunks in flight are all taken, so memory does not grow.
+    std::unique_ptr<Chunk> ReadChunk() {
+        std::lock_guard lock(m_readMutex);
+        if (m_bInputDone || m_bStop) return nullptr;
+        m_slots.acquire();
+        std::unique_ptr<Chunk> chunk = m_free.Take();
+        chunk->nSeq = m_nNextRead;
+        // Lines without quotes are taken as one piece, to be split by the worker: the turn at
+        // reading then costs little more than finding the line ends.
+        chunk->block.clear();
+        chunk->nBlockLines =
+            m_csv.TakeQuoteFreeLines(chunk->block, kChunkBytes, kChunkRows, chunk->nBlockFirstLine);
+        std::size_t bytes = 0;
+        while (chunk->nBlockLines == 0 && chunk->nRecords < kChunkRows && bytes < kChunkBytes) {
+            if (chunk->nRecords == chunk->records.size()) chunk->records.emplace_back();
+            CsvRecord& record = chunk->records[chunk->nRecords];
+            if (!m_csv.Next(record)) break;
+            bytes += record.raw.size();
+            ++chunk->nRecords;
+        }
+        if (chunk->nRecords == 0 && chunk->nBlockLines == 0) {
+            m_free.Give(std::move(chunk));
+            m_slots.release();
+            m_bInputDone = true;
+            m_outcome.bReadFailed = m_lines.Failed();
+            return nullptr;
+        }
+        chunk->nInputBytes = m_lines.BytesRead() - m_nBytesBefore;
+        m_nBytesBefore = m_lines.BytesRead();
+        ++m_nNextRead;
+        return chunk;
+    }
+
+    // Puts a resolved chunk with the others done, then writes the chunks due while this worker
+    // holds the writer's turn. A chunk put while another worker writes is seen by that worker's
+    // loop, or by its last look after it lets the turn go.
+    void Finish(std::unique_ptr<Chunk> chunk) {
+        {
+            std::lock_guard lock(m_doneMutex);
+            const std::uint64_t seq = chunk->nSeq;
+            m_done.emplace(seq, std::move(chunk));
+        }
+        for (;;) {
+            std::unique_lock turn(m_writeMutex, std::try_to_lock);
+            if (!turn.owns_lock()) return;
+            while (std::unique_ptr<Chunk> due = TakeDue()) Write(std::move(due));
+            turn.unlock();
+            if (!DueIsDone()) return;
+        }
+    }
+
+    std::unique_ptr<Chunk> TakeDue() {
+        std::lock_guard lock(m_doneMutex);
+        const auto it = m_done.find(m_nNextWrite);
+        if (it == m_done.end()) return nullptr;
+        std::unique_ptr<Chunk> chunk = std::move(it->second);
+        m_done.erase(it);
+        ++m_nNextWrite;
+        return chunk;
+    }
+
+    bool DueIsDone() {
+        std::lock_guard lock(m_doneMutex);
+        return m_done.count(m_nNextWrite) != 0;
+    }
+
+    // Under the writer's turn.
+    void Write(std::unique_ptr<Chunk> chunk) {
+        if (!chunk->notes.empty()) m_progress.Clear();
+        for (const std::string& note : chunk->notes) PrintError(note);
+        if (!m_bStop && std::fwrite(chunk->output.data(), 1, chunk->output.size(), m_out) !=
+                            chunk->output.size()) {
+            m_outcome.bWriteFailed = true;
+            m_bStop = true;
+        }
+        m_outcome.counts += chunk->counts;
+        m_nBytesWritten += chunk->nInputBytes;
+        m_free.Give(std::move(chunk));
+        m_slots.release();
+        m_progress.Update(m_outcome.counts.rows, m_nBytesWritten);
+    }
+
+    const BatchSettings& m_settings;
+    CLineReader& m_lines;
+    CCsvReader& m_csv;
+    std::FILE* m_out;
+    CProgressBar m_progress;  // under m_writeMutex
+    // Chunks in flight: enough that the workers go on while a slow chunk holds up the writing.
+    std::counting_semaphore<> m_slots;
+    std::latch m_opened;  // every worker has tried to open the dictionary
+    std::atomic<bool> m_bOpenFailed = false;
+    std::atomic<bool> m_bStop = false;
+    CFreeChunks m_free;
+
+    std::mutex m_readMutex;  // the reading turn, and what it keeps:
+    bool m_bInputDone = false;
+    std::uint64_t m_nNextRead = 0;
+    std::uint64_t m_nBytesBefore = 0;
+
+    std::mutex m_doneMutex;  // the chunks resolved and not yet written, and the next to write
+    std::map<std::uint64_t, std::unique_ptr<Chunk>> m_done;
+    std::uint64_t m_nNextWrite = 0;
+
+    std::mutex m_writeMutex;  // the writer's turn, and what it keeps:
+    std::uint64_t m_nBytesWritten = 0;
+    BatchOutcome m_outcome;  // counts and bWriteFailed; bReadFailed under the reading turn
+};
+
+}  // namespace
+
+BatchOutcome RunBatchPipeline(const BatchSettings& settings, CLineReader& lines, CCsvReader& csv,
+                              std::FILE* out) {
+#ifdef __GLIBC__
+    // Every worker allocates from an arena of its own; each gives back what it frees beyond a
+    // little, so that many workers do not keep many arenas' slack resident.
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024);
+    mallopt(M_TOP_PAD, 0);
+#endif
+    return CPipeline(settings, lines, csv, out).Run();
+}

@@ -1,0 +1,153 @@
+// tavesk: the Linux host of the control. It creates control objects, reaches them only through the
+// dispatch table, and converts text between the host's encoding and code page 932 on the way.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <span>
+#include <string>
+
+#include "commands/Commands.h"
+#include "host/ConsoleUi.h"
+#include "cli/ExitStatus.h"
+
+namespace {
+
+#ifdef TAVESK_EXTRA_COMMANDS
+const CommandSpec* const kCommands[] = {
+    &kAddressCommand, &kChoiceCommand, &kResolveCommand, &kBarcodeCommand,
+    &kBatchCommand,   &kHostCommand,   &kInfoCommand,    &kServeCommand,
+};
+#else
+const CommandSpec* const kCommands[] = {
+    &kAddressCommand, &kChoiceCommand, &kResolveCommand,
+    &kBatchCommand,   &kHostCommand,   &kInfoCommand,
+};
+
+// Beside this program (the build tree), else in libexec/tavesk beside its bin folder (an install,
+// wherever it was moved), else where the install put it.
+std::string ExtraProgramPath() {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        const std::string path(self, static_cast<std::size_t>(n));
+        const std::string folder = path.substr(0, path.rfind('/') + 1);
+        for (const std::string& candidate :
+             {folder + "tavesk-extra", folder + "../libexec/tavesk/tavesk-extra"}) {
+            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        }
+    }
+    return TAVESK_INSTALLED_EXTRA;
+}
+
+// Runs the command in tavesk-extra, which answers in this process's place.
+int RunExtraCommand(char** argv) {
+    const std::string path = ExtraProgramPath();
+    std::fflush(nullptr);
+    execv(path.c_str(), argv);
+    PrintError("cannot run " + path + ": " + std::strerror(errno));
+    return kExitUsage;
+}
+#endif
+
+constexpr const char* kUsageHead =
+    "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] COMMAND [ARGS...]\n"
+    "\n"
+    "Japanese postal codes and addresses.\n"
+    "\n"
+    "  --dic PATH       the dictionary index (default: $TAVESK_DIC, else the built or installed\n"
+    "                   PostCode.idx)\n"
+    "  --encoding ENC   of arguments, standard input and output: utf-8 (default) or cp932\n"
+    "\n"
+    "commands:\n";
+
+constexpr const char* kUsageTail =
+    "  mkdic     build a dictionary from the national postal-code file\n"
+    "\n"
+    "`tavesk COMMAND --help` tells more. Exit status: 0 done, 1 some item found nothing,\n"
+    "2 usage error, 3 the dictionary could not be opened.\n";
+
+void PrintUsage() {
+    std::fputs(kUsageHead, stdout);
+    for (const CommandSpec* command : kCommands) {
+        std::printf("  %-9s %s\n", command->pszName, command->pszSummary);
+    }
+#ifndef TAVESK_EXTRA_COMMANDS
+    for (const CExtraCommand& command : kExtraCommands) {
+        if (std::strcmp(command.pszName, "mkdic") == 0) continue;  // in the tail
+        std::printf("  %-9s %s\n", command.pszName, command.pszSummary);
+    }
+#endif
+    std::fputs(kUsageTail, stdout);
+}
+
+// Index of the subcommand in argv: the first argument that is neither a global option nor its
+// value.
+int SubcommandIndex(int argc, char** argv) {
+    int i = 1;
+    while (i < argc && argv[i][0] == '-' && std::strcmp(argv[i], "-") != 0) {
+        if (std::strcmp(argv[i], "--") == 0) return i + 1;
+        const bool takesValue =
+            std::strcmp(argv[i], "--dic") == 0 || std::strcmp(argv[i], "--encoding") == 0;
+        i += takesValue ? 2 : 1;
+    }
+    return i;
+}
+
+int RunCommand(int argc, char** argv) {
+#ifndef TAVESK_EXTRA_COMMANDS
+    const int extraAt = SubcommandIndex(argc, argv);
+    if (extraAt < argc) {
+        for (const CExtraCommand& command : kExtraCommands) {
+            if (std::strcmp(argv[extraAt], command.pszName) == 0) return RunExtraCommand(argv);
+        }
+    }
+#endif
+    const int at = SubcommandIndex(argc, argv);
+    CliContext context;
+    const ParsedArgs leading =
+        ParseArgs(std::span<char* const>(argv + 1, std::min(at, argc) - 1), kGlobalOptions);
+    ApplyGlobalOptions(leading, context);
+    if (at >= argc) {
+        if (leading.Has("help")) {
+            PrintUsage();
+            return kExitDone;
+        }
+        throw CUsageError("no command given");
+    }
+    const std::string name = argv[at];
+#ifdef TAVESK_EXTRA_COMMANDS
+    if (name == "mkdic") return RunMkdic(argc - at, argv + at);
+#endif
+    for (const CommandSpec* command : kCommands) {
+        if (name != command->pszName) continue;
+        const std::vector<OptionSpec> specs = WithGlobalOptions(command->options);
+        const ParsedArgs args =
+            ParseArgs(std::span<char* const>(argv + at + 1, argc - at - 1), specs);
+        if (args.Has("help") || leading.Has("help")) {
+            std::fputs(command->pszUsage, stdout);
+            return kExitDone;
+        }
+        ApplyGlobalOptions(args, context);
+        return command->run(context, args);
+    }
+    throw CUsageError("unknown command " + name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return RunCommand(argc, argv);
+    } catch (const CUsageError& e) {
+        PrintError(e.what());
+        PrintError("see `tavesk --help`");
+        return kExitUsage;
+    } catch (const std::exception& e) {
+        PrintError(e.what());
+        return kExitNotFound;
+    }
+}

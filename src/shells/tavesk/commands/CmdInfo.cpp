@@ -1,0 +1,62 @@
+// tavesk info: which dictionary opens, and how many prefectures and municipalities it holds.
+#include <cstdio>
+
+#include "commands/Commands.h"
+#include "dic/Dictionary.h"
+#include "cli/ExitStatus.h"
+#include "platform/MbString.h"
+
+namespace {
+
+// The number of names in a comma-separated list ("" holds none).
+int CountNames(const std::string& list) {
+    if (list.empty()) return 0;
+    int count = 1;
+    for (std::size_t at = MbFind(list, ','); at != std::string::npos;
+         at = MbFind(list, ',', at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+int RunInfo(const CliContext& context, const ParsedArgs& args) {
+    if (!args.operands.empty()) throw CUsageError("info takes no operands");
+    std::string whyNone;
+    const auto path = ChooseDictionary(context, whyNone);
+    if (!path) {
+        PrintError(whyNone);
+        return kExitDictionary;
+    }
+    CConsoleUi ui(context.encoding);
+    CControlHost host(ui);
+    if (const int status = OpenDictionaryAt(host, ui, context, *path)) return status;
+    // The prefectures are the built-in list; the dictionary answers for each one it holds.
+    const std::string prefectures = host.Call("AddressChoice", "").value.str;
+    int held = 0;
+    int municipalities = 0;
+    std::size_t start = 0;
+    while (start <= prefectures.size()) {
+        std::size_t comma = MbFind(prefectures, ',', start);
+        if (comma == std::string::npos) comma = prefectures.size();
+        const InvokeResult r = host.Call("AddressChoice", prefectures.substr(start, comma - start));
+        const int count = CountNames(r.value.str);
+        held += count > 0 ? 1 : 0;
+        municipalities += count;
+        start = comma + 1;
+    }
+    std::printf("dictionary: %s\nprefectures: %d\nmunicipalities: %d\n", path->c_str(), held,
+                municipalities);
+    return kExitDone;
+}
+
+}  // namespace
+
+const CommandSpec kInfoCommand = {
+    "info",
+    "which dictionary opens, with its prefectures and municipalities",
+    "usage: tavesk [--dic PATH] info\n"
+    "\n"
+    "Opens the dictionary and prints its path and the number of prefectures and municipalities.\n",
+    {},
+    RunInfo,
+};

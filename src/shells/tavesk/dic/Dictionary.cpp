@@ -1,0 +1,57 @@
+#include "dic/Dictionary.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "cli/ExitStatus.h"
+
+namespace {
+
+// The dictionary the build writes, and where `cmake --install` puts it.
+constexpr const char* kDefaultDictionaries[] = {TAVESK_BUILD_DICTIONARY,
+                                                TAVESK_INSTALLED_DICTIONARY};
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::optional<std::string> ChooseDictionary(const CliContext& context, std::string& whyNone) {
+    if (context.dicOption) return context.dicOption;
+    const char* env = std::getenv("TAVESK_DIC");
+    if (env && *env) return std::string(env);
+    for (const char* path : kDefaultDictionaries) {
+        if (IsFile(path)) return std::string(path);
+    }
+    whyNone = std::string("no dictionary: give --dic PATH or set TAVESK_DIC (none at ") +
+              kDefaultDictionaries[0] + " or " + kDefaultDictionaries[1] + ")";
+    return std::nullopt;
+}
+
+int OpenDictionary(CControlHost& host, const CConsoleUi& ui, const CliContext& context) {
+    std::string whyNone;
+    const auto path = ChooseDictionary(context, whyNone);
+    if (!path) {
+        PrintError(whyNone);
+        return kExitDictionary;
+    }
+    return OpenDictionaryAt(host, ui, context, *path);
+}
+
+int OpenDictionaryAt(CControlHost& host, const CConsoleUi& ui, const CliContext& context,
+                     const std::string& path) {
+    const InvokeResult result = host.Call("Initialize", ToControlText(path, context.encoding));
+    if (result.status == InvokeStatus::ok && result.value.b) return kExitDone;
+    if (result.status != InvokeStatus::ok) {
+        PrintError("cannot open the dictionary " + path + ": " + DescribeInvokeFailure(result));
+    } else if (ui.LastCancelledDialog() == ".idx") {
+        PrintError("cannot open the dictionary index " + path);
+    } else if (ui.LastCancelledDialog() == ".dat") {
+        PrintError("cannot open the data file of the dictionary " + path);
+    } else {
+        PrintError("cannot read the dictionary " + path);
+    }
+    return kExitDictionary;
+}

@@ -1,0 +1,27 @@
+// The dialogs and message boxes of the control for the plain subcommands: a file dialog is
+// cancelled (no one is there to answer it) and remembered, so that the program can say which file
+// was missing; a message goes to standard error as one line.
+#pragma once
+
+#include <string>
+
+#include "io/HostText.h"
+#include "platform/HostUi.h"
+
+class CConsoleUi : public IHostUi {
+public:
+    explicit CConsoleUi(TextEncoding encoding) : m_encoding(encoding) {}
+
+    bool ShowFileOpenDialog(const CFileDialogRequest& request, std::string& path) override;
+    void ShowErrorMessage(const std::string& text) override;
+
+    // The default extension of the last dialog cancelled (".idx" or ".dat"), "" when none was.
+    const std::string& LastCancelledDialog() const { return m_strLastDialog; }
+
+private:
+    TextEncoding m_encoding;
+    std::string m_strLastDialog;
+};
+
+// Writes "tavesk: " and the message (host text) and a line end to standard error.
+void PrintError(const std::string& message);

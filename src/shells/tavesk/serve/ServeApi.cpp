@@ -1,0 +1,441 @@
+#include "serve/ServeApi.h"
+
+#include <exception>
+#include <nlohmann/json.hpp>
+
+#include "io/HostText.h"
+#include "host/Resolution.h"
+#include "serve/ServeResources.h"
+#include "render/BarcodeRender.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Query = std::map<std::string, std::string, std::less<>>;
+
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+constexpr const char* kJsonLinesType = "application/x-ndjson; charset=utf-8";
+constexpr int kDefaultBarcodeScale = 3;  // pixels to the module: 423 x 42
+constexpr std::string_view kErrorPrefix = "ERROR:";
+
+// The page may load only what this server sends.
+constexpr const char* kPagePolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; connect-src "
+    "'self'; form-action 'none'; frame-ancestors 'none'; base-uri 'none'";
+
+std::string DumpJson(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+ServeAnswer JsonAnswer(int status, const Json& value) {
+    ServeAnswer answer;
+    answer.nStatus = status;
+    answer.contentType = kJsonType;
+    answer.body = DumpJson(value);
+    return answer;
+}
+
+ServeAnswer ErrorAnswer(int status, std::string_view code, std::string_view message) {
+    return JsonAnswer(status, Json{{"error", {{"code", code}, {"message", message}}}});
+}
+
+// Control text (code page 932) for JSON.
+std::string Utf8(std::string_view cp932) { return FromControlText(cp932, TextEncoding::utf8); }
+// A checked UTF-8 parameter for the control.
+std::string Cp932(std::string_view utf8) { return ToControlText(utf8, TextEncoding::utf8); }
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Percent-decodes text ("+" is a space in a query); false for a malformed escape.
+bool PercentDecode(std::string_view text, bool plusIsSpace, std::string& out) {
+    out.clear();
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%') {
+            if (i + 2 >= text.size()) return false;
+            const int high = HexValue(text[i + 1]);
+            const int low = HexValue(text[i + 2]);
+            if (high < 0 || low < 0) return false;
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            out += plusIsSpace && c == '+' ? ' ' : c;
+        }
+    }
+    return true;
+}
+
+// A value of the query, or null when it is absent.
+const std::string* Parameter(const Query& query, std::string_view name) {
+    const auto it = query.find(name);
+    return it == query.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> SplitList(const std::string& list) {
+    std::vector<std::string> items;
+    if (list.empty()) return items;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        items.push_back(list.substr(start, comma - start));
+        if (comma == std::string::npos) return items;
+        start = comma + 1;
+    }
+}
+
+// The code as the client gave it, checked: 7 ASCII digits with at most one "-" among them.
+bool IsPostCodeParameter(std::string_view code) {
+    int digits = 0;
+    int hyphens = 0;
+    for (const char c : code) {
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == '-') {
+            ++hyphens;
+        } else {
+            return false;
+        }
+    }
+    return digits == 7 && hyphens <= 1;
+}
+
+// "NNN-NNNN" from a checked code parameter.
+std::string DisplayPostCode(std::string_view code) {
+    std::string digits;
+    for (const char c : code) {
+        if (c != '-') digits += c;
+    }
+    return digits.substr(0, 3) + "-" + digits.substr(3);
+}
+
+Json PartsJson(const CAddressParts& parts) {
+    return Json{{"prefecture", Utf8(parts.m_strPrefecture)},
+                {"municipality", Utf8(parts.m_strMunicipality)},
+                {"town", Utf8(parts.m_strTown)},
+                {"note", Utf8(parts.m_strNote)}};
+}
+
+Json ResolvedJson(const std::string& address, const ResolvedAddress& resolved) {
+    const bool matched = !resolved.szMatch.empty() && resolved.szMatch != "none";
+    return Json{{"address", address},
+                {"found", resolved.Found()},
+                {"code", Utf8(resolved.szPostCode)},
+                {"szAddress1", Utf8(resolved.szAddress1)},
+                {"szAddress2", Utf8(resolved.szAddress2)},
+                {"barcode", Utf8(resolved.szBarcode)},
+                {"match", matched ? Json(resolved.szMatch) : Json(nullptr)},
+                {"written_code",
+                 resolved.szWrittenCode.empty() ? Json(nullptr) : Json(resolved.szWrittenCode)}};
+}
+
+// Thrown inside the handler for an answer other than 200; caught by Handle.
+struct CServeFailure {
+    ServeAnswer answer;
+};
+
+[[noreturn]] void Fail(int status, std::string_view code, std::string_view message) {
+    throw CServeFailure{ErrorAnswer(status, code, message)};
+}
+
+// The address of one item of a POST body: a JSON string, or an object with an "address" string.
+std::string BodyItemAddress(const Json& item, const std::string& where) {
+    if (item.is_string()) return item.get<std::string>();
+    if (item.is_object()) {
+        const auto it = item.find("address");
+        if (it != item.end() && it->is_string()) return it->get<std::string>();
+    }
+    Fail(400, "bad-item", where + ": an address is a JSON string or {\"address\": \"...\"}");
+}
+
+void CheckAddressLength(const std::string& address, const std::string& where) {
+    if (address.size() > kMaxServeParameterBytes) {
+        Fail(400, "too-long",
+             where + ": longer than " + std::to_string(kMaxServeParameterBytes) + " bytes");
+    }
+}
+
+}  // namespace
+
+bool IsWellFormedUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;   // no overlong forms
+            if (c == 0xED) high = 0x9F;  // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p < length) return false;
+        if (p[1] < low || p[1] > high) return false;
+        for (int k = 2; k < length; ++k) {
+            if (p[k] < 0x80 || p[k] > 0xBF) return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+bool SplitServeTarget(std::string_view target, std::string& path, Query& query) {
+    query.clear();
+    const std::size_t mark = target.find('?');
+    if (!PercentDecode(target.substr(0, mark), false, path) || !IsWellFormedUtf8(path)) {
+        return false;
+    }
+    if (mark == std::string_view::npos) return true;
+    std::string_view rest = target.substr(mark + 1);
+    std::string name;
+    std::string value;
+    while (!rest.empty()) {
+        const std::size_t amp = rest.find('&');
+        const std::string_view pair = rest.substr(0, amp);
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+        if (pair.empty()) continue;
+        const std::size_t equals = pair.find('=');
+        if (!PercentDecode(pair.substr(0, equals), true, name) ||
+            !PercentDecode(equals == std::string_view::npos ? "" : pair.substr(equals + 1), true,
+                           value) ||
+            !IsWellFormedUtf8(name) || !IsWellFormedUtf8(value)) {
+            return false;
+        }
+        if (!query.emplace(name, value).second) return false;  // a repeated name is ambiguous
+    }
+    return true;
+}
+
+CServeApi::CServeApi(CControlHost& host, ServeOptions options)
+    : m_host(host), m_options(std::move(options)) {}
+
+ServeAnswer CServeApi::Handle(const ServeRequest& request) {
+    ServeAnswer answer;
+    try {
+        std::string path;
+        Query query;
+        if (!SplitServeTarget(request.target, path, query)) {
+            Fail(400, "bad-target",
+                 "the request target holds a malformed escape, invalid UTF-8 or a repeated "
+                 "parameter");
+        }
+        for (const auto& [name, value] : query) {
+            if (value.size() > kMaxServeParameterBytes) {
+                Fail(400, "too-long",
+                     "parameter " + name + " is longer than " +
+                         std::to_string(kMaxServeParameterBytes) + " bytes");
+            }
+        }
+        answer = Route(request, path, query);
+    } catch (CServeFailure& failure) {
+        answer = std::move(failure.answer);
+    } catch (const std::exception& e) {
+        answer = ErrorAnswer(500, "exception", e.what());
+    }
+    AddCorsHeaders(request, answer);
+    answer.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    return answer;
+}
+
+ServeAnswer CServeApi::Route(const ServeRequest& request, std::string_view path,
+                             const Query& query) {
+    const bool get = request.method == "GET" || request.method == "HEAD";
+    const bool post = request.method == "POST";
+    if (request.method == "OPTIONS") {
+        ServeAnswer answer;
+        answer.nStatus = 204;
+        answer.headers.emplace_back("Allow", "GET, HEAD, POST, OPTIONS");
+        return answer;
+    }
+    constexpr std::string_view kAddressPath = "/v1/address/";
+    const bool known = path == "/healthz" || path.starts_with(kAddressPath) ||
+                       path == "/v1/choice" || path == "/v1/resolve" || path == "/v1/barcode.svg" ||
+                       FindServeResource(path) != nullptr;
+    if (!known) Fail(404, "not-found", "no such resource");
+    if (post && path == "/v1/resolve") return PostResolve(request.body);
+    if (!get) {
+        ServeAnswer answer = ErrorAnswer(405, "method-not-allowed", "this resource takes GET");
+        answer.headers.emplace_back("Allow",
+                                    path == "/v1/resolve" ? "GET, HEAD, POST" : "GET, HEAD");
+        return answer;
+    }
+    if (path == "/healthz") return JsonAnswer(200, Json{{"status", "ok"}});
+    if (path.starts_with(kAddressPath)) return GetAddressOfCode(path.substr(kAddressPath.size()));
+    if (path == "/v1/choice") return GetChoice(query);
+    if (path == "/v1/resolve") return GetResolve(query);
+    if (path == "/v1/barcode.svg") return GetBarcodeSvg(query);
+    const ServeResource* resource = FindServeResource(path);
+    ServeAnswer answer;
+    answer.contentType = resource->contentType;
+    answer.body = resource->body;
+    if (resource->contentType.starts_with("text/html")) {
+        answer.headers.emplace_back("Content-Security-Policy", kPagePolicy);
+    }
+    return answer;
+}
+
+ServeAnswer CServeApi::GetAddressOfCode(std::string_view code) {
+    if (code.size() > 16 || !IsPostCodeParameter(code)) {
+        Fail(400, "bad-code", "a postal code is 7 digits, with or without a - after the third");
+    }
+    const InvokeResult result = m_host.Call("GetAddress", std::string(code));
+    if (result.status != InvokeStatus::ok)
+        Fail(500, "exception", Utf8(DescribeInvokeFailure(result)));
+    const std::string address = Utf8(result.value.str);
+    if (address.starts_with(kErrorPrefix)) {
+        Fail(404, "not-found", std::string_view(address).substr(kErrorPrefix.size()));
+    }
+    const std::vector<CAddressParts> all = m_host.FindAddressParts(std::string(code));
+    Json object{{"code", DisplayPostCode(code)}, {"address", address}};
+    if (!all.empty()) object.update(PartsJson(all.front()));
+    Json list = Json::array();
+    for (const CAddressParts& parts : all) list.push_back(PartsJson(parts));
+    object["addresses"] = std::move(list);
+    return JsonAnswer(200, object);
+}
+
+ServeAnswer CServeApi::GetChoice(const Query& query) {
+    const std::string* q = Parameter(query, "q");
+    const InvokeResult result = m_host.Call("AddressChoice", Cp932(q ? *q : ""));
+    if (result.status != InvokeStatus::ok)
+        Fail(500, "exception", Utf8(DescribeInvokeFailure(result)));
+    Json list = Json::array();
+    for (const std::string& item : SplitList(result.value.str)) list.push_back(Utf8(item));
+    return JsonAnswer(200, list);
+}
+
+ServeAnswer CServeApi::GetResolve(const Query& query) {
+    const std::string* address = Parameter(query, "address");
+    if (!address) Fail(400, "missing-parameter", "give ?address=TEXT");
+    ResolvedAddress resolved;
+    const InvokeResult result = ResolveThroughControl(m_host, Cp932(*address), resolved);
+    if (result.status != InvokeStatus::ok)
+        Fail(500, "exception", Utf8(DescribeInvokeFailure(result)));
+    return JsonAnswer(200, ResolvedJson(*address, resolved));
+}
+
+ServeAnswer CServeApi::PostResolve(std::string_view body) {
+    if (body.size() > kMaxServeBodyBytes) Fail(413, "too-large", "the body is over 1 MiB");
+    if (!IsWellFormedUtf8(body)) Fail(400, "bad-utf8", "the body is not UTF-8");
+    const std::size_t first = body.find_first_not_of(" \t\r\n");
+    const bool array = first != std::string_view::npos && body[first] == '[';
+    std::vector<std::string> addresses;
+    const auto take = [&](const Json& item, const std::string& where) {
+        if (addresses.size() == kMaxResolveItems) {
+            Fail(413, "too-many",
+                 "at most " + std::to_string(kMaxResolveItems) + " addresses a request");
+        }
+        addresses.push_back(BodyItemAddress(item, where));
+        CheckAddressLength(addresses.back(), where);
+    };
+    if (array) {
+        const Json items = Json::parse(body, nullptr, false);
+        if (items.is_discarded() || !items.is_array())
+            Fail(400, "bad-json", "the body is no JSON array");
+        for (std::size_t k = 0; k < items.size(); ++k)
+            take(items[k], "item " + std::to_string(k + 1));
+    } else {
+        std::size_t number = 0;
+        for (std::size_t start = 0; start < body.size();) {
+            const std::size_t end = std::min(body.find('\n', start), body.size());
+            const std::string_view line = body.substr(start, end - start);
+            start = end + 1;
+            ++number;
+            if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+            const Json item = Json::parse(line, nullptr, false);
+            const std::string where = "line " + std::to_string(number);
+            if (item.is_discarded()) Fail(400, "bad-json", where + ": not JSON");
+            take(item, where);
+        }
+    }
+    std::string out;
+    Json results = Json::array();
+    for (const std::string& address : addresses) {
+        ResolvedAddress resolved;
+        const InvokeResult result = ResolveThroughControl(m_host, Cp932(address), resolved);
+        if (result.status != InvokeStatus::ok) {
+            Fail(500, "exception", Utf8(DescribeInvokeFailure(result)));
+        }
+        Json one = ResolvedJson(address, resolved);
+        if (array) {
+            results.push_back(std::move(one));
+        } else {
+            out += DumpJson(one);
+            out += '\n';
+        }
+    }
+    if (array) return JsonAnswer(200, results);
+    ServeAnswer answer;
+    answer.contentType = kJsonLinesType;
+    answer.body = std::move(out);
+    return answer;
+}
+
+ServeAnswer CServeApi::GetBarcodeSvg(const Query& query) {
+    int scale = kDefaultBarcodeScale;
+    if (const std::string* text = Parameter(query, "scale")) {
+        if (text->empty() || text->size() > 2 ||
+            text->find_first_not_of("0123456789") != std::string::npos) {
+            Fail(400, "bad-scale", "scale is a number of pixels to the module, 1 to 40");
+        }
+        scale = std::stoi(*text);
+    }
+    std::string barcode;
+    const std::string* address = Parameter(query, "address");
+    const std::string* code = Parameter(query, "code");
+    if (address) {
+        ResolvedAddress resolved;
+        const InvokeResult result = ResolveThroughControl(m_host, Cp932(*address), resolved);
+        if (result.status != InvokeStatus::ok) {
+            Fail(500, "exception", Utf8(DescribeInvokeFailure(result)));
+        }
+        barcode = resolved.szBarcode;
+    } else if (code) {
+        if (!IsPostCodeParameter(*code)) {
+            Fail(400, "bad-code", "a postal code is 7 digits, with or without a - after the third");
+        }
+        const std::string* rest = Parameter(query, "rest");
+        barcode = m_host.BuildBarcode(DisplayPostCode(*code), Cp932(rest ? *rest : ""));
+    } else {
+        Fail(400, "missing-parameter", "give ?address=TEXT or ?code=NNNNNNN&rest=TEXT");
+    }
+    if (barcode.empty()) Fail(404, "no-barcode", "the address has no customer barcode");
+    ServeAnswer answer;
+    std::string error;
+    if (!RenderBarcode(barcode, BarcodeImageFormat::svg, scale, answer.body, error)) {
+        Fail(400, "bad-scale", error);
+    }
+    answer.contentType = "image/svg+xml";
+    return answer;
+}
+
+void CServeApi::AddCorsHeaders(const ServeRequest& request, ServeAnswer& answer) const {
+    const std::string& allowed = m_options.corsOrigin;
+    if (allowed.empty() || request.origin.empty()) return;
+    if (allowed != "*" && request.origin != allowed) return;
+    answer.headers.emplace_back("Access-Control-Allow-Origin", allowed);
+    answer.headers.emplace_back("Vary", "Origin");
+    if (request.method == "OPTIONS") {
+        answer.headers.emplace_back("Access-Control-Allow-Methods", "GET, HEAD, POST");
+        answer.headers.emplace_back("Access-Control-Allow-Headers", "Content-Type");
+        answer.headers.emplace_back("Access-Control-Max-Age", "600");
+    }
+}

@@ -1,0 +1,69 @@
+// The HTTP interface of `tavesk serve`, apart from any socket: one request (method, target, body)
+// in, one answer (status, type, body, headers) out. Each worker thread of the server owns one
+// CServeApi over its own control, so the control runs one call at a time as it must.
+//
+// Every parameter is percent-decoded and checked to be UTF-8 of at most kMaxServeParameterBytes
+// before it reaches the control; every answer but the page and the barcode picture is JSON in
+// UTF-8, errors included ({"error":{"code":"...","message":"..."}}).
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/ControlHost.h"
+
+constexpr std::size_t kMaxServeParameterBytes = 1024;  // one decoded query parameter
+constexpr std::size_t kMaxServeBodyBytes = 1 << 20;    // the body of POST /v1/resolve
+constexpr std::size_t kMaxResolveItems = 1000;         // addresses in one POST /v1/resolve
+
+struct ServeRequest {
+    std::string_view method;  // "GET", "HEAD", "POST", ...
+    std::string_view target;  // the request target as sent: path and query, still encoded
+    std::string_view body;
+    std::string_view origin;  // the Origin header, "" when none was sent
+};
+
+struct ServeAnswer {
+    int nStatus = 200;
+    std::string contentType;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;  // besides Content-Type
+};
+
+struct ServeOptions {
+    std::string corsOrigin;  // "" answers no cross-origin request
+};
+
+class CServeApi {
+public:
+    // host: a control with its dictionary open, used by this object alone.
+    CServeApi(CControlHost& host, ServeOptions options);
+
+    // Never throws: a failure of the control becomes a 500 answer.
+    ServeAnswer Handle(const ServeRequest& request);
+
+private:
+    using Query = std::map<std::string, std::string, std::less<>>;
+
+    ServeAnswer Route(const ServeRequest& request, std::string_view path, const Query& query);
+    ServeAnswer GetAddressOfCode(std::string_view code);
+    ServeAnswer GetChoice(const Query& query);
+    ServeAnswer GetResolve(const Query& query);
+    ServeAnswer PostResolve(std::string_view body);
+    ServeAnswer GetBarcodeSvg(const Query& query);
+    void AddCorsHeaders(const ServeRequest& request, ServeAnswer& answer) const;
+
+    CControlHost& m_host;
+    ServeOptions m_options;
+};
+
+// The pieces of a request target, decoded: false when an escape is malformed, a name repeats or a
+// part is not UTF-8. Exposed for the tests.
+bool SplitServeTarget(std::string_view target, std::string& path,
+                      std::map<std::string, std::string, std::less<>>& query);
+// Whether text is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool IsWellFormedUtf8(std::string_view text);
