@@ -11,15 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/ConsoleUi.h"
-#include "host/ControlHost.h"
-#include "io/Csv.h"
-#include "dic/Dictionary.h"
 #include "batch/Progress.h"
+#include "dic/Dictionary.h"
+#include "host/ConsoleUi.h"
 #include "host/Resolution.h"
+#include "io/Csv.h"
 
-const char* const kResultColumnNames[5] = {"szPostCode", "szAddress1", "szAddress2", "szBarcode",
-                                           "match"};
 const char* const kMatchLevelNames[kMatchLevelCount] = {"none", "prefecture", "municipality",
                                                         "town", "number",     "building"};
 
@@ -90,10 +87,7 @@ public:
     explicit CRowResolver(const BatchSettings& settings)
         : m_settings(settings), m_ui(settings.encoding), m_host(m_ui) {}
 
-    bool Open() {
-        return OpenDictionaryAt(m_host, m_ui, CliContext{m_settings.encoding, std::nullopt},
-                                m_settings.dicPath) == 0;
-    }
+    bool Open() { return OpenDictionaryAt(m_host, m_ui, m_settings.dicPath, m_settings.encoding); }
 
     void Process(Chunk& chunk) {
         if (chunk.nBlockLines > 0) {
@@ -132,9 +126,7 @@ private:
         for (std::size_t i = 0; i < kMatchLevelCount; ++i) {
             if (resolved.szMatch == kMatchLevelNames[i]) ++chunk.counts.byLevel[i];
         }
-        for (const std::string* value :
-             {&resolved.szPostCode, &resolved.szAddress1, &resolved.szAddress2, &resolved.szBarcode,
-              &resolved.szMatch}) {
+        for (const std::string* value : resolved.Values()) {
             chunk.output += ',';
             chunk.output += CsvField(FromControlText(*value, m_settings.encoding));
         }

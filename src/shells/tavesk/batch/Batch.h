@@ -1,5 +1,6 @@
 // Batch resolution of a CSV file: every row's address column resolved, the row written out with
-// five columns appended (szPostCode, szAddress1, szAddress2, szBarcode, match).
+// five columns appended: the fields of a resolution (szPostCode, szAddress1, szAddress2, szBarcode,
+// match), named and ordered as every output writes them (host/Resolution.h).
 //
 // Pipeline: worker threads, each with a control object of its own created and used on that
 // thread, take turns at cutting the input into chunks of rows, resolve the chunks they cut, and
@@ -51,6 +52,3 @@ struct BatchOutcome {
 // Runs the rows that csv still holds (a header already taken) and writes them to out.
 BatchOutcome RunBatchPipeline(const BatchSettings& settings, CLineReader& lines, CCsvReader& csv,
                               std::FILE* out);
-
-// The five appended columns' names, for a header row.
-extern const char* const kResultColumnNames[5];

@@ -1,31 +1,21 @@
-// tavesk: the Linux host of the control. It creates control objects, reaches them only through the
-// dispatch table, and converts text between the host's encoding and code page 932 on the way.
+// The program runner shared by tavesk and tavesk-extra: each program gives it its own commands and
+// those it hands over, so one runner serves both.
+#include "cli/Program.h"
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <span>
 #include <string>
 
-#include "commands/Commands.h"
-#include "host/ConsoleUi.h"
 #include "cli/ExitStatus.h"
+#include "io/OutputText.h"
 
 namespace {
-
-#ifdef TAVESK_EXTRA_COMMANDS
-const CommandSpec* const kCommands[] = {
-    &kAddressCommand, &kChoiceCommand, &kResolveCommand, &kBarcodeCommand,
-    &kBatchCommand,   &kHostCommand,   &kInfoCommand,    &kServeCommand,
-};
-#else
-const CommandSpec* const kCommands[] = {
-    &kAddressCommand, &kChoiceCommand, &kResolveCommand,
-    &kBatchCommand,   &kHostCommand,   &kInfoCommand,
-};
 
 // Beside this program (the build tree), else in libexec/tavesk beside its bin folder (an install,
 // wherever it was moved), else where the install put it.
@@ -51,7 +41,6 @@ int RunExtraCommand(char** argv) {
     PrintError("cannot run " + path + ": " + std::strerror(errno));
     return kExitUsage;
 }
-#endif
 
 constexpr const char* kUsageHead =
     "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] COMMAND [ARGS...]\n"
@@ -70,17 +59,17 @@ constexpr const char* kUsageTail =
     "`tavesk COMMAND --help` tells more. Exit status: 0 done, 1 some item found nothing,\n"
     "2 usage error, 3 the dictionary could not be opened.\n";
 
-void PrintUsage() {
+void PrintUsage(const ProgramCommands& commands) {
     std::fputs(kUsageHead, stdout);
-    for (const CommandSpec* command : kCommands) {
-        std::printf("  %-9s %s\n", command->pszName, command->pszSummary);
+    const auto printLine = [](const char* name, const char* summary) {
+        if (std::strcmp(name, "mkdic") == 0) return;  // in the tail
+        std::printf("  %-9s %s\n", name, summary);
+    };
+    for (const CommandSpec* command : commands.own)
+        printLine(command->pszName, command->pszSummary);
+    for (const CExtraCommand& command : commands.handedOver) {
+        printLine(command.pszName, command.pszSummary);
     }
-#ifndef TAVESK_EXTRA_COMMANDS
-    for (const CExtraCommand& command : kExtraCommands) {
-        if (std::strcmp(command.pszName, "mkdic") == 0) continue;  // in the tail
-        std::printf("  %-9s %s\n", command.pszName, command.pszSummary);
-    }
-#endif
     std::fputs(kUsageTail, stdout);
 }
 
@@ -97,33 +86,28 @@ int SubcommandIndex(int argc, char** argv) {
     return i;
 }
 
-int RunCommand(int argc, char** argv) {
-#ifndef TAVESK_EXTRA_COMMANDS
-    const int extraAt = SubcommandIndex(argc, argv);
-    if (extraAt < argc) {
-        for (const CExtraCommand& command : kExtraCommands) {
-            if (std::strcmp(argv[extraAt], command.pszName) == 0) return RunExtraCommand(argv);
+int RunCommand(int argc, char** argv, const ProgramCommands& commands) {
+    const int at = SubcommandIndex(argc, argv);
+    if (at < argc) {
+        for (const CExtraCommand& command : commands.handedOver) {
+            if (std::strcmp(argv[at], command.pszName) == 0) return RunExtraCommand(argv);
         }
     }
-#endif
-    const int at = SubcommandIndex(argc, argv);
     CliContext context;
     const ParsedArgs leading =
         ParseArgs(std::span<char* const>(argv + 1, std::min(at, argc) - 1), kGlobalOptions);
     ApplyGlobalOptions(leading, context);
     if (at >= argc) {
         if (leading.Has("help")) {
-            PrintUsage();
+            PrintUsage(commands);
             return kExitDone;
         }
         throw CUsageError("no command given");
     }
     const std::string name = argv[at];
-#ifdef TAVESK_EXTRA_COMMANDS
-    if (name == "mkdic") return RunMkdic(argc - at, argv + at);
-#endif
-    for (const CommandSpec* command : kCommands) {
+    for (const CommandSpec* command : commands.own) {
         if (name != command->pszName) continue;
+        if (command->runWhole) return command->runWhole(argc - at, argv + at);
         const std::vector<OptionSpec> specs = WithGlobalOptions(command->options);
         const ParsedArgs args =
             ParseArgs(std::span<char* const>(argv + at + 1, argc - at - 1), specs);
@@ -139,9 +123,9 @@ int RunCommand(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv, const ProgramCommands& commands) {
     try {
-        return RunCommand(argc, argv);
+        return RunCommand(argc, argv, commands);
     } catch (const CUsageError& e) {
         PrintError(e.what());
         PrintError("see `tavesk --help`");

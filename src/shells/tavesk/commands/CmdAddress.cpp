@@ -1,9 +1,9 @@
 // tavesk address CODE…: GetAddress of each code, one line each.
 #include <cstdio>
 
-#include "commands/Commands.h"
-#include "dic/Dictionary.h"
 #include "cli/ExitStatus.h"
+#include "commands/CommandDictionary.h"
+#include "commands/Commands.h"
 #include "io/OutputText.h"
 
 namespace {
@@ -16,7 +16,7 @@ int RunAddress(const CliContext& context, const ParsedArgs& args) {
     if (args.operands.empty()) throw CUsageError("address wants at least one postal code");
     CConsoleUi ui(context.encoding);
     CControlHost host(ui);
-    if (const int status = OpenDictionary(host, ui, context)) return status;
+    if (const int status = OpenCommandDictionary(host, ui, context)) return status;
     int status = kExitDone;
     const int getAddress = FindDispEntry("GetAddress", DispScope::hostOnly)->nDispId;
     std::string lines;  // control text, one answer a line

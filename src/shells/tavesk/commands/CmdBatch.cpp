@@ -9,10 +9,11 @@
 #include <thread>
 
 #include "batch/Batch.h"
-#include "commands/Commands.h"
-#include "io/Csv.h"
-#include "dic/Dictionary.h"
 #include "cli/ExitStatus.h"
+#include "commands/CommandDictionary.h"
+#include "commands/Commands.h"
+#include "host/Resolution.h"
+#include "io/Csv.h"
 #include "io/OutputText.h"
 
 namespace {
@@ -58,7 +59,7 @@ std::size_t TakeHeader(CCsvReader& csv, const std::string& column, std::FILE* ou
         index = i;
     }
     std::string line = header.raw;
-    for (const char* name : kResultColumnNames) line += std::string(",") + name;
+    for (const char* name : kResolutionFieldNames) line += std::string(",") + name;
     line += header.end;
     std::fwrite(line.data(), 1, line.size(), out);
     return index;
@@ -102,16 +103,12 @@ int RunBatch(const CliContext& context, const ParsedArgs& args) {
             : DefaultJobs();
     FilePtr in = OpenFile(args.Value("input"), "rb", stdin);
 
-    std::string whyNone;
-    const auto dicPath = ChooseDictionary(context, whyNone);
-    if (!dicPath) {
-        PrintError(whyNone);
-        return kExitDictionary;
-    }
+    const auto dicPath = CommandDictionaryPath(context);
+    if (!dicPath) return kExitDictionary;
     {  // one opening up front, so that a missing dictionary is told once, not by every worker
         CConsoleUi ui(context.encoding);
         CControlHost probe(ui);
-        if (const int status = OpenDictionaryAt(probe, ui, context, *dicPath)) return status;
+        if (const int status = OpenCommandDictionaryAt(probe, ui, context, *dicPath)) return status;
     }
     settings.dicPath = *dicPath;
     FilePtr out = OpenFile(args.Value("output"), "wb", stdout);

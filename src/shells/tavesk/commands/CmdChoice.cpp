@@ -1,9 +1,9 @@
 // tavesk choice [ADDRESS]: the candidates one level below a partial address (AddressChoice).
 #include <cstdio>
 
-#include "commands/Commands.h"
-#include "dic/Dictionary.h"
 #include "cli/ExitStatus.h"
+#include "commands/CommandDictionary.h"
+#include "commands/Commands.h"
 #include "io/OutputText.h"
 #include "platform/MbString.h"
 
@@ -25,7 +25,7 @@ int RunChoice(const CliContext& context, const ParsedArgs& args) {
     if (args.operands.size() > 1) throw CUsageError("choice wants at most one address");
     CConsoleUi ui(context.encoding);
     CControlHost host(ui);
-    if (const int status = OpenDictionary(host, ui, context)) return status;
+    if (const int status = OpenCommandDictionary(host, ui, context)) return status;
     const std::string address = args.operands.empty() ? "" : args.operands[0];
     const InvokeResult result =
         host.Call("AddressChoice", ToControlText(address, context.encoding));

@@ -1,9 +1,9 @@
 // tavesk host: one control object driven by JSON requests on standard input.
 #include <cstdio>
 
+#include "cli/ExitStatus.h"
 #include "commands/Commands.h"
 #include "host/ConsoleUi.h"
-#include "cli/ExitStatus.h"
 #include "host/HostProtocol.h"
 #include "io/LineReader.h"
 #include "io/OutputText.h"

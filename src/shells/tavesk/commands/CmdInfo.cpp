@@ -1,9 +1,9 @@
 // tavesk info: which dictionary opens, and how many prefectures and municipalities it holds.
 #include <cstdio>
 
-#include "commands/Commands.h"
-#include "dic/Dictionary.h"
 #include "cli/ExitStatus.h"
+#include "commands/CommandDictionary.h"
+#include "commands/Commands.h"
 #include "platform/MbString.h"
 
 namespace {
@@ -21,15 +21,11 @@ int CountNames(const std::string& list) {
 
 int RunInfo(const CliContext& context, const ParsedArgs& args) {
     if (!args.operands.empty()) throw CUsageError("info takes no operands");
-    std::string whyNone;
-    const auto path = ChooseDictionary(context, whyNone);
-    if (!path) {
-        PrintError(whyNone);
-        return kExitDictionary;
-    }
+    const auto path = CommandDictionaryPath(context);
+    if (!path) return kExitDictionary;
     CConsoleUi ui(context.encoding);
     CControlHost host(ui);
-    if (const int status = OpenDictionaryAt(host, ui, context, *path)) return status;
+    if (const int status = OpenCommandDictionaryAt(host, ui, context, *path)) return status;
     // The prefectures are the built-in list; the dictionary answers for each one it holds.
     const std::string prefectures = host.Call("AddressChoice", "").value.str;
     int held = 0;

@@ -3,12 +3,12 @@
 // --explain the steps that the resolution took for each address.
 #include <cstdio>
 
-#include "commands/Commands.h"
-#include "dic/Dictionary.h"
 #include "cli/ExitStatus.h"
+#include "commands/CommandDictionary.h"
+#include "commands/Commands.h"
+#include "host/Resolution.h"
 #include "io/LineReader.h"
 #include "io/OutputText.h"
-#include "host/Resolution.h"
 
 namespace {
 
@@ -30,27 +30,18 @@ public:
     }
 
 private:
+    // The first four fields of the shared shape, without the match level.
     std::string AsTabs(const ResolvedAddress& r) const {
-        std::string line = FromControlText(r.szPostCode, m_encoding);
-        for (const std::string* value : {&r.szAddress1, &r.szAddress2, &r.szBarcode}) {
-            line += '\t';
-            line += FromControlText(*value, m_encoding);
+        std::string line;
+        const auto values = r.Values();
+        for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+            if (i > 0) line += '\t';
+            line += FromControlText(*values[i], m_encoding);
         }
         return line;
     }
     std::string AsJson(const ResolvedAddress& r) const {
-        nlohmann::ordered_json object;
-        object["szPostCode"] = Cp932ToJson(r.szPostCode);
-        object["szAddress1"] = Cp932ToJson(r.szAddress1);
-        object["szAddress2"] = Cp932ToJson(r.szAddress2);
-        object["szBarcode"] = Cp932ToJson(r.szBarcode);
-        object["match"] = r.szMatch;
-        object["written_code"] = r.szWrittenCode.empty() ? nlohmann::ordered_json(nullptr)
-                                                         : nlohmann::ordered_json(r.szWrittenCode);
-        return JsonLine(object, m_encoding);
-    }
-    static std::string Cp932ToJson(const std::string& cp932) {
-        return FromControlText(cp932, TextEncoding::utf8);
+        return JsonLine(ResolutionJson(r), m_encoding);
     }
 
     CControlHost& m_host;
@@ -101,7 +92,7 @@ int RunResolve(const CliContext& context, const ParsedArgs& args) {
         throw CUsageError("resolve wants an address, or - for standard input");
     CConsoleUi ui(context.encoding);
     CControlHost host(ui);
-    if (const int status = OpenDictionary(host, ui, context)) return status;
+    if (const int status = OpenCommandDictionary(host, ui, context)) return status;
     bool allFound = true;
     if (args.Has("explain")) {
         const auto explain = [&](const std::string& address) {

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "cli/ExitStatus.h"
-
 namespace {
 
 // The dictionary the build writes, and where `cmake --install` puts it.
@@ -18,8 +16,9 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ChooseDictionary(const CliContext& context, std::string& whyNone) {
-    if (context.dicOption) return context.dicOption;
+std::optional<std::string> ChooseDictionary(const std::optional<std::string>& dicOption,
+                                            std::string& whyNone) {
+    if (dicOption) return dicOption;
     const char* env = std::getenv("TAVESK_DIC");
     if (env && *env) return std::string(env);
     for (const char* path : kDefaultDictionaries) {
@@ -30,20 +29,10 @@ std::optional<std::string> ChooseDictionary(const CliContext& context, std::stri
     return std::nullopt;
 }
 
-int OpenDictionary(CControlHost& host, const CConsoleUi& ui, const CliContext& context) {
-    std::string whyNone;
-    const auto path = ChooseDictionary(context, whyNone);
-    if (!path) {
-        PrintError(whyNone);
-        return kExitDictionary;
-    }
-    return OpenDictionaryAt(host, ui, context, *path);
-}
-
-int OpenDictionaryAt(CControlHost& host, const CConsoleUi& ui, const CliContext& context,
-                     const std::string& path) {
-    const InvokeResult result = host.Call("Initialize", ToControlText(path, context.encoding));
-    if (result.status == InvokeStatus::ok && result.value.b) return kExitDone;
+bool OpenDictionaryAt(CControlHost& host, const CConsoleUi& ui, const std::string& path,
+                      TextEncoding encoding) {
+    const InvokeResult result = host.Call("Initialize", ToControlText(path, encoding));
+    if (result.status == InvokeStatus::ok && result.value.b) return true;
     if (result.status != InvokeStatus::ok) {
         PrintError("cannot open the dictionary " + path + ": " + DescribeInvokeFailure(result));
     } else if (ui.LastCancelledDialog() == ".idx") {
@@ -53,5 +42,5 @@ int OpenDictionaryAt(CControlHost& host, const CConsoleUi& ui, const CliContext&
     } else {
         PrintError("cannot read the dictionary " + path);
     }
-    return kExitDictionary;
+    return false;
 }

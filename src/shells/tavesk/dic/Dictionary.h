@@ -1,21 +1,22 @@
-// Which dictionary the subcommands open, and opening it through Initialize.
+// dic/: which dictionary the program opens, and opening it in a control. The choice and the opening
+// take plain values (the --dic path, the host encoding), not the command line, so that batch
+// workers, the server's workers and the commands open a dictionary the same way.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "cli/CommandLine.h"
 #include "host/ConsoleUi.h"
 #include "host/ControlHost.h"
+#include "io/HostText.h"
 
-// The dictionary path (host text): --dic, else TAVESK_DIC, else the build tree's PostCode.idx, else
-// the installed one, the two defaults only when the file is there. Nullopt with the reason in
-// whyNone when there is none.
-std::optional<std::string> ChooseDictionary(const CliContext& context, std::string& whyNone);
+// The dictionary path (host text): dicOption (--dic), else TAVESK_DIC, else the build tree's
+// PostCode.idx, else the installed one, the two defaults only when the file is there. Nullopt with
+// the reason in whyNone when there is none.
+std::optional<std::string> ChooseDictionary(const std::optional<std::string>& dicOption,
+                                            std::string& whyNone);
 
-// Chooses the dictionary and opens it in host; on failure prints one line saying why.
-// kExitDone or kExitDictionary.
-int OpenDictionary(CControlHost& host, const CConsoleUi& ui, const CliContext& context);
-// The same for a path already chosen.
-int OpenDictionaryAt(CControlHost& host, const CConsoleUi& ui, const CliContext& context,
-                     const std::string& path);
+// Opens the dictionary at path (host text) in host, whose dialogs ui answers; on failure prints one
+// line saying why and answers false.
+bool OpenDictionaryAt(CControlHost& host, const CConsoleUi& ui, const std::string& path,
+                      TextEncoding encoding);

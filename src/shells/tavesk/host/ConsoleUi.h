@@ -6,6 +6,7 @@
 #include <string>
 
 #include "io/HostText.h"
+#include "io/OutputText.h"
 #include "platform/HostUi.h"
 
 class CConsoleUi : public IHostUi {
@@ -22,6 +23,3 @@ private:
     TextEncoding m_encoding;
     std::string m_strLastDialog;
 };
-
-// Writes "tavesk: " and the message (host text) and a line end to standard error.
-void PrintError(const std::string& message);

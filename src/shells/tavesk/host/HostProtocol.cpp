@@ -61,13 +61,6 @@ ordered_json DialogJson(const CFileDialogRequest& dialog) {
     return object;
 }
 
-ordered_json ErrorJson(const std::string& code, const std::string& message) {
-    ordered_json error;
-    error["code"] = code;
-    error["message"] = message;
-    return error;
-}
-
 // "column 5: syntax error …" out of the parser's "[json.exception…] parse error at line 1, column
 // 5: syntax error …": the request is one line, so its own line number is the one that counts.
 std::string ParseErrorPlace(const std::string& what) {
@@ -179,12 +172,12 @@ std::string CHostSession::Answer(const std::string& line, long nLine) {
     try {
         request = json::parse(HostTextToUtf8(line, m_encoding));
     } catch (const json::exception& e) {  // syntax errors, and numbers too large for a double
-        answer["error"] = ErrorJson(
+        answer["error"] = ErrorObject(
             "bad-json", "line " + std::to_string(nLine) + ", " + ParseErrorPlace(e.what()));
         return JsonLine(answer, m_encoding);
     }
     if (!request.is_object()) {
-        answer["error"] = ErrorJson(
+        answer["error"] = ErrorObject(
             "bad-request", "line " + std::to_string(nLine) + ": a request is a JSON object");
         return JsonLine(answer, m_encoding);
     }
@@ -192,9 +185,9 @@ std::string CHostSession::Answer(const std::string& line, long nLine) {
     try {
         answer["value"] = CRequest(*this, request).Run();
     } catch (const CRequestError& e) {
-        answer["error"] = ErrorJson(e.code, e.what());
+        answer["error"] = ErrorObject(e.code, e.what());
     } catch (const std::exception& e) {
-        answer["error"] = ErrorJson("exception", e.what());
+        answer["error"] = ErrorObject("exception", e.what());
     }
     ordered_json dialogs = ordered_json::array();
     for (const CFileDialogRequest& dialog : m_ui.TakeDialogs())
@@ -209,6 +202,6 @@ std::string CHostSession::Answer(const std::string& line, long nLine) {
 std::string CHostSession::AnswerOverlong(long nLine) {
     ordered_json answer = ordered_json::object();
     answer["error"] =
-        ErrorJson("bad-request", "line " + std::to_string(nLine) + ": longer than 1 MiB");
+        ErrorObject("bad-request", "line " + std::to_string(nLine) + ": longer than 1 MiB");
     return JsonLine(answer, m_encoding);
 }

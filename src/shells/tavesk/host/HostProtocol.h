@@ -15,8 +15,8 @@
 #include <string>
 
 #include "host/ControlHost.h"
-#include "io/HostText.h"
 #include "host/RecordingUi.h"
+#include "io/HostText.h"
 
 class CHostSession {
 public:

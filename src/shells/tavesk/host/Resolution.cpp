@@ -1,5 +1,7 @@
 #include "host/Resolution.h"
 
+#include "io/HostText.h"
+
 InvokeResult ResolveThroughControl(CControlHost& host, const std::string& address,
                                    ResolvedAddress& out) {
     out = ResolvedAddress();
@@ -19,4 +21,16 @@ InvokeResult ResolveThroughControl(CControlHost& host, const std::string& addres
         *value = std::move(result.value.str);
     }
     return result;
+}
+
+nlohmann::ordered_json ResolutionJson(const ResolvedAddress& resolved) {
+    nlohmann::ordered_json object;
+    const auto values = resolved.Values();
+    for (std::size_t i = 0; i < kResolutionFieldCount; ++i) {
+        object[kResolutionFieldNames[i]] = FromControlText(*values[i], TextEncoding::utf8);
+    }
+    object["written_code"] = resolved.szWrittenCode.empty()
+                                 ? nlohmann::ordered_json(nullptr)
+                                 : nlohmann::ordered_json(resolved.szWrittenCode);
+    return object;
 }

@@ -1,11 +1,21 @@
 // One address resolved the way a script resolves it: assign szFullAddress, read the four results
 // and how far the address matched (szMatch), and a postal code written with it that is not the
-// answer's (szWrittenCode).
+// answer's (szWrittenCode). And the one shape in which every output writes a resolution: the tab
+// lines of `resolve`, its JSON, the CSV columns of `batch` and the service's JSON all name and
+// order the fields as kResolutionFieldNames does.
 #pragma once
 
+#include <array>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "host/ControlHost.h"
+
+// The fields of a resolution as every output names them, in their order: the control's own
+// property names, then "match".
+inline constexpr std::size_t kResolutionFieldCount = 5;
+inline constexpr const char* kResolutionFieldNames[kResolutionFieldCount] = {
+    "szPostCode", "szAddress1", "szAddress2", "szBarcode", "match"};
 
 // The results of one resolution, code page 932.
 struct ResolvedAddress {
@@ -17,9 +27,20 @@ struct ResolvedAddress {
     std::string szWrittenCode;  // the code written before the address, when not szPostCode
 
     bool Found() const { return !szPostCode.empty(); }
+    // The values in the order of kResolutionFieldNames.
+    std::array<const std::string*, kResolutionFieldCount> Values() const {
+        return {&szPostCode, &szAddress1, &szAddress2, &szBarcode, &szMatch};
+    }
 };
 
 // Assigns address (code page 932) to szFullAddress and reads the results into out. A status other
 // than ok (a read error of the data file) leaves out empty.
 InvokeResult ResolveThroughControl(CControlHost& host, const std::string& address,
                                    ResolvedAddress& out);
+
+// The JSON object of a resolution, in UTF-8: {"szPostCode":…,"szAddress1":…,"szAddress2":…,
+// "szBarcode":…,"match":…,"written_code":…}: the fields of kResolutionFieldNames, each a string
+// ("" when there is none; match "none" when the address matched nothing), then the code written
+// with the address where it is not the answer's, else null (JSON only: the CSV keeps its five
+// columns).
+nlohmann::ordered_json ResolutionJson(const ResolvedAddress& resolved);

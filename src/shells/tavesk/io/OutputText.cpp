@@ -9,3 +9,21 @@ std::string JsonLine(const nlohmann::ordered_json& value, TextEncoding encoding)
     const std::string utf8 = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return Utf8ToHostText(utf8, encoding);
 }
+
+nlohmann::ordered_json ErrorObject(std::string_view code, std::string_view message) {
+    nlohmann::ordered_json error;
+    error["code"] = code;
+    error["message"] = message;
+    return error;
+}
+
+nlohmann::ordered_json ErrorJson(std::string_view code, std::string_view message) {
+    nlohmann::ordered_json answer;
+    answer["error"] = ErrorObject(code, message);
+    return answer;
+}
+
+void PrintError(const std::string& message) {
+    std::fprintf(stderr, "tavesk: %s\n", message.c_str());
+    std::fflush(stderr);
+}

@@ -3,10 +3,11 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
-#include "io/HostText.h"
 #include "host/Resolution.h"
-#include "serve/ServeResources.h"
+#include "io/HostText.h"
+#include "io/OutputText.h"
 #include "render/BarcodeRender.h"
+#include "serve/ServeResources.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ ServeAnswer JsonAnswer(int status, const Json& value) {
 }
 
 ServeAnswer ErrorAnswer(int status, std::string_view code, std::string_view message) {
-    return JsonAnswer(status, Json{{"error", {{"code", code}, {"message", message}}}});
+    return JsonAnswer(status, ErrorJson(code, message));
 }
 
 // Control text (code page 932) for JSON.
@@ -121,17 +122,16 @@ Json PartsJson(const CAddressParts& parts) {
                 {"note", Utf8(parts.m_strNote)}};
 }
 
+// The address as given, then the resolution as every output writes it. The service's former names
+// follow as aliases for one version: "code" (szPostCode), "barcode" (szBarcode) and "found"
+// (whether szPostCode is set).
 Json ResolvedJson(const std::string& address, const ResolvedAddress& resolved) {
-    const bool matched = !resolved.szMatch.empty() && resolved.szMatch != "none";
-    return Json{{"address", address},
-                {"found", resolved.Found()},
-                {"code", Utf8(resolved.szPostCode)},
-                {"szAddress1", Utf8(resolved.szAddress1)},
-                {"szAddress2", Utf8(resolved.szAddress2)},
-                {"barcode", Utf8(resolved.szBarcode)},
-                {"match", matched ? Json(resolved.szMatch) : Json(nullptr)},
-                {"written_code",
-                 resolved.szWrittenCode.empty() ? Json(nullptr) : Json(resolved.szWrittenCode)}};
+    Json object{{"address", address}};
+    object.update(ResolutionJson(resolved));
+    object["code"] = object["szPostCode"];
+    object["barcode"] = object["szBarcode"];
+    object["found"] = resolved.Found();
+    return object;
 }
 
 // Thrown inside the handler for an answer other than 200; caught by Handle.
@@ -255,44 +255,63 @@ ServeAnswer CServeApi::Handle(const ServeRequest& request) {
     return answer;
 }
 
+const CServeApi::Resource CServeApi::kResources[] = {
+    {"/healthz", false, &CServeApi::GetHealth, nullptr},
+    {"/v1/address/", true, &CServeApi::GetAddressOfCode, nullptr},
+    {"/v1/choice", false, &CServeApi::GetChoice, nullptr},
+    {"/v1/resolve", false, &CServeApi::GetResolve, &CServeApi::PostResolve},
+    {"/v1/barcode.svg", false, &CServeApi::GetBarcodeSvg, nullptr},
+};
+
+const CServeApi::Resource CServeApi::kPageResource = {"", false, &CServeApi::GetPageFile, nullptr};
+
+const CServeApi::Resource* CServeApi::FindResource(std::string_view path, std::string_view& rest) {
+    for (const Resource& resource : kResources) {
+        if (resource.bPrefix ? path.starts_with(resource.path) : path == resource.path) {
+            rest = path.substr(resource.path.size());
+            return &resource;
+        }
+    }
+    rest = path;
+    return FindServeResource(path) ? &kPageResource : nullptr;
+}
+
 ServeAnswer CServeApi::Route(const ServeRequest& request, std::string_view path,
                              const Query& query) {
-    const bool get = request.method == "GET" || request.method == "HEAD";
-    const bool post = request.method == "POST";
     if (request.method == "OPTIONS") {
         ServeAnswer answer;
         answer.nStatus = 204;
         answer.headers.emplace_back("Allow", "GET, HEAD, POST, OPTIONS");
         return answer;
     }
-    constexpr std::string_view kAddressPath = "/v1/address/";
-    const bool known = path == "/healthz" || path.starts_with(kAddressPath) ||
-                       path == "/v1/choice" || path == "/v1/resolve" || path == "/v1/barcode.svg" ||
-                       FindServeResource(path) != nullptr;
-    if (!known) Fail(404, "not-found", "no such resource");
-    if (post && path == "/v1/resolve") return PostResolve(request.body);
-    if (!get) {
+    std::string_view rest;
+    const Resource* resource = FindResource(path, rest);
+    if (!resource) Fail(404, "not-found", "no such resource");
+    const Call call{rest, query, request.body};
+    if (request.method == "POST" && resource->post) return (this->*resource->post)(call);
+    if (request.method != "GET" && request.method != "HEAD") {
         ServeAnswer answer = ErrorAnswer(405, "method-not-allowed", "this resource takes GET");
-        answer.headers.emplace_back("Allow",
-                                    path == "/v1/resolve" ? "GET, HEAD, POST" : "GET, HEAD");
+        answer.headers.emplace_back("Allow", resource->post ? "GET, HEAD, POST" : "GET, HEAD");
         return answer;
     }
-    if (path == "/healthz") return JsonAnswer(200, Json{{"status", "ok"}});
-    if (path.starts_with(kAddressPath)) return GetAddressOfCode(path.substr(kAddressPath.size()));
-    if (path == "/v1/choice") return GetChoice(query);
-    if (path == "/v1/resolve") return GetResolve(query);
-    if (path == "/v1/barcode.svg") return GetBarcodeSvg(query);
-    const ServeResource* resource = FindServeResource(path);
+    return (this->*resource->get)(call);
+}
+
+ServeAnswer CServeApi::GetHealth(const Call&) { return JsonAnswer(200, Json{{"status", "ok"}}); }
+
+ServeAnswer CServeApi::GetPageFile(const Call& call) {
+    const ServeResource* file = FindServeResource(call.rest);
     ServeAnswer answer;
-    answer.contentType = resource->contentType;
-    answer.body = resource->body;
-    if (resource->contentType.starts_with("text/html")) {
+    answer.contentType = file->contentType;
+    answer.body = file->body;
+    if (file->contentType.starts_with("text/html")) {
         answer.headers.emplace_back("Content-Security-Policy", kPagePolicy);
     }
     return answer;
 }
 
-ServeAnswer CServeApi::GetAddressOfCode(std::string_view code) {
+ServeAnswer CServeApi::GetAddressOfCode(const Call& call) {
+    const std::string_view code = call.rest;
     if (code.size() > 16 || !IsPostCodeParameter(code)) {
         Fail(400, "bad-code", "a postal code is 7 digits, with or without a - after the third");
     }
@@ -312,7 +331,8 @@ ServeAnswer CServeApi::GetAddressOfCode(std::string_view code) {
     return JsonAnswer(200, object);
 }
 
-ServeAnswer CServeApi::GetChoice(const Query& query) {
+ServeAnswer CServeApi::GetChoice(const Call& call) {
+    const Query& query = call.query;
     const std::string* q = Parameter(query, "q");
     const InvokeResult result = m_host.Call("AddressChoice", Cp932(q ? *q : ""));
     if (result.status != InvokeStatus::ok)
@@ -322,7 +342,8 @@ ServeAnswer CServeApi::GetChoice(const Query& query) {
     return JsonAnswer(200, list);
 }
 
-ServeAnswer CServeApi::GetResolve(const Query& query) {
+ServeAnswer CServeApi::GetResolve(const Call& call) {
+    const Query& query = call.query;
     const std::string* address = Parameter(query, "address");
     if (!address) Fail(400, "missing-parameter", "give ?address=TEXT");
     ResolvedAddress resolved;
@@ -332,7 +353,8 @@ ServeAnswer CServeApi::GetResolve(const Query& query) {
     return JsonAnswer(200, ResolvedJson(*address, resolved));
 }
 
-ServeAnswer CServeApi::PostResolve(std::string_view body) {
+ServeAnswer CServeApi::PostResolve(const Call& call) {
+    const std::string_view body = call.body;
     if (body.size() > kMaxServeBodyBytes) Fail(413, "too-large", "the body is over 1 MiB");
     if (!IsWellFormedUtf8(body)) Fail(400, "bad-utf8", "the body is not UTF-8");
     const std::size_t first = body.find_first_not_of(" \t\r\n");
@@ -389,7 +411,8 @@ ServeAnswer CServeApi::PostResolve(std::string_view body) {
     return answer;
 }
 
-ServeAnswer CServeApi::GetBarcodeSvg(const Query& query) {
+ServeAnswer CServeApi::GetBarcodeSvg(const Call& call) {
+    const Query& query = call.query;
     int scale = kDefaultBarcodeScale;
     if (const std::string* text = Parameter(query, "scale")) {
         if (text->empty() || text->size() > 2 ||

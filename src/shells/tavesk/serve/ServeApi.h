@@ -4,7 +4,8 @@
 //
 // Every parameter is percent-decoded and checked to be UTF-8 of at most kMaxServeParameterBytes
 // before it reaches the control; every answer but the page and the barcode picture is JSON in
-// UTF-8, errors included ({"error":{"code":"...","message":"..."}}).
+// UTF-8, errors included ({"error":{"code":"...","message":"..."}}, io/OutputText.h). A resolution
+// is the object every output writes (host/Resolution.h), after the address it was given.
 #pragma once
 
 #include <cstddef>
@@ -48,13 +49,35 @@ public:
 
 private:
     using Query = std::map<std::string, std::string, std::less<>>;
+    // What a resource's handler is given: the path after the resource's own (for a prefix), the
+    // decoded query and the body.
+    struct Call {
+        std::string_view rest;
+        const Query& query;
+        std::string_view body;
+    };
+    using Handler = ServeAnswer (CServeApi::*)(const Call& call);
+    // A resource: its path (or path prefix), and its handlers for GET (and HEAD) and for POST (null
+    // when it takes no POST). The one table of them serves the routing, the 404 and the 405 with
+    // its Allow header.
+    struct Resource {
+        std::string_view path;
+        bool bPrefix;
+        Handler get;
+        Handler post;
+    };
+    static const Resource kResources[];
+    static const Resource kPageResource;  // the files of the form page
 
     ServeAnswer Route(const ServeRequest& request, std::string_view path, const Query& query);
-    ServeAnswer GetAddressOfCode(std::string_view code);
-    ServeAnswer GetChoice(const Query& query);
-    ServeAnswer GetResolve(const Query& query);
-    ServeAnswer PostResolve(std::string_view body);
-    ServeAnswer GetBarcodeSvg(const Query& query);
+    static const Resource* FindResource(std::string_view path, std::string_view& rest);
+    ServeAnswer GetHealth(const Call& call);
+    ServeAnswer GetAddressOfCode(const Call& call);
+    ServeAnswer GetChoice(const Call& call);
+    ServeAnswer GetResolve(const Call& call);
+    ServeAnswer PostResolve(const Call& call);
+    ServeAnswer GetBarcodeSvg(const Call& call);
+    ServeAnswer GetPageFile(const Call& call);
     void AddCorsHeaders(const ServeRequest& request, ServeAnswer& answer) const;
 
     CControlHost& m_host;

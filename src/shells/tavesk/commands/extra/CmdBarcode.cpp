@@ -1,10 +1,10 @@
 // tavesk barcode ADDRESS --svg FILE | --png FILE: resolves the address and draws its customer
 // barcode.
-#include "commands/Commands.h"
-#include "dic/Dictionary.h"
 #include "cli/ExitStatus.h"
-#include "io/OutputText.h"
+#include "commands/CommandDictionary.h"
+#include "commands/extra/ExtraCommands.h"
 #include "host/Resolution.h"
+#include "io/OutputText.h"
 #include "render/BarcodeRender.h"
 
 namespace {
@@ -21,7 +21,7 @@ int RunBarcode(const CliContext& context, const ParsedArgs& args) {
                           : kDefaultScale;
     CConsoleUi ui(context.encoding);
     CControlHost host(ui);
-    if (const int status = OpenDictionary(host, ui, context)) return status;
+    if (const int status = OpenCommandDictionary(host, ui, context)) return status;
     ResolvedAddress resolved;
     const InvokeResult result =
         ResolveThroughControl(host, ToControlText(args.operands[0], context.encoding), resolved);

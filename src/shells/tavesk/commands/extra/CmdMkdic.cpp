@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/Commands.h"
 #include "builder/MkdicCommand.h"
+#include "commands/extra/ExtraCommands.h"
+
+namespace {
 
 int RunMkdic(int argc, char** argv) {
     std::string name = "tavesk mkdic";
@@ -12,3 +14,9 @@ int RunMkdic(int argc, char** argv) {
     args.push_back(nullptr);
     return MkdicMain(argc, args.data());
 }
+
+}  // namespace
+
+const CommandSpec kMkdicCommand = {
+    "mkdic", kMkdicSummary, "", {}, nullptr, RunMkdic,
+};

@@ -81,13 +81,14 @@ async function resolveAddress() {
       $("result-code").textContent = body.error.message;
       return;
     }
-    $("result-code").textContent = body.found ? body.code : "見つかりません";
-    $("result-match").textContent = body.match ? MATCH_NAMES[body.match] || body.match : "—";
+    $("result-code").textContent = body.szPostCode || "見つかりません";
+    $("result-match").textContent =
+      body.match && body.match !== "none" ? MATCH_NAMES[body.match] || body.match : "—";
     $("result-address1").textContent = body.szAddress1;
     $("result-address2").textContent = body.szAddress2;
-    $("result-barcode").textContent = body.barcode;
+    $("result-barcode").textContent = body.szBarcode;
     const picture = $("barcode");
-    if (body.barcode) {
+    if (body.szBarcode) {
       picture.src = `/v1/barcode.svg?address=${query}`;
       picture.hidden = false;
     } else {

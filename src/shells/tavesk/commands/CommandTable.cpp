@@ -1,0 +1,12 @@
+#include "commands/Commands.h"
+
+namespace {
+
+const CommandSpec* const kPlain[] = {
+    &kAddressCommand, &kChoiceCommand, &kResolveCommand,
+    &kBatchCommand,   &kHostCommand,   &kInfoCommand,
+};
+
+}  // namespace
+
+const std::span<const CommandSpec* const> kPlainCommands = kPlain;

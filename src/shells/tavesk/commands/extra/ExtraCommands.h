@@ -1,0 +1,13 @@
+// commands/extra/: the commands that need the zip, barcode-picture or HTTP libraries (barcode,
+// mkdic, serve), built into tavesk-extra only, so that tavesk starts without loading those
+// libraries.
+#pragma once
+
+#include "commands/Commands.h"
+
+extern const CommandSpec kBarcodeCommand;
+extern const CommandSpec kServeCommand;
+extern const CommandSpec kMkdicCommand;
+
+// Every command, the plain ones first: all that tavesk-extra runs.
+extern const std::span<const CommandSpec* const> kEveryCommand;
