@@ -80,7 +80,7 @@ TEST(NationalResolve, GeneratedAddressesResolveToTheirRecords) {
     std::cout << report.str();
 
     // Every form: at least 99% of its covered addresses get the record's own code, and at least
-    // 99% of its addresses outside the note do not. What stays below 100% is listed in the README.
+    // 99% of its addresses outside the note do not. What stays below 100% is listed in docs/resolution.md.
     for (const auto& [form, t] : tallies) {
         EXPECT_GE(t.nCoveredOwn, 0.99 * t.nCovered) << form;
         EXPECT_GE(t.nUncovered - t.nUncoveredOwn, 0.99 * t.nUncovered) << form;
