@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "TaveskProcess.h"
 #include "serve/ServeApi.h"
 #include "support/TestSupport.h"
 
@@ -327,6 +328,31 @@ TEST_F(ServeTest, ResolveByQueryAndByBody) {
     const std::size_t newline = lines.body.find('\n');
     EXPECT_EQ(Json::parse(lines.body.substr(0, newline))["code"], "100-0001");
     EXPECT_EQ(std::count(lines.body.begin(), lines.body.end(), '\n'), 2);
+}
+
+// One shape of a resolution: the service answers what `resolve --json` writes, after the address,
+// with its former field names as aliases.
+TEST_F(ServeTest, ResolutionHasTheShapeOfResolveJson) {
+    const std::string dic = ServeFixtureFolder().File("PostCode.idx");
+    for (const std::string address : {"東京都千代田区丸の内ＪＰタワー1階", "どこでもない"}) {
+        const TaveskRun cli = RunTavesk({"--dic", dic, "resolve", "--json", address});
+        const auto printed = nlohmann::ordered_json::parse(Lines(cli.out).at(0));
+        const auto served = nlohmann::ordered_json::parse(
+            Get(Port(), "/v1/resolve?address=" + Encode(address)).body);
+        std::vector<std::string> keys;
+        for (const auto& item : served.items()) keys.push_back(item.key());
+        EXPECT_EQ(keys,
+                  (std::vector<std::string>{"address", "szPostCode", "szAddress1", "szAddress2",
+                                            "szBarcode", "match", "code", "barcode", "found"}))
+            << address;
+        EXPECT_EQ(served["address"], address);
+        for (const auto& [name, value] : printed.items()) EXPECT_EQ(served[name], value) << name;
+        EXPECT_EQ(served["code"], printed["szPostCode"]);
+        EXPECT_EQ(served["barcode"], printed["szBarcode"]);
+        EXPECT_EQ(served["found"], printed["szPostCode"] != "");
+    }
+    const Json nowhere = Get(Port(), "/v1/resolve?address=" + Encode("どこでもない")).json();
+    EXPECT_EQ(nowhere["match"], "none");
 }
 
 TEST_F(ServeTest, ResolveBodyErrors) {
