@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: the normal build, the form page
-# of `tavesk serve` driven in headless Chromium, the same suite under AddressSanitizer and
+# of `tavesk serve` driven in headless Chromium, the Python module's pytest suite (through ctest) and
+# its pip install into a venv, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the thread tests under ThreadSanitizer, each fuzz target for a short
 # bounded time (TAVESK_FUZZ_SECONDS, default 30), and the Windows control cross-built with
 # mingw-w64 and tested under Wine.
@@ -11,6 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 echo "== build and test" >&2
 BUILD_DIR="$root/build" "$root/tools/build.sh"
 ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)"
+echo "== the Python package installed with pip into a venv" >&2
+"$root/tests/python/pip_install.sh" "$root/build"
 echo "== the form page of tavesk serve in headless Chromium" >&2
 "$root/tests/browser/run.sh" "$root/build"
 

@@ -1,0 +1,47 @@
+"""Builds the extension tavesk._tavesk from the portable core's sources beside this folder.
+
+The dictionary it finds by default: $TAVESK_DIC, else the one a CMake build in ../build wrote,
+else the installed one ($TAVESK_INSTALL_PREFIX, default /usr/local, then share/tavesk). Compile
+jobs: $TAVESK_BUILD_JOBS, default 8.
+"""
+
+import glob
+import os
+
+from pybind11.setup_helpers import ParallelCompile, Pybind11Extension
+from setuptools import setup
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+SRC = os.path.join(ROOT, "src")
+CORE_FOLDERS = ["platform", "platform/posix", "dictionary", "text", "lookup", "resolve",
+                "barcode", "control", "shells/python"]
+
+
+def sources():
+    found = []
+    for folder in CORE_FOLDERS:
+        found += sorted(glob.glob(os.path.join(SRC, folder, "*.cpp")))
+    if not found:
+        raise SystemExit(f"tavesk: no sources under {SRC}; install from the project's python/ folder")
+    return found
+
+
+def quoted(path):
+    return '"' + path.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+prefix = os.environ.get("TAVESK_INSTALL_PREFIX", "/usr/local")
+ParallelCompile("TAVESK_BUILD_JOBS", default=8).install()
+extension = Pybind11Extension(
+    "tavesk._tavesk",
+    sources(),
+    include_dirs=[SRC],
+    cxx_std=20,
+    define_macros=[
+        ("TAVESK_BUILD_DICTIONARY", quoted(os.path.join(ROOT, "build", "PostCode.idx"))),
+        ("TAVESK_INSTALLED_DICTIONARY", quoted(os.path.join(prefix, "share", "tavesk", "PostCode.idx"))),
+    ],
+    extra_compile_args=["-O2"],
+)
+setup(ext_modules=[extension])

@@ -1,0 +1,75 @@
+"""Type stub of the compiled part of tavesk."""
+
+import os
+from typing import Iterable, Iterator, List, Optional, Tuple, Union
+
+class DictionaryError(OSError):
+    """The dictionary's files are there but cannot be used: damaged, cut short, or a read failed."""
+
+class UnmappableCharacterWarning(UnicodeWarning):
+    """An address held a character that code page 932 cannot hold and has no substitute for."""
+
+class Record:
+    """One record of a postal code, in its parts."""
+
+    @property
+    def prefecture(self) -> str: ...
+    @property
+    def municipality(self) -> str: ...
+    @property
+    def town(self) -> str: ...
+    @property
+    def note(self) -> str:
+        """The record's note without its brackets; "" when it has none."""
+
+class Resolution:
+    """The results of resolving one free-text address."""
+
+    @property
+    def postcode(self) -> str:
+        """The 7-digit postal code; "" when the address resolved to none."""
+    @property
+    def address1(self) -> str:
+        """Prefecture, municipality and town of the code."""
+    @property
+    def address2(self) -> str:
+        """The rest of the address after address1."""
+    @property
+    def barcode(self) -> str:
+        """The customer-barcode string; "" for a code that takes none."""
+    @property
+    def match(self) -> str:
+        """How far the address matched: none, prefecture, municipality, town, number, building."""
+    def explain(self) -> str:
+        """The steps that resolving the address took, one a line."""
+    def __bool__(self) -> bool:
+        """Whether the address resolved to a postal code."""
+    def __iter__(self) -> Iterator[str]:
+        """postcode, address1, address2, barcode, match."""
+
+class Dictionary:
+    """An open postal-code dictionary (PostCode.idx and the PostCode.dat beside it)."""
+
+    def __init__(self, path: Union[str, os.PathLike[str], None] = None) -> None:
+        """Opens the dictionary at path; with none, $TAVESK_DIC, else the built dictionary, else
+        the installed one. Raises FileNotFoundError naming a missing file, DictionaryError for a
+        damaged one."""
+    @property
+    def path(self) -> str: ...
+    def address(self, code: str) -> Optional[str]:
+        """The address of a 7-digit postal code; None when no record has it."""
+    def lookup(self, code: str) -> List[Record]:
+        """Every record of a postal code, in its parts."""
+    def choice(self, text: str) -> List[str]:
+        """The candidates one level below a partial address ("" gives the prefectures)."""
+    def resolve(self, text: str) -> Resolution:
+        """Resolves one free-text address."""
+    def resolve_many(
+        self, texts: Iterable[str], threads: Optional[int] = None
+    ) -> List[Resolution]:
+        """Resolves every address, in order, on `threads` threads (default: one a core) without
+        the GIL, each thread with its own control over the shared dictionary."""
+    def _resolve_columns(
+        self, texts: Iterable[str], threads: Optional[int] = None
+    ) -> Tuple[List[str], List[str], List[str], List[str], List[str]]: ...
+    def _time_control_loop(self, texts: Iterable[str]) -> float: ...

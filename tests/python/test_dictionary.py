@@ -1,0 +1,58 @@
+"""The module's answers against the command line's, on the national dictionary."""
+
+import tavesk
+from conftest import cli_resolve, national_addresses, national_records, run_cli
+
+
+def test_resolve_equals_the_command_line(national, dictionary):
+    addresses = national_addresses(2000) + [
+        "東京都八王子巿元本郷町１丁目２４－１",  # 巿 U+5DFF for 市, full-width digits
+        "北海道札幌市中央区北一条西2丁目",
+        "京都府京都市中京区河原町通三条上る下丸屋町",
+        "",
+        "no address at all",
+    ]
+    expected = cli_resolve(national, addresses)
+    got = [tuple(r) for r in dictionary.resolve_many(addresses)]
+    assert got == expected
+    assert tuple(dictionary.resolve(addresses[0])) == expected[0]
+    assert {row[4] for row in expected} >= {"none", "town"}
+
+
+def test_address_lookup_choice_equal_the_command_line(national, dictionary):
+    records = national_records()
+    codes = sorted({r[0] for r in records[::997]}) + ["0000000", "100-0001"]
+    lines = run_cli(national, "address", *codes).splitlines()
+    for code, line in zip(codes, lines):
+        answer = dictionary.address(code)
+        assert (answer if answer is not None else line) == line, code
+        assert (answer is None) == line.startswith("ERROR:")
+    assert dictionary.address("0000000") is None
+
+    prefectures = run_cli(national, "choice", "--lines").splitlines()
+    assert dictionary.choice("") == prefectures and len(prefectures) == 47
+    for text in ("北海道", "東京都千代田区", "京都府京都市中京区"):
+        assert dictionary.choice(text) == run_cli(national, "choice", "--lines", text).splitlines()
+    assert dictionary.choice("どこでもない県") == []
+
+
+def test_lookup_gives_every_record_of_a_code(national, dictionary):
+    by_code = {}
+    for code, pref, city, town in national_records():
+        by_code.setdefault(code, []).append((pref, city))
+    crowded = max(by_code, key=lambda c: len(by_code[c]))
+    records = dictionary.lookup(crowded)
+    assert len(records) > 1
+    assert all((r.prefecture, r.municipality) in by_code[crowded] for r in records)
+    first = records[0]
+    assert dictionary.address(crowded).startswith(first.prefecture + first.municipality + first.town)
+    assert dictionary.lookup("0000000") == []
+
+
+def test_resolution_explains_itself(national, dictionary):
+    r = dictionary.resolve("東京都千代田区千代田1-1")
+    assert r.postcode == "100-0001" and r and r.match == "town"
+    assert r.address1 + r.address2 == "東京都千代田区千代田１－１" and r.barcode
+    assert "100-0001" in r.explain()
+    assert not dictionary.resolve("")
+    assert repr(r).startswith("Resolution(postcode='100-0001'")
