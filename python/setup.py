@@ -8,7 +8,7 @@ jobs: $TAVESK_BUILD_JOBS, default 8.
 import glob
 import os
 
-from pybind11.setup_helpers import ParallelCompile, Pybind11Extension
+from pybind11.setup_helpers import ParallelCompile, Pybind11Extension, build_ext
 from setuptools import setup
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -22,6 +22,8 @@ def sources():
     found = []
     for folder in CORE_FOLDERS:
         found += sorted(glob.glob(os.path.join(SRC, folder, "*.cpp")))
+    # setuptools takes sources only relative to this folder.
+    found = [os.path.relpath(path, HERE) for path in found]
     if not found:
         raise SystemExit(f"tavesk: no sources under {SRC}; install from the project's python/ folder")
     return found
@@ -44,4 +46,17 @@ extension = Pybind11Extension(
     ],
     extra_compile_args=["-O2"],
 )
-setup(ext_modules=[extension])
+
+
+class BuildExt(build_ext):
+    """Makes the object folders first: the sources lie outside this folder ("../src/..."), and
+    the parallel compile does not make such folders itself."""
+
+    def build_extensions(self):
+        for ext in self.extensions:
+            for obj in self.compiler.object_filenames(ext.sources, output_dir=self.build_temp):
+                os.makedirs(os.path.dirname(obj), exist_ok=True)
+        super().build_extensions()
+
+
+setup(ext_modules=[extension], cmdclass={"build_ext": BuildExt})

@@ -18,6 +18,11 @@ def test_a_value_that_is_not_str_raises_type_error(dictionary, value):
         dictionary.resolve_many(["東京都千代田区千代田", value])
 
 
+def test_one_string_is_no_list_of_addresses(dictionary):
+    with pytest.raises(TypeError):
+        dictionary.resolve_many("東京都千代田区千代田")
+
+
 def test_threads_must_be_positive(dictionary):
     with pytest.raises(ValueError):
         dictionary.resolve_many(["東京都"], threads=0)

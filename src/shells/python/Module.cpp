@@ -65,6 +65,10 @@ unsigned ThreadCount(const py::object& threads) {
 }
 
 std::vector<std::string> TextsOf(const py::iterable& texts) {
+    // A str is iterable too, by its characters: surely a mistake here.
+    if (PyUnicode_Check(texts.ptr()) || PyBytes_Check(texts.ptr())) {
+        throw py::type_error("texts must be an iterable of str, not a single string");
+    }
     std::vector<std::string> out;
     if (PyObject_HasAttrString(texts.ptr(), "__len__")) out.reserve(py::len(texts));
     for (const py::handle item : texts) out.push_back(TextArgument(item, "address"));
