@@ -51,15 +51,21 @@ def bar(ratio, scale=4):
 
 
 def threads_figures(d, addresses, counts):
-    print(f"\nresolve_many over {len(addresses):,} addresses")
-    print(f"{'threads':>7} {'seconds':>8} {'addr/s':>10} {'speed-up':>8} {'per thread':>10}")
-    base = None
+    """resolve_many on each thread count, and beside it the controls' own C++ loop on as many
+    threads: the second shows what the machine gives, the first what the module keeps of it."""
+    print(f"\nresolve_many over {len(addresses):,} addresses (C++ loop: the controls alone)")
+    print(f"{'threads':>7} {'seconds':>8} {'addr/s':>10} {'speed-up':>8} {'per thread':>10}"
+          f" {'C++ loop s':>10} {'speed-up':>8} {'per thread':>10}")
+    base = loop_base = None
     for n in counts:
         seconds = timed(lambda: d.resolve_many(addresses, threads=n))
+        loop = d._time_control_loop(addresses, n)
         base = base or seconds
-        speedup = base / seconds
+        loop_base = loop_base or loop
+        speedup, loop_speedup = base / seconds, loop_base / loop
         print(f"{n:>7} {seconds:>8.2f} {len(addresses) / seconds:>10,.0f} {speedup:>8.2f} "
-              f"{speedup / n:>10.2f}  {bar(speedup)}")
+              f"{speedup / n:>10.2f} {loop:>10.2f} {loop_speedup:>8.2f} {loop_speedup / n:>10.2f}"
+              f"  {bar(speedup)}")
 
 
 def overhead_figures(d, addresses):
@@ -89,7 +95,8 @@ def dask_figures(dic, addresses, partitions):
         with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
                                       dashboard_address=None) as cluster, \
                 distributed.Client(cluster) as client:
-            client.run(tavesk.dask.dictionary_for, dic)  # each worker opens it before the clock
+            # Each worker opens the dictionary before the clock starts.
+            client.run(lambda path: tavesk.dask.dictionary_for(path) and None, dic)
             seconds = timed(lambda: tavesk.dask.resolve(frame, "address", dic).compute())
         base = base or seconds
         print(f"{workers:>2} workers {seconds:>7.2f} s  speed-up {base / seconds:.2f}")

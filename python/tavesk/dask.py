@@ -56,18 +56,20 @@ def _meta(frame) -> _pd.DataFrame:
     return _appended(frame._meta, [[] for _ in COLUMNS])
 
 
-def resolve(frame, column: str, dictionary: Union[str, os.PathLike, None] = None):
+def resolve(frame, column: str, dictionary: Union[Dictionary, str, os.PathLike, None] = None):
     """Answers `frame` (a dask.dataframe.DataFrame) with the columns postcode, address1,
     address2, barcode and match appended, resolved from `column`.
 
-    `dictionary` is the dictionary's path as each worker sees it (None: each worker's default,
-    $TAVESK_DIC or the installed one). The work happens when the result is computed.
+    `dictionary` is the dictionary's path as each worker sees it, or a Dictionary for its path
+    (None: each worker's default, $TAVESK_DIC or the installed one). The work happens when the result is computed.
     """
     if column not in frame.columns:
         raise KeyError(column)
     clash = [name for name in COLUMNS if name in frame.columns]
     if clash:
         raise ValueError(f"the frame already has the columns {clash}")
+    if isinstance(dictionary, Dictionary):
+        dictionary = dictionary.path
     path = None if dictionary is None else os.fspath(dictionary)
     return frame.map_partitions(_resolve_partition, column, path, meta=_meta(frame))
 

@@ -56,3 +56,12 @@ def test_resolution_explains_itself(national, dictionary):
     assert "100-0001" in r.explain()
     assert not dictionary.resolve("")
     assert repr(r).startswith("Resolution(postcode='100-0001'")
+
+
+def test_a_dictionary_pickles_as_its_path(dictionary):
+    import pickle
+
+    again = pickle.loads(pickle.dumps(dictionary))
+    assert again.path == dictionary.path
+    assert tuple(again.resolve("北海道札幌市中央区北一条西2丁目")) == tuple(
+        dictionary.resolve("北海道札幌市中央区北一条西2丁目"))

@@ -277,14 +277,17 @@ PYBIND11_MODULE(_tavesk, m) {
         .def("_resolve_columns", &ResolveColumns, py::arg("texts"), py::arg("threads") = py::none())
         .def(
             "_time_control_loop",
-            [](CPythonDictionary& d, const py::iterable& iterable) {
+            [](CPythonDictionary& d, const py::iterable& iterable, unsigned threads) {
                 std::vector<std::string> texts = TextsOf(iterable);
                 for (std::string& text : texts) text = Utf8ToCp932(text);
                 py::gil_scoped_release release;
-                return d.TimeControlLoop(texts);
+                return d.TimeControlLoop(texts, threads);
             },
-            py::arg("texts"),
-            "Seconds the control takes to resolve the texts in a plain C++ loop (benchmark).")
+            py::arg("texts"), py::arg("threads") = 1,
+            "Seconds the controls take to resolve the texts in a plain C++ loop on `threads` "
+            "threads (benchmark).")
+        .def(py::pickle([](const CPythonDictionary& d) { return py::make_tuple(Str(d.Path())); },
+                        [](const py::tuple& state) { return OpenDictionary(state[0]); }))
         .def("__repr__", [](const CPythonDictionary& d) {
             return py::str("tavesk.Dictionary({!r})").format(Str(d.Path()));
         });

@@ -289,10 +289,26 @@ std::vector<CResolvedText> CPythonDictionary::ResolveMany(const std::vector<std:
     return results;
 }
 
-double CPythonDictionary::TimeControlLoop(const std::vector<std::string>& cp932Texts) {
-    std::lock_guard lock(m_mainMutex);
-    CResolvedText resolved;
+double CPythonDictionary::TimeControlLoop(const std::vector<std::string>& cp932Texts,
+                                          unsigned nThreads) {
+    std::vector<std::unique_ptr<CControl>> controls;
+    for (unsigned i = 0; i < std::max(1u, nThreads); ++i) controls.push_back(TakeControl());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&](CControl& control) {
+        CResolvedText resolved;
+        for (;;) {
+            const std::size_t begin = next.fetch_add(kTextsPerTake);
+            if (begin >= cp932Texts.size()) break;
+            const std::size_t end = std::min(cp932Texts.size(), begin + kTextsPerTake);
+            for (std::size_t i = begin; i < end; ++i) control.Resolve(cp932Texts[i], resolved);
+        }
+    };
     const auto start = std::chrono::steady_clock::now();
-    for (const std::string& text : cp932Texts) m_pMain->Resolve(text, resolved);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<std::thread> threads;
+    for (auto& control : controls) threads.emplace_back(work, std::ref(*control));
+    for (std::thread& thread : threads) thread.join();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (auto& control : controls) GiveControl(std::move(control));
+    return seconds;
 }

@@ -85,9 +85,10 @@ public:
     // texts that lost a character. Raises CDictionaryDamaged when a read of the data file fails.
     std::vector<CResolvedText> ResolveMany(const std::vector<std::string>& texts, unsigned nThreads,
                                            std::size_t& nLost);
-    // The same loop with the answers kept in code page 932 and thrown away: what resolving costs
-    // without the conversions and the objects around it, for the benchmark. Seconds taken.
-    double TimeControlLoop(const std::vector<std::string>& cp932Texts);
+    // The same loop on nThreads threads with the answers kept in code page 932 and thrown away:
+    // what resolving costs without the conversions and the objects around it, for the
+    // benchmark. Seconds taken.
+    double TimeControlLoop(const std::vector<std::string>& cp932Texts, unsigned nThreads);
 
     class CControl;
 
