@@ -41,9 +41,12 @@ def national_addresses(ken_all, count):
 
 
 def timed(call):
+    """Seconds that call takes; what it answers is freed after the clock stops."""
     start = time.perf_counter()
-    call()
-    return time.perf_counter() - start
+    result = call()
+    seconds = time.perf_counter() - start
+    del result
+    return seconds
 
 
 def bar(ratio, scale=4):
@@ -74,11 +77,14 @@ def overhead_figures(d, addresses):
     many = timed(lambda: d.resolve_many(addresses, threads=1))
     columns = timed(lambda: d._resolve_columns(addresses, 1))
     single = timed(lambda: [d.resolve(a) for a in addresses])
+    resolutions = d.resolve_many(addresses, threads=1)
+    free = timed(resolutions.clear)
     print(f"\nper address, one thread, {n:,} addresses")
     for name, seconds in (("control's C++ loop", control), ("resolve_many", many),
                           ("pandas columns", columns), ("resolve() each", single)):
         print(f"{name:>20} {seconds / n * 1e6:>7.2f} us  x{seconds / control:.2f}  "
               f"overhead {(seconds - control) / n * 1e6:+.2f} us")
+    print(f"{'freeing Resolutions':>20} {free / n * 1e6:>7.2f} us")
 
 
 def dask_figures(dic, addresses, partitions):

@@ -18,10 +18,11 @@ def _dictionary_of(dictionary: Union[Dictionary, str, os.PathLike, None]) -> Dic
 
 def _texts(series: _pd.Series) -> list:
     """The series' values as str; a missing value (None, NaN, NA) is resolved as ""."""
-    missing = series.isna()
+    values = series.astype(object)  # also for the string and category dtypes
+    missing = values.isna()
     if missing.any():
-        series = series.where(~missing, "")
-    return series.tolist()
+        values = values.where(~missing, "")
+    return values.tolist()
 
 
 def frame_of_columns(columns, index) -> _pd.DataFrame:

@@ -24,6 +24,10 @@ def test_pandas_missing_values_resolve_as_empty(dictionary):
                                   dictionary)
     assert frame["postcode"].tolist()[1:] == ["", ""]
     assert frame["match"].tolist()[1:] == ["none", "none"]
+    for dtype in ("string", "category"):
+        typed = tavesk.pandas.resolve(pd.Series(["東京都千代田区千代田1-1", None], dtype=dtype),
+                                      dictionary)
+        assert typed["postcode"].tolist() == frame["postcode"].tolist()[:2]
     with pytest.raises(TypeError):
         tavesk.pandas.resolve(pd.Series(["東京都", 1000001]), dictionary)
 

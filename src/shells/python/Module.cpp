@@ -89,7 +89,7 @@ std::vector<CResolvedText> ResolveTexts(CPythonDictionary& dictionary,
     return results;
 }
 
-py::str Str(const std::string& utf8) { return py::str(utf8.data(), utf8.size()); }
+py::str Str(std::string_view utf8) { return py::str(utf8.data(), utf8.size()); }
 
 // The columns postcode, address1, address2, barcode, match as five lists, for the pandas and Dask
 // helpers: no Resolution object is made for a row.
@@ -101,18 +101,18 @@ py::tuple ResolveColumns(const std::shared_ptr<CPythonDictionary>& dictionary,
     py::list postcode(n), address1(n), address2(n), barcode(n), match(n);
     for (py::ssize_t i = 0; i < n; ++i) {
         const CResolvedText& r = results[static_cast<std::size_t>(i)];
-        postcode[i] = Str(r.strPostCode);
-        address1[i] = Str(r.strAddress1);
-        address2[i] = Str(r.strAddress2);
-        barcode[i] = Str(r.strBarcode);
-        match[i] = Str(r.strMatch);
+        postcode[i] = Str(r.PostCode());
+        address1[i] = Str(r.Address1());
+        address2[i] = Str(r.Address2());
+        barcode[i] = Str(r.Barcode());
+        match[i] = Str(r.Match());
     }
     return py::make_tuple(postcode, address1, address2, barcode, match);
 }
 
 py::tuple ResolutionTuple(const CResolution& r) {
-    return py::make_tuple(Str(r.text.strPostCode), Str(r.text.strAddress1), Str(r.text.strAddress2),
-                          Str(r.text.strBarcode), Str(r.text.strMatch));
+    return py::make_tuple(Str(r.text.PostCode()), Str(r.text.Address1()), Str(r.text.Address2()),
+                          Str(r.text.Barcode()), Str(r.text.Match()));
 }
 
 void RegisterExceptions(py::module_& m) {
@@ -176,25 +176,25 @@ PYBIND11_MODULE(_tavesk, m) {
                             "The results of resolving one free-text address, as the control's "
                             "szPostCode, szAddress1, szAddress2, szBarcode and match level.")
         .def_property_readonly(
-            "postcode", [](const CResolution& r) { return Str(r.text.strPostCode); },
+            "postcode", [](const CResolution& r) { return Str(r.text.PostCode()); },
             "The 7-digit postal code; \"\" when the address resolved to none.")
         .def_property_readonly(
-            "address1", [](const CResolution& r) { return Str(r.text.strAddress1); },
+            "address1", [](const CResolution& r) { return Str(r.text.Address1()); },
             "Prefecture, municipality and town of the code.")
         .def_property_readonly(
-            "address2", [](const CResolution& r) { return Str(r.text.strAddress2); },
+            "address2", [](const CResolution& r) { return Str(r.text.Address2()); },
             "The rest of the address after address1.")
         .def_property_readonly(
-            "barcode", [](const CResolution& r) { return Str(r.text.strBarcode); },
+            "barcode", [](const CResolution& r) { return Str(r.text.Barcode()); },
             "The customer-barcode string; \"\" for a code that takes none.")
         .def_property_readonly(
-            "match", [](const CResolution& r) { return Str(r.text.strMatch); },
+            "match", [](const CResolution& r) { return Str(r.text.Match()); },
             "How far the address matched: none, prefecture, municipality, town, number or "
             "building.")
         .def(
             "explain", [](const CResolution& r) { return Str(r.pDictionary->Explain(r.strInput)); },
             "The steps that resolving the address took, one a line.")
-        .def("__bool__", [](const CResolution& r) { return !r.text.strPostCode.empty(); })
+        .def("__bool__", [](const CResolution& r) { return !r.text.PostCode().empty(); })
         .def("__eq__",
              [](const CResolution& a, const py::object& b) -> py::object {
                  if (!py::isinstance<CResolution>(b))
@@ -207,8 +207,8 @@ PYBIND11_MODULE(_tavesk, m) {
             return py::str(
                        "Resolution(postcode={!r}, address1={!r}, address2={!r}, barcode={!r}, "
                        "match={!r})")
-                .format(Str(r.text.strPostCode), Str(r.text.strAddress1), Str(r.text.strAddress2),
-                        Str(r.text.strBarcode), Str(r.text.strMatch));
+                .format(Str(r.text.PostCode()), Str(r.text.Address1()), Str(r.text.Address2()),
+                        Str(r.text.Barcode()), Str(r.text.Match()));
         });
 
     py::class_<CPythonDictionary, std::shared_ptr<CPythonDictionary>>(

@@ -50,7 +50,34 @@ std::size_t CountQuestionMarks(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '?'));
 }
 
+// The five results as the control gives them, code page 932: each thread's scratch.
+struct CResolvedFields {
+    std::string strPostCode;
+    std::string strAddress1;
+    std::string strAddress2;
+    std::string strBarcode;
+    std::string strMatch;
+};
+
+CResolvedText ToUtf8(const CResolvedFields& r) {
+    return CResolvedText(Cp932ToUtf8(r.strPostCode), Cp932ToUtf8(r.strAddress1),
+                         Cp932ToUtf8(r.strAddress2), Cp932ToUtf8(r.strBarcode), r.strMatch);
+}
+
 }  // namespace
+
+CResolvedText::CResolvedText(std::string_view postCode, std::string_view address1,
+                             std::string_view address2, std::string_view barcode,
+                             std::string_view match) {
+    const std::string_view fields[] = {postCode, address1, address2, barcode, match};
+    std::size_t size = 0;
+    for (std::string_view field : fields) size += field.size();
+    m_strText.reserve(size);
+    for (std::size_t i = 0; i < 5; ++i) {
+        m_strText += fields[i];
+        m_ends[i] = static_cast<std::uint32_t>(m_strText.size());
+    }
+}
 
 std::string ChooseDictionaryPath() {
     const char* env = std::getenv("TAVESK_DIC");
@@ -98,7 +125,7 @@ public:
     std::string Get(int nDispId) { return Run(nDispId, InvokeKind::propertyGet, {}).str; }
 
     // Resolves one code page 932 text and reads the five results, still code page 932.
-    void Resolve(const std::string& cp932, CResolvedText& out) {
+    void Resolve(const std::string& cp932, CResolvedFields& out) {
         const CDispIds& ids = Ids();
         Run(ids.nFullAddress, InvokeKind::propertyPut, {cp932});
         out.strPostCode = Get(ids.nPostCode);
@@ -187,26 +214,15 @@ std::vector<std::string> CPythonDictionary::Choice(const std::string& text) {
     return names;
 }
 
-namespace {
-
-void ToUtf8(CResolvedText& r) {
-    for (std::string* field : {&r.strPostCode, &r.strAddress1, &r.strAddress2, &r.strBarcode}) {
-        *field = Cp932ToUtf8(*field);
-    }
-}
-
-}  // namespace
-
 CResolvedText CPythonDictionary::Resolve(const std::string& text, bool& bLost) {
     const std::string cp932 = Utf8ToCp932(text);
     bLost = LosesCharacters(text, cp932);
-    CResolvedText resolved;
+    CResolvedFields resolved;
     {
         std::lock_guard lock(m_mainMutex);
         m_pMain->Resolve(cp932, resolved);
     }
-    ToUtf8(resolved);
-    return resolved;
+    return ToUtf8(resolved);
 }
 
 std::string CPythonDictionary::Explain(const std::string& text) {
@@ -248,6 +264,7 @@ std::vector<CResolvedText> CPythonDictionary::ResolveMany(const std::vector<std:
         try {
             std::unique_ptr<CControl> control = TakeControl();
             std::size_t myLost = 0;
+            CResolvedFields fields;
             while (!failed) {
                 const std::size_t begin = next.fetch_add(kTextsPerTake);
                 if (begin >= texts.size()) break;
@@ -255,8 +272,8 @@ std::vector<CResolvedText> CPythonDictionary::ResolveMany(const std::vector<std:
                 for (std::size_t i = begin; i < end; ++i) {
                     const std::string cp932 = Utf8ToCp932(texts[i]);
                     if (LosesCharacters(texts[i], cp932)) ++myLost;
-                    control->Resolve(cp932, results[i]);
-                    ToUtf8(results[i]);
+                    control->Resolve(cp932, fields);
+                    results[i] = ToUtf8(fields);
                 }
             }
             lost += myLost;
@@ -295,7 +312,7 @@ double CPythonDictionary::TimeControlLoop(const std::vector<std::string>& cp932T
     for (unsigned i = 0; i < std::max(1u, nThreads); ++i) controls.push_back(TakeControl());
     std::atomic<std::size_t> next{0};
     const auto work = [&](CControl& control) {
-        CResolvedText resolved;
+        CResolvedFields resolved;
         for (;;) {
             const std::size_t begin = next.fetch_add(kTextsPerTake);
             if (begin >= cp932Texts.size()) break;

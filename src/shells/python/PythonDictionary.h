@@ -7,11 +7,14 @@
 // image of the dictionary files.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The dictionary could not be opened because a file is missing or unreadable.
@@ -33,13 +36,28 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One resolution's results, UTF-8.
-struct CResolvedText {
-    std::string strPostCode;
-    std::string strAddress1;
-    std::string strAddress2;
-    std::string strBarcode;
-    std::string strMatch;
+// One resolution's results, UTF-8, held in one string: a batch of a million rows makes and frees
+// one block a row, not five.
+class CResolvedText {
+public:
+    CResolvedText() = default;
+    CResolvedText(std::string_view postCode, std::string_view address1, std::string_view address2,
+                  std::string_view barcode, std::string_view match);
+
+    std::string_view PostCode() const { return Field(0); }
+    std::string_view Address1() const { return Field(1); }
+    std::string_view Address2() const { return Field(2); }
+    std::string_view Barcode() const { return Field(3); }
+    std::string_view Match() const { return Field(4); }
+
+private:
+    std::string_view Field(std::size_t i) const {
+        const std::uint32_t begin = i == 0 ? 0 : m_ends[i - 1];
+        return std::string_view(m_strText).substr(begin, m_ends[i] - begin);
+    }
+
+    std::string m_strText;
+    std::array<std::uint32_t, 5> m_ends{};
 };
 
 // One record of a postal code in its parts, UTF-8.
