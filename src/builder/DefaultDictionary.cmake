@@ -1,7 +1,8 @@
 # Makes the default dictionary PREFIX.idx / PREFIX.dat, run at build time (cmake -P) with MKDIC,
 # DATA_DIR, SHARED_DATA and PREFIX set. The source is the first that exists of: the user's own
 # download of Japan Post's file in DATA_DIR, the shared national file, the hand-written sample.
-# PREFIX.source.txt records which one the dictionary was built from.
+# PREFIX.source.txt records which one the dictionary was built from, and the municipality change
+# list (DATA_DIR/municipality-changes.csv) when there is one.
 set(candidates
     "${DATA_DIR}/ken_all.zip"
     "${DATA_DIR}/KEN_ALL.CSV"
@@ -25,14 +26,24 @@ else()
     set(kind "Japan Post's national file")
 endif()
 
+# The municipality change list, when the project ships one: the index then keeps former names.
+set(changes "${DATA_DIR}/municipality-changes.csv")
+set(changes_args "")
+if(EXISTS "${changes}")
+    set(changes_args --changes "${changes}")
+else()
+    set(changes "")
+endif()
+
 set(stamp "${PREFIX}.source.txt")
 set(stale FALSE)
 if(NOT EXISTS "${PREFIX}.idx" OR NOT EXISTS "${PREFIX}.dat" OR NOT EXISTS "${stamp}")
     set(stale TRUE)
 else()
-    file(STRINGS "${stamp}" recorded LIMIT_COUNT 1)
-    if(NOT recorded STREQUAL "source: ${source}"
+    file(STRINGS "${stamp}" recorded LIMIT_COUNT 2)
+    if(NOT recorded STREQUAL "source: ${source};changes: ${changes}"
        OR "${source}" IS_NEWER_THAN "${PREFIX}.idx"
+       OR (changes AND "${changes}" IS_NEWER_THAN "${PREFIX}.idx")
        OR "${MKDIC}" IS_NEWER_THAN "${PREFIX}.idx")
         set(stale TRUE)
     endif()
@@ -42,12 +53,12 @@ if(NOT stale)
     message(STATUS "Default dictionary ${PREFIX}.idx is up to date: from ${source}, ${kind}")
     return()
 endif()
-execute_process(COMMAND "${MKDIC}" "${source}" -o "${PREFIX}"
+execute_process(COMMAND "${MKDIC}" "${source}" ${changes_args} -o "${PREFIX}"
     RESULT_VARIABLE status OUTPUT_VARIABLE summary ERROR_VARIABLE problem
     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
 if(NOT status EQUAL 0)
     file(REMOVE "${stamp}")
     message(FATAL_ERROR "Default dictionary: ${problem}")
 endif()
-file(WRITE "${stamp}" "source: ${source}\nkind: ${kind}\n${summary}\n")
+file(WRITE "${stamp}" "source: ${source}\nchanges: ${changes}\nkind: ${kind}\n${summary}\n")
 message(STATUS "Default dictionary ${PREFIX}.idx built from ${source}, ${kind}\n   ${summary}")

@@ -12,6 +12,7 @@
 #include <queue>
 #include <vector>
 
+#include "builder/ChangeList.h"
 #include "builder/KenAllSource.h"
 #include "dictionary/Records.h"
 #include "lookup/PrefixTable.h"
@@ -371,8 +372,21 @@ void CheckNotInUse(const std::string& path) {
     }
 }
 
+// The former-names section for the finished index, or "" without a change list.
+std::string FormerNamesSection(const CHeader& header, const std::vector<CChangeRow>& changes,
+                               BuildReport& report) {
+    if (changes.empty()) return {};
+    CFormerNamesReport former;
+    const std::vector<CFormerName> names = ResolveFormerNames(header, changes, former);
+    report.m_nChangeRows = former.m_nRows;
+    report.m_nFormerNames = former.m_nKept;
+    report.m_nFormerInUse = former.m_nInUse;
+    report.m_nFormerUnknown = former.m_nUnresolved;
+    return EncodeFormerNames(header, names);
+}
+
 void WriteDictionary(const BuildOptions& options, const CSourceGroups& groups,
-                     BuildReport& report) {
+                     const std::vector<CChangeRow>& changes, BuildReport& report) {
     CPendingFile idxFile(options.m_strPrefix + ".idx");
     CPendingFile datFile(options.m_strPrefix + ".dat");
     CheckNotInUse(idxFile.Target());
@@ -424,6 +438,8 @@ void WriteDictionary(const BuildOptions& options, const CSourceGroups& groups,
     // The prefix table after the index proper, so that readers need not derive it from the data.
     const std::string prefixTable = EncodePrefixTableExtra(*header, runs);
     idx.Write(prefixTable.data(), prefixTable.size());
+    const std::string formerNames = FormerNamesSection(*header, changes, report);
+    if (!formerNames.empty()) idx.Write(formerNames.data(), formerNames.size());
     report.m_nIndexBytes = idx.GetPosition();
     idx.Close();
 
@@ -441,7 +457,16 @@ bool BuildDictionary(const BuildOptions& options, BuildReport& report) {
         if (options.m_strPrefix.empty()) throw CBuildError(0, "no output prefix given");
         CSourceGroups groups;
         ReadSource(options, groups, report);
-        WriteDictionary(options, groups, report);
+        std::vector<CChangeRow> changes;
+        if (!options.m_strChanges.empty()) {
+            try {
+                changes = ReadChangeList(options.m_strChanges);
+            } catch (const CBuildError& e) {
+                throw CBuildError(0, options.m_strChanges + ": " + e.what());
+            }
+            if (changes.empty()) throw CBuildError(0, options.m_strChanges + " holds no changes");
+        }
+        WriteDictionary(options, groups, changes, report);
         if (options.m_fnProgress) options.m_fnProgress(1.0);
         return true;
     } catch (const CBuildError& e) {

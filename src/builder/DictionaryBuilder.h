@@ -14,6 +14,8 @@
 //   - Within a municipality: the catch-all first, then the other empty-town records, then the named
 //     towns in file order, except that a town whose name begins with another town's name comes
 //     before that one.
+//   - With a change list, the former names that no current municipality of the prefecture uses,
+//     each with its successors' entries, stored after the prefix table (resolve/FormerNames.h).
 //   - Capacities (47 prefectures, 3400 municipalities, 2000 records in one municipality) and broken
 //     lines are errors naming the source line; nothing is written then. The files are written under
 //     temporary names and renamed into place only when both are complete.
@@ -26,6 +28,9 @@
 struct BuildOptions {
     std::string m_strSource;  // ken_all.zip, KEN_ALL.CSV or the UTF-8 editions
     std::string m_strPrefix;  // writes PREFIX.idx and PREFIX.dat
+    // The municipality change list (builder/ChangeList.h), or "" for none: the index then keeps
+    // the former names in a section after the prefix table; without it the files are as before.
+    std::string m_strChanges;
     // Called now and then with the share of the work done (0 to 1); may be empty.
     std::function<void(double)> m_fnProgress;
 };
@@ -51,6 +56,11 @@ struct BuildReport {
     long m_nNamedPlaceholder = 0;   // placeholders naming a town, kept as that town
     long m_nTwoGroups = 0;          // town fields with two bracket groups
     long m_nMovedAhead = 0;         // towns placed before a town whose name begins theirs
+
+    long m_nChangeRows = 0;     // changes read from the change list
+    long m_nFormerNames = 0;    // former names kept with their successors
+    long m_nFormerInUse = 0;    // former names that a current municipality still uses
+    long m_nFormerUnknown = 0;  // former names whose successor today's file does not hold
 
     std::uint64_t m_nIndexBytes = 0;
     std::uint64_t m_nDataBytes = 0;

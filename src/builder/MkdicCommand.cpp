@@ -11,13 +11,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mkdic SOURCE -o PREFIX\n"
+    "usage: mkdic SOURCE [--changes LIST] -o PREFIX\n"
     "\n"
     "Builds the dictionary PREFIX.idx and PREFIX.dat from Japan Post's postal-code file.\n"
     "SOURCE is the download as it comes: ken_all.zip or KEN_ALL.CSV (Shift-JIS), or the UTF-8\n"
     "edition utf_ken_all.zip or its CSV. The files are replaced only when the build succeeds.\n"
     "\n"
     "  -o, --output PREFIX   where to write (a trailing .idx is dropped)\n"
+    "  -c, --changes LIST    the municipality change list (CSV: prefecture, name before, name\n"
+    "                        after, date); the index keeps the former names with their successors\n"
     "  -q, --quiet           no progress bar and no summary\n"
     "  -h, --help            this text\n";
 
@@ -50,6 +52,13 @@ void PrintSummary(const BuildOptions& options, const BuildReport& report) {
         report.m_nWritten, report.m_nMunicipalities, report.m_nPrefectures,
         options.m_strPrefix.c_str(), static_cast<unsigned long long>(report.m_nIndexBytes),
         options.m_strPrefix.c_str(), static_cast<unsigned long long>(report.m_nDataBytes));
+    if (!options.m_strChanges.empty()) {
+        std::printf(
+            "mkdic: %ld changes read, %ld former names kept, %ld still in use, %ld without a "
+            "successor in the file\n",
+            report.m_nChangeRows, report.m_nFormerNames, report.m_nFormerInUse,
+            report.m_nFormerUnknown);
+    }
 }
 
 int Usage(const char* problem) {
@@ -72,6 +81,9 @@ int MkdicMain(int argc, char** argv) {
         } else if (arg == "-o" || arg == "--output") {
             if (++i >= argc) return Usage("-o needs a PREFIX");
             options.m_strPrefix = argv[i];
+        } else if (arg == "-c" || arg == "--changes") {
+            if (++i >= argc) return Usage("--changes needs a LIST");
+            options.m_strChanges = argv[i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage(("unknown option " + std::string(arg)).c_str());
         } else if (options.m_strSource.empty()) {

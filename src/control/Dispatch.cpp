@@ -8,7 +8,7 @@
 constexpr DispScope kAll = DispScope::automation;
 constexpr DispScope kHost = DispScope::hostOnly;
 
-const std::array<DispEntry, 11> kDispatchTable = {{
+const std::array<DispEntry, 12> kDispatchTable = {{
     {"szFullAddress", 1, DispKind::property, 0, DispType::string, kAll},
     {"szAddress1", 2, DispKind::property, 0, DispType::string, kAll},
     {"szAddress2", 3, DispKind::property, 0, DispType::string, kAll},
@@ -24,6 +24,8 @@ const std::array<DispEntry, 11> kDispatchTable = {{
     // The postal code written before the last address when it is not the code the address
     // resolved to (none resolved included), else "".
     {"szWrittenCode", 11, DispKind::readOnlyProperty, 0, DispType::string, kHost},
+    // The former municipality name that the last resolution read (「幡豆郡一色町」), "" for none.
+    {"szFormer", 12, DispKind::readOnlyProperty, 0, DispType::string, kHost},
 }};
 
 namespace {
@@ -130,6 +132,8 @@ InvokeResult Invoke(CTaveskCtrl& ctrl, int nDispId, InvokeKind kind,
             result.value.str = MatchLevelName(ctrl.m_nMatchLevel);
         } else if (kind == InvokeKind::propertyGet && nDispId == 11) {
             result.value.str = ctrl.WrittenCodeDisagreement();
+        } else if (kind == InvokeKind::propertyGet && nDispId == 12) {
+            result.value.str = ctrl.m_strFormer;
         } else if (kind == InvokeKind::propertyGet) {
             result.value.str = *PropertyMember(ctrl, nDispId);
         } else if (kind == InvokeKind::propertyPut) {

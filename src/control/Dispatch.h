@@ -30,7 +30,7 @@ struct DispEntry {
     DispScope scope;
 };
 
-extern const std::array<DispEntry, 11> kDispatchTable;
+extern const std::array<DispEntry, 12> kDispatchTable;
 
 // The entry with this DISPID among those that `scope` reaches (hostOnly reaches every entry), or
 // null.

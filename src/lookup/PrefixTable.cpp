@@ -10,27 +10,6 @@ constexpr std::string_view kStoredTag = "TVPX";
 constexpr std::uint16_t kStoredVersion = 3;
 constexpr std::size_t kStoredHeaderSize = 4 + 2 + 4 + 4 + 4;
 
-class CFnv1a {
-public:
-    void Add(std::string_view bytes) {
-        for (char c : bytes) m_dwHash = (m_dwHash ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    void Add(std::uint32_t value) {
-        const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
-                               static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
-        Add(std::string_view(bytes, 4));
-    }
-    // Length first, so that ("ab", "c") and ("a", "bc") differ.
-    void AddString(std::string_view s) {
-        Add(static_cast<std::uint32_t>(s.size()));
-        Add(s);
-    }
-    std::uint32_t Value() const { return m_dwHash; }
-
-private:
-    std::uint32_t m_dwHash = 2166136261u;
-};
-
 std::uint32_t Checksum(std::string_view bytes) {
     CFnv1a hash;
     hash.Add(bytes);
@@ -206,23 +185,6 @@ CPrefixTable CPrefixTableBuilder::Build() const {
         }
     }
     return table;
-}
-
-std::uint32_t IndexFingerprint(const CHeader& header) {
-    CFnv1a hash;
-    hash.Add(header.m_wIndex2Used);
-    for (const CIndex1& p : header.m_aIndex1) {
-        hash.AddString(p.m_strName);
-        hash.Add(p.m_wIndex2First);
-        hash.Add(p.m_wIndex2Count);
-    }
-    for (int j = 0; j < MunicipalitiesInUse(header); ++j) {
-        const CIndex2& m = header.m_aIndex2[j];
-        hash.AddString(m.m_strName);
-        hash.Add(m.m_dwOffset);
-        hash.Add(m.m_wDetailCount);
-    }
-    return hash.Value();
 }
 
 std::string EncodePrefixTable(const CHeader& header, const CPrefixTable& table) {

@@ -14,7 +14,8 @@
 // Stored form, at the start of the bytes after the index proper (integers little-endian):
 //   4 bytes   tag "TVPX"
 //   16-bit    version, 3
-//   32-bit    fingerprint of the index the table was derived from (IndexFingerprint)
+//   32-bit    fingerprint of the index the table was derived from (IndexFingerprint,
+//             dictionary/IndexSections.h, whose head layout this is)
 //   32-bit    byte length L of what follows
 //   32-bit    FNV-1a checksum of the directory
 //   L bytes   the directory: 1001 records of three 32-bit values, for block n = 0..999 where its
@@ -37,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/IndexSections.h"
 #include "dictionary/Records.h"
 
 constexpr int kPrefixEntryCount = 1000;
@@ -118,10 +120,6 @@ private:
 // The table's entry number for a 7-byte code: its first three bytes read like atoi; -1 when that
 // gives no entry (a negative number).
 int PrefixEntryNumber(std::string_view code);
-
-// A 32-bit fingerprint of everything in the index that the table depends on: the count in use,
-// every prefecture's name and range, every municipality's name, offset and count.
-std::uint32_t IndexFingerprint(const CHeader& header);
 
 // The bytes a dictionary writer stores after the 3400th municipality record: the table derived
 // from `header` and the records of each municipality entry (runs[j] for entry j; missing runs count

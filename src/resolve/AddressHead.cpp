@@ -11,6 +11,7 @@
 #include "resolve/AddressResolver.h"
 #include "resolve/FirstUnitFilter.h"
 #include "text/AddressCompare.h"
+#include "text/Numerals.h"
 
 namespace {
 
@@ -205,4 +206,75 @@ void CAddressResolver::SetAsideUnknownWard(CDictionaryStore& dic) {
     });
     for (CHeadReading& r : m_aReadings) r.nRest += n;
     m_bHeadSetAside = true;
+}
+
+namespace {
+
+// How a former name was read, for the trace: [how the prefecture was written][its strength].
+constexpr const char* kFormerHow[3][2] = {
+    {"former name, prefecture in full, municipality in full",
+     "former name, prefecture in full, municipality without its district"},
+    {"former name, prefecture without its suffix, municipality in full",
+     "former name, prefecture without its suffix, municipality without its district"},
+    {"former name, no prefecture, municipality in full",
+     "former name, no prefecture, municipality without its district"},
+};
+
+// Gathers the readings of `text` (at `offset` of the comparison text) as the former names of
+// `prefecture` (-1: of every prefecture): names in full, else names without their district.
+void GatherFormer(const CImageFormerNames& formers, std::string_view text, std::size_t offset,
+                  int prefecture, int prefectureHow, std::vector<CHeadReading>& out) {
+    const std::vector<CFormerName>& names = formers.Names();
+    const CFirstUnitFilter filter(text);
+    // Most names are refused by their first unit alone, without the filter's own questions.
+    const bool quick = text.size() >= 2 && !text.starts_with("\x91\xE5\x8E\x9A");  // 大字
+    const int code = UnitCodeAt(text, 0);
+    for (int strength : {kInFull, kWithoutDistrict}) {
+        const std::size_t before = out.size();
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const CFormerName& former = names[k];
+            if (prefecture >= 0 && former.nPrefecture != prefecture) continue;
+            if (quick && !formers.MayBegin(k, strength, code)) continue;
+            const std::string_view name = strength == kInFull
+                                              ? std::string_view(former.strName)
+                                              : std::string_view(formers.WithoutDistrict()[k]);
+            if (name.empty()) continue;
+            const std::size_t n = NameLengthAt(filter, text, name);
+            if (n == 0) continue;
+            CHeadReading reading;
+            reading.nPrefecture = former.nPrefecture;
+            reading.nRest = offset + n;
+            reading.nStrength = strength;
+            reading.pszHow = kFormerHow[prefectureHow][strength];
+            reading.nFormer = static_cast<int>(k);
+            out.push_back(reading);
+        }
+        if (out.size() > before) return;
+    }
+}
+
+}  // namespace
+
+void CAddressResolver::ReadFormerHead(const CHeader& header, const CImageFormerNames& names,
+                                      int nStated) {
+    m_aReadings.clear();
+    if (names.Names().empty()) return;
+    const std::string_view text = m_strCompare;
+    const CFirstUnitFilter filter(text);
+    if (nStated >= 0) {
+        const std::size_t n = NameLengthAt(filter, text, header.m_aIndex1[nStated].m_strName);
+        GatherFormer(names, text.substr(n), n, nStated, kPrefectureInFull, m_aReadings);
+        return;
+    }
+    for (int p = 0; p < kPrefectureCount; ++p) {
+        const CIndex1& pref = header.m_aIndex1[p];
+        if (pref.m_strName.size() < 4) continue;
+        const std::string_view shortName =
+            std::string_view(pref.m_strName).substr(0, pref.m_strName.size() - 2);
+        const std::size_t n = NameLengthAt(filter, text, shortName);
+        if (n == 0) continue;
+        GatherFormer(names, text.substr(n), n, p, kPrefectureWithoutSuffix, m_aReadings);
+    }
+    GatherFormer(names, text, 0, -1, kNoPrefecture, m_aReadings);
+    KeepStrongest(m_aReadings);
 }

@@ -15,6 +15,7 @@
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/Records.h"
 #include "resolve/FirstUnitFilter.h"
+#include "resolve/FormerNames.h"
 #include "resolve/NoteGroups.h"
 #include "resolve/RangeList.h"
 #include "resolve/SharedTownIndex.h"
@@ -47,6 +48,8 @@ struct CHeadReading {
     std::size_t nRest = 0;  // where the town part begins in the comparison text
     int nStrength = 0;      // 0 the name in full, 1 without its district, 2 a city without its ward
     const char* pszHow = "";
+    // A former municipality name: its place in the dictionary's list (nMunicipality is -1 then).
+    int nFormer = -1;
 };
 
 // Where a building's name stands in a rest that does not begin with it (MatchBuildingLater).
@@ -137,6 +140,9 @@ public:
     std::size_t m_nTownEnd = 0;
     // The postal code written before the last address ("NNN-NNNN"), "" when none was.
     std::string m_strWrittenCode;
+    // The former municipality name that the last resolution read at the head of the address, with
+    // its district as the change list writes it (「幡豆郡一色町」); "" when it read a current name.
+    std::string m_strFormer;
     // When set, resolution appends the steps it takes to it, one line each (tavesk --explain).
     std::string* m_pTrace = nullptr;
     bool m_bBuilding = false;    // the address names a building that has records of its own
@@ -205,6 +211,22 @@ private:
     // The one municipality that the readings leave, or false with the prefecture that is certain
     // (-1 when none is).
     bool ChooseReading(CDictionaryStore& dic, int nStated, CHeadReading& chosen, int& nCertain);
+    // When no current name begins the address: the readings of its head as former names into
+    // m_aReadings, of the strongest kind found (a current name always wins over a former one).
+    void ReadFormerHead(const CHeader& header, const CImageFormerNames& names, int nStated);
+    // Resolves in the successor of the former name that m_aReadings read (FormerAddress.cpp).
+    void ResolveFormer(CDictionaryStore& dic, const std::string& text, std::string& szAddress1,
+                       std::string& szAddress2, std::string& szPostCode);
+    // The town record of municipality j for `rest`, a street designation of 京都市 read first.
+    CTownCandidate ChooseInMunicipality(CDictionaryStore& dic, int j, const std::string& rest);
+    // Fills the results from `choice` among the records that ChooseInMunicipality left loaded,
+    // for a rest that was `put` (putCompared bytes in comparison form) followed by the
+    // comparison text from `from`: szAddress2 is `put` and the normalised `text` from there.
+    void AnswerWith(const CDictionaryStore& dic, const CTownCandidate& choice,
+                    const std::string& text, std::size_t from, const std::string& put,
+                    std::size_t putCompared, std::string& szAddress2, std::string& szPostCode);
+    // The former names of the store's image (null with no image).
+    const CImageFormerNames* FormerNamesFor(const CDictionaryStore& dic);
     // Does some town record of municipality j fit the rest?
     bool HasTownFitting(CDictionaryStore& dic, int j, const std::string& rest);
     // Where the town part of a reading begins: after a leading 「字」.
@@ -239,6 +261,9 @@ private:
     const CDictionaryStore* m_pTownIndexStore = nullptr;
     std::uint32_t m_dwTownIndexGeneration = 0;
     std::vector<int> m_aExamined;
+    const CImageFormerNames* m_pFormerNames = nullptr;
+    const CDictionaryStore* m_pFormerNamesStore = nullptr;
+    std::uint32_t m_dwFormerNamesGeneration = 0;
 
     // The shared index of the run being ranked (null without an image) and that run's records,
     // whose notes it keeps read.

@@ -68,6 +68,7 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
     m_nMatchLevel = MATCH_NONE;
     m_nTownEnd = 0;
     m_bHeadSetAside = false;
+    m_strFormer.clear();
     Trace([&] { return "normalised: " + text; });
     SetAsidePastedParts(text);
     FoldForComparison(text, m_strCompare, m_aCompareGaps);
@@ -76,6 +77,14 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
 
     const int stated = ReadHead(header);
     SetAsideUnknownWard(dic);
+    if (m_aReadings.empty()) {
+        if (const CImageFormerNames* formers = FormerNamesFor(dic))
+            ReadFormerHead(header, *formers, stated);
+        if (!m_aReadings.empty()) {
+            ResolveFormer(dic, text, szAddress1, szAddress2, szPostCode);
+            return;
+        }
+    }
     CHeadReading reading;
     int certain = -1;
     if (!ChooseReading(dic, stated, reading, certain)) {
@@ -94,8 +103,13 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
     Trace(
         [&] { return "municipality: " + szAddress1 + " (" + reading.pszHow + "); rest: " + rest; });
 
-    const int j = reading.nMunicipality;
-    m_bStreetWard = IsKyotoWard(header.m_aIndex2[j].m_strName);
+    const CTownCandidate choice = ChooseInMunicipality(dic, reading.nMunicipality, rest);
+    AnswerWith(dic, choice, text, start, "", 0, szAddress2, szPostCode);
+}
+
+CTownCandidate CAddressResolver::ChooseInMunicipality(CDictionaryStore& dic, int j,
+                                                      const std::string& rest) {
+    m_bStreetWard = IsKyotoWard(dic.Header().m_aIndex2[j].m_strName);
     m_strStreet.clear();
     CTownCandidate choice;
     if (m_bStreetWard) choice = ChooseAfterStreet(dic, j, rest);
@@ -104,6 +118,13 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
         choice = ChooseTownIn(dic, j, rest);
         if (m_bStreetWard) choice = WithoutStreetGuess(dic, j, choice);
     }
+    return choice;
+}
+
+void CAddressResolver::AnswerWith(const CDictionaryStore& dic, const CTownCandidate& choice,
+                                  const std::string& text, std::size_t from, const std::string& put,
+                                  std::size_t putCompared, std::string& szAddress2,
+                                  std::string& szPostCode) {
     if (!choice.Found()) return;
     const CDetail& record = dic.m_details[choice.nRecord];
     m_nMatchLevel = MatchLevelOf(choice);
@@ -111,15 +132,34 @@ void CAddressResolver::ResolveInto(CDictionaryStore& dic, std::string& szFullAdd
     m_bBuilding = choice.fit == FIT_FLOOR || choice.fit == FIT_WHOLE_BUILDING;
     m_strMatchCode = choice.IsTownLevel() ? "" : FormatPostCode(record.m_strCode);
     szPostCode = FormatPostCode(record.m_strCode);
-    const std::size_t restAt = TextOffsetOf(m_aCompareGaps, start);
-    szAddress2.assign(text, restAt);
+    szAddress2 = put + text.substr(TextOffsetOf(m_aCompareGaps, from));
     if (choice.IsTownLevel() && (choice.nTownEnd != 0 || !m_strStreet.empty())) {
         // The candidate's positions count from the town part, after a street designation (which
-        // alone names the place when a note lists it and no town follows).
-        const std::size_t townEnd = start + m_strStreet.size() + choice.nTownEnd;
-        m_nTownEnd = std::min(TextOffsetOf(m_aCompareGaps, townEnd) - restAt, szAddress2.size());
+        // alone names the place when a note lists it and no town follows), in the rest: `put`,
+        // then the address from `from`.
+        const std::size_t end = m_strStreet.size() + choice.nTownEnd;
+        const std::size_t townEnd =
+            end <= putCompared
+                ? std::min(end, put.size())
+                : put.size() + TextOffsetOf(m_aCompareGaps, from + end - putCompared) -
+                      TextOffsetOf(m_aCompareGaps, from);
+        m_nTownEnd = std::min(townEnd, szAddress2.size());
         Trace([&] { return "after the town name: " + szAddress2.substr(m_nTownEnd); });
     }
+}
+
+const CImageFormerNames* CAddressResolver::FormerNamesFor(const CDictionaryStore& dic) {
+    if (m_pFormerNamesStore == &dic && m_dwFormerNamesGeneration == dic.m_dwIndexGeneration) {
+        return m_pFormerNames;
+    }
+    const CDictionaryImage* image = dic.Image();
+    m_pFormerNames = image ? &image->Derived<CImageFormerNames>([image] {
+        return std::make_shared<const CImageFormerNames>(*image);
+    })
+                           : nullptr;
+    m_pFormerNamesStore = &dic;
+    m_dwFormerNamesGeneration = dic.m_dwIndexGeneration;
+    return m_pFormerNames;
 }
 
 CTownCandidate CAddressResolver::ChooseAfterStreet(CDictionaryStore& dic, int j,

@@ -7,6 +7,7 @@
 
 #include "CliFixture.h"
 #include "TaveskProcess.h"
+#include "support/KenAllFixtures.h"
 
 using nlohmann::json;
 
@@ -62,7 +63,7 @@ TEST(TaveskResolve, JsonLinesFromStandardInputInBothEncodings) {
     std::vector<std::string> keys;
     for (const auto& item : first.items()) keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"szPostCode", "szAddress1", "szAddress2", "szBarcode",
-                                              "match", "written_code"}));
+                                              "match", "written_code", "former"}));
     EXPECT_EQ(first["szPostCode"], "100-0005");
     EXPECT_EQ(first["match"], "town");
     EXPECT_EQ(json::parse(lines[1]), json({{"szPostCode", ""},
@@ -70,7 +71,8 @@ TEST(TaveskResolve, JsonLinesFromStandardInputInBothEncodings) {
                                            {"szAddress2", ""},
                                            {"szBarcode", ""},
                                            {"match", "none"},
-                                           {"written_code", nullptr}}));
+                                           {"written_code", nullptr},
+                                           {"former", nullptr}}));
     EXPECT_EQ(json::parse(lines[2])["szPostCode"], "530-0001");
 
     const TaveskRun sjis =
@@ -231,3 +233,37 @@ TEST(TaveskHost, MatchLevelIsAReadOnlyMemberOfTheHost) {
     Ask(host, {{"put", "szFullAddress"}, {"value", "〒100-0005 東京都千代田区丸の内１丁目"}});
     EXPECT_EQ(Ask(host, {{"get", 11}}), json({{"value", ""}}));
 }
+
+namespace {
+
+// A dictionary built by `mkdic --changes` knows the former name; the JSON line and the steps say
+// that it was read.
+TEST(TaveskResolve, FormerMunicipalityNameInJsonAndExplain) {
+    CTempDir dir;
+    WriteBytes(dir.File("KEN_ALL.CSV"),
+               KenAllCsv({{"23213", "4450000", "愛知県", "西尾市", "以下に掲載がない場合"},
+                          {"23213", "4440427", "愛知県", "西尾市", "一色町赤羽"}}));
+    WriteBytes(dir.File("changes.csv"), "愛知県,幡豆郡一色町,西尾市,平成23年4月1日\n");
+    const TaveskRun built = RunTavesk({"mkdic", dir.File("KEN_ALL.CSV"), "--changes",
+                                       dir.File("changes.csv"), "-o", dir.File("PostCode")});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_NE(built.out.find("1 former names kept"), std::string::npos) << built.out;
+
+    const std::string dic = dir.File("PostCode.idx");
+    const TaveskRun run = RunTavesk(
+        {"--dic", dic, "resolve", "--json", "幡豆郡一色町赤羽１２－３", "西尾市一色町赤羽"});
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    const json former = json::parse(lines[0]);
+    EXPECT_EQ(former["szPostCode"], "444-0427");
+    EXPECT_EQ(former["szAddress2"], "一色町赤羽１２－３");
+    EXPECT_EQ(former["former"], "幡豆郡一色町");
+    EXPECT_TRUE(json::parse(lines[1])["former"].is_null());
+
+    const TaveskRun explain = RunTavesk({"--dic", dic, "resolve", "--explain", "一色町赤羽"});
+    EXPECT_NE(explain.out.find("reading: 愛知県幡豆郡一色町 (former name, no prefecture"),
+              std::string::npos)
+        << explain.out;
+}
+
+}  // namespace

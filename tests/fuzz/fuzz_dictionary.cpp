@@ -37,6 +37,8 @@ void RunLookups(CTaveskCtrl& ctrl) {
                    {prefecture.m_strName + municipality.m_strName + "\x82\x50-2-3"});
         }
     }
+    // No current name begins it, so the former names stored after the index are read.
+    Invoke(ctrl, 1, InvokeKind::propertyPut, {"\x88\xEA\x90\x46\x92\xAC\x90\xD4\x89\x48\x82\x50"});
     for (const char* code : {"1000005", "0600042", "9071801", "0010000"}) {
         Invoke(ctrl, 8, InvokeKind::method, {code});
     }

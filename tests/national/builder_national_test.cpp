@@ -11,6 +11,7 @@
 #include "lookup/PrefixTable.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "resolve/FormerNames.h"
 #include "support/DictionaryFiles.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
@@ -265,9 +266,15 @@ TEST_F(NationalDictionary, CountsEveryRuleOnce) {
     BuildOptions options;
     options.m_strSource = NationalZipPath();
     options.m_strPrefix = dir.File("PostCode");
+    options.m_strChanges = ChangeListPath();  // as the shared national dictionary is built
     BuildReport report;
     ASSERT_TRUE(BuildDictionary(options, report)) << report.m_strError;
     const SourceFacts& facts = Facts();
+    if (!options.m_strChanges.empty()) {
+        // Every successor of the list is a municipality of this edition.
+        EXPECT_EQ(report.m_nFormerUnknown, 0);
+        EXPECT_GT(report.m_nFormerNames, 1700);
+    }
     EXPECT_EQ(report.m_nLines, static_cast<long>(facts.lines));
     EXPECT_EQ(report.m_nRecords, static_cast<long>(facts.records));
     EXPECT_EQ(report.m_nMergedRecords, static_cast<long>(facts.mergedRecords));
@@ -295,6 +302,14 @@ TEST_F(NationalDictionary, RoundTripsByteForByte) {
     idxAr.Close();
     const std::string table = EncodePrefixTableExtra(*s_dic->header, s_dic->runs);
     idx.Write(table.data(), table.size());
+    // The former names that follow the table, read and written again.
+    const std::string after = ReadBytes(s_prefix + ".idx").substr(IndexProperSize() + table.size());
+    std::vector<CFormerName> names;
+    if (!after.empty()) {
+        ASSERT_TRUE(DecodeFormerNames(after, *s_dic->header, names));
+        const std::string section = EncodeFormerNames(*s_dic->header, names);
+        idx.Write(section.data(), section.size());
+    }
     CArchive datAr(dat, CArchive::store);
     for (auto& run : s_dic->runs) {
         for (CDetail& d : run) d.Serialize(datAr);

@@ -46,12 +46,15 @@ std::string BuildOrReuse(const std::string& zip, const char* folderName) {
     const fs::path idx = prefix.string() + ".idx";
     const fs::path dat = prefix.string() + ".dat";
     // Every test program judges by the same files, so that none rebuilds while another reads.
+    const std::string changes = ChangeListPath();
     const bool upToDate = IsNewerThan(idx, zip) && IsNewerThan(dat, zip) &&
                           IsNewerThan(idx, TAVESK_BUILDER_LIBRARY) &&
-                          IsNewerThan(dat, TAVESK_BUILDER_LIBRARY);
+                          IsNewerThan(dat, TAVESK_BUILDER_LIBRARY) &&
+                          (changes.empty() || IsNewerThan(idx, changes));
     if (!upToDate) {
         BuildOptions options;
         options.m_strSource = zip;
+        options.m_strChanges = changes;
         options.m_strPrefix = prefix.string();
         BuildReport report;
         if (!BuildDictionary(options, report)) {
@@ -67,6 +70,11 @@ std::string BuildOrReuse(const std::string& zip, const char* folderName) {
 std::string NationalZipPath() {
     const std::string zip = TAVESK_SHARED_DATA "/ken_all.zip";
     return fs::exists(zip) ? zip : "";
+}
+
+std::string ChangeListPath() {
+    const std::string list = TAVESK_SOURCE_DIR "/data/municipality-changes.csv";
+    return fs::exists(list) ? list : "";
 }
 
 std::string NationalDictionaryPrefix() {

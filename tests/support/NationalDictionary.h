@@ -1,6 +1,7 @@
 // The national dictionary for checks against Japan Post's file: built once into the build tree
-// from TAVESK_SHARED_DATA "/ken_all.zip" and reused while it is newer than both the zip and the
-// builder's library (so a changed builder rebuilds it). The same for an older edition kept in
+// from TAVESK_SHARED_DATA "/ken_all.zip" with the project's municipality change list, as the
+// default dictionary is, and reused while it is newer than the zip, the list and the builder's
+// library (so a changed builder rebuilds it). The same for an older edition kept in
 // TAVESK_SHARED_DATA "/history/", for checks of a dictionary older than the addresses.
 #pragma once
 
@@ -17,3 +18,5 @@ std::string NationalZipPath();
 std::string HistoryDictionaryPrefix();
 // The path of the 2023 zip, or "" when it is absent.
 std::string HistoryZipPath();
+// The project's municipality change list (data/municipality-changes.csv), or "" when it is absent.
+std::string ChangeListPath();

@@ -21,8 +21,8 @@ TEST(DispatchTable, NamesAndDispidsAsAutomationSeesThem) {
     constexpr DispScope kHost = DispScope::hostOnly;
     const char* names[] = {"szFullAddress", "szAddress1",     "szAddress2",    "szPostCode",
                            "szBarcode",     "Initialize",     "AddressChoice", "GetAddress",
-                           "szMatch",       "ExplainAddress", "szWrittenCode"};
-    for (int id = 1; id <= 11; ++id) {
+                           "szMatch",       "ExplainAddress", "szWrittenCode", "szFormer"};
+    for (int id = 1; id <= 12; ++id) {
         const DispEntry* entry = FindDispEntry(id, kHost);
         ASSERT_NE(entry, nullptr);
         EXPECT_STREQ(entry->pszName, names[id - 1]);
@@ -38,7 +38,7 @@ TEST(DispatchTable, NamesAndDispidsAsAutomationSeesThem) {
     EXPECT_EQ(FindDispEntry("getaddress", kAll)->nDispId, 8);
     EXPECT_EQ(FindDispEntry("GetAddres", kHost), nullptr);
     EXPECT_EQ(FindDispEntry(0, kHost), nullptr);
-    EXPECT_EQ(FindDispEntry(12, kHost), nullptr);
+    EXPECT_EQ(FindDispEntry(13, kHost), nullptr);
     EXPECT_EQ(FindDispEntry(6, kAll)->resultType, DispType::boolean);
 }
 
@@ -71,7 +71,7 @@ TEST(ControlProperties, NewControlIsEmptyAndPutsStoreExactly) {
 
 TEST(ControlProperties, WrongUsesAreRefusedWithoutSideEffects) {
     auto ctrl = std::make_unique<CTaveskCtrl>();
-    EXPECT_EQ(Invoke(*ctrl, 12, InvokeKind::propertyGet, {}).status, InvokeStatus::unknownMember);
+    EXPECT_EQ(Invoke(*ctrl, 13, InvokeKind::propertyGet, {}).status, InvokeStatus::unknownMember);
     EXPECT_EQ(Invoke(*ctrl, 11, InvokeKind::propertyPut, {"100-0005"}).status,
               InvokeStatus::readOnly);
     EXPECT_EQ(Invoke(*ctrl, 9, InvokeKind::propertyPut, {"town"}).status, InvokeStatus::readOnly);

@@ -11,6 +11,7 @@ InvokeResult ResolveThroughControl(CControlHost& host, const std::string& addres
         {"szPostCode", &out.szPostCode}, {"szAddress1", &out.szAddress1},
         {"szAddress2", &out.szAddress2}, {"szBarcode", &out.szBarcode},
         {"szMatch", &out.szMatch},       {"szWrittenCode", &out.szWrittenCode},
+        {"szFormer", &out.szFormer},
     };
     for (const auto& [name, value] : reads) {
         result = host.Get(name);
@@ -32,5 +33,9 @@ nlohmann::ordered_json ResolutionJson(const ResolvedAddress& resolved) {
     object["written_code"] = resolved.szWrittenCode.empty()
                                  ? nlohmann::ordered_json(nullptr)
                                  : nlohmann::ordered_json(resolved.szWrittenCode);
+    object["former"] =
+        resolved.szFormer.empty()
+            ? nlohmann::ordered_json(nullptr)
+            : nlohmann::ordered_json(FromControlText(resolved.szFormer, TextEncoding::utf8));
     return object;
 }

@@ -1,8 +1,8 @@
 // One address resolved the way a script resolves it: assign szFullAddress, read the four results
 // and how far the address matched (szMatch), and a postal code written with it that is not the
-// answer's (szWrittenCode). And the one shape in which every output writes a resolution: the tab
-// lines of `resolve`, its JSON, the CSV columns of `batch` and the service's JSON all name and
-// order the fields as kResolutionFieldNames does.
+// answer's (szWrittenCode), and the former municipality name read (szFormer). And the one shape in
+// which every output writes a resolution: the tab lines of `resolve`, its JSON, the CSV columns of
+// `batch` and the service's JSON all name and order the fields as kResolutionFieldNames does.
 #pragma once
 
 #include <array>
@@ -25,6 +25,7 @@ struct ResolvedAddress {
     std::string szBarcode;
     std::string szMatch;  // "none", "prefecture", "municipality", "town", "number", "building"
     std::string szWrittenCode;  // the code written before the address, when not szPostCode
+    std::string szFormer;  // the former municipality name read (「幡豆郡一色町」), "" for none
 
     bool Found() const { return !szPostCode.empty(); }
     // The values in the order of kResolutionFieldNames.
@@ -39,8 +40,10 @@ InvokeResult ResolveThroughControl(CControlHost& host, const std::string& addres
                                    ResolvedAddress& out);
 
 // The JSON object of a resolution, in UTF-8: {"szPostCode":…,"szAddress1":…,"szAddress2":…,
-// "szBarcode":…,"match":…,"written_code":…}: the fields of kResolutionFieldNames, each a string
+// "szBarcode":…,"match":…,"written_code":…,"former":…}: the fields of kResolutionFieldNames, each a
+// string
 // ("" when there is none; match "none" when the address matched nothing), then the code written
-// with the address where it is not the answer's, else null (JSON only: the CSV keeps its five
+// with the address where it is not the answer's, else null, and "former", the former
+// municipality name that the address was read with, else null (JSON only: the CSV keeps its five
 // columns).
 nlohmann::ordered_json ResolutionJson(const ResolvedAddress& resolved);

@@ -1,0 +1,85 @@
+#include "dictionary/IndexSections.h"
+
+#include "dictionary/DictionaryImage.h"
+
+namespace {
+
+void PutUint16(std::string& out, std::uint16_t w) {
+    out += static_cast<char>(w & 0xFF);
+    out += static_cast<char>(w >> 8);
+}
+
+void PutUint32(std::string& out, std::uint32_t dw) {
+    PutUint16(out, static_cast<std::uint16_t>(dw & 0xFFFF));
+    PutUint16(out, static_cast<std::uint16_t>(dw >> 16));
+}
+
+std::uint32_t Uint32At(std::string_view bytes, std::size_t at) {
+    const auto b = [&](std::size_t k) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + k]));
+    };
+    return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+}
+
+// A walk over the sections stops after this many: a real index stores two.
+constexpr int kMaxSections = 64;
+
+}  // namespace
+
+std::uint32_t IndexFingerprint(const CHeader& header) {
+    CFnv1a hash;
+    hash.Add(header.m_wIndex2Used);
+    for (const CIndex1& p : header.m_aIndex1) {
+        hash.AddString(p.m_strName);
+        hash.Add(p.m_wIndex2First);
+        hash.Add(p.m_wIndex2Count);
+    }
+    const int inUse =
+        header.m_wIndex2Used < kMunicipalityCapacity ? header.m_wIndex2Used : kMunicipalityCapacity;
+    for (int j = 0; j < inUse; ++j) {
+        const CIndex2& m = header.m_aIndex2[j];
+        hash.AddString(m.m_strName);
+        hash.Add(m.m_dwOffset);
+        hash.Add(m.m_wDetailCount);
+    }
+    return hash.Value();
+}
+
+std::string EncodeIndexSectionHead(std::string_view tag, std::uint16_t version,
+                                   std::uint32_t fingerprint, std::uint32_t length,
+                                   std::uint32_t checksum) {
+    std::string out(tag.substr(0, 4));
+    out.resize(4, ' ');
+    PutUint16(out, version);
+    PutUint32(out, fingerprint);
+    PutUint32(out, length);
+    PutUint32(out, checksum);
+    return out;
+}
+
+bool DecodeIndexSectionHead(std::string_view bytes, CIndexSectionHead& head) {
+    if (bytes.size() < kIndexSectionHeadSize) return false;
+    head.strTag = bytes.substr(0, 4);
+    head.wVersion = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[4]) |
+                                               static_cast<unsigned char>(bytes[5]) << 8);
+    head.dwFingerprint = Uint32At(bytes, 6);
+    head.dwLength = Uint32At(bytes, 10);
+    head.dwChecksum = Uint32At(bytes, 14);
+    return true;
+}
+
+std::string ReadIndexSection(const CDictionaryImage& image, std::string_view tag) {
+    const std::uint64_t size = image.IndexExtraSize();
+    std::uint64_t offset = 0;
+    for (int n = 0; n < kMaxSections && size - offset >= kIndexSectionHeadSize; ++n) {
+        const std::string bytes = image.ReadIndexExtra(offset, kIndexSectionHeadSize);
+        CIndexSectionHead head;
+        if (!DecodeIndexSectionHead(bytes, head)) return {};
+        const std::uint64_t whole = kIndexSectionHeadSize + std::uint64_t{head.dwLength};
+        if (whole > size - offset) return {};
+        if (head.strTag == tag)
+            return image.ReadIndexExtra(offset, static_cast<std::size_t>(whole));
+        offset += whole;
+    }
+    return {};
+}

@@ -1,0 +1,69 @@
+// The optional sections stored in the index file after the index proper (the format ignores those
+// bytes). Each section begins with the same head, so that a reader finds its own by stepping over
+// the others, and a reader that knows a section not ignores it:
+//   4 bytes   tag
+//   16-bit    version
+//   32-bit    fingerprint of the index the section was made for (IndexFingerprint)
+//   32-bit    byte length L of the body
+//   32-bit    a checksum that the section's own reader checks
+//   L bytes   the body
+// Integers are little-endian. The prefix table ("TVPX", lookup/PrefixTable.h) comes first; the
+// former municipality names ("TVFN", resolve/FormerNames.h) may follow it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dictionary/Records.h"
+
+class CDictionaryImage;
+
+constexpr std::size_t kIndexSectionHeadSize = 4 + 2 + 4 + 4 + 4;
+
+// FNV-1a, 32 bits: the checksum and fingerprint of the stored sections.
+class CFnv1a {
+public:
+    void Add(std::string_view bytes) {
+        for (char c : bytes) m_dwHash = (m_dwHash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    void Add(std::uint32_t value) {
+        const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
+                               static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+        Add(std::string_view(bytes, 4));
+    }
+    // Length first, so that ("ab", "c") and ("a", "bc") differ.
+    void AddString(std::string_view s) {
+        Add(static_cast<std::uint32_t>(s.size()));
+        Add(s);
+    }
+    std::uint32_t Value() const { return m_dwHash; }
+
+private:
+    std::uint32_t m_dwHash = 2166136261u;
+};
+
+// A 32-bit fingerprint of everything in the index that a section may depend on: the count in use,
+// every prefecture's name and range, every municipality's name, offset and count.
+std::uint32_t IndexFingerprint(const CHeader& header);
+
+// One section's head as read.
+struct CIndexSectionHead {
+    std::string_view strTag;
+    std::uint16_t wVersion = 0;
+    std::uint32_t dwFingerprint = 0;
+    std::uint32_t dwLength = 0;
+    std::uint32_t dwChecksum = 0;
+};
+
+// The head of a section as stored.
+std::string EncodeIndexSectionHead(std::string_view tag, std::uint16_t version,
+                                   std::uint32_t fingerprint, std::uint32_t length,
+                                   std::uint32_t checksum);
+// Reads a head from the first kIndexSectionHeadSize bytes of `bytes`; false when they are fewer.
+bool DecodeIndexSectionHead(std::string_view bytes, CIndexSectionHead& head);
+
+// The whole of the first section tagged `tag` (head and body) among the image's stored bytes, or
+// "" when there is none or the walk to it meets a head whose body runs past the end. Raises
+// CFileException when the index file cannot be read.
+std::string ReadIndexSection(const CDictionaryImage& image, std::string_view tag);
