@@ -36,21 +36,28 @@ struct FoldForms {
     std::array<std::uint16_t, kMaxFoldMembers> aForm{};
 };
 
+// A member's place among the members in code order.
+constexpr unsigned MemberRank(const FoldForms& forms,
+                              const std::array<std::uint64_t, 65536 / 64>& bits, unsigned code) {
+    const std::uint64_t below = bits[code / 64] & ((std::uint64_t{1} << (code % 64)) - 1);
+    return forms.aRankBefore[code / 64] + static_cast<unsigned>(std::popcount(below));
+}
+
+// Every member first stands for itself, then each fold sets its variant's form: one pass over the
+// bitmap and one over the folds, so the table stays within the compilers' constant-evaluation
+// budgets.
 constexpr FoldForms MakeFoldForms(const std::array<std::uint64_t, 65536 / 64>& bits) {
     FoldForms forms;
     std::uint16_t rank = 0;
     for (unsigned word = 0; word < bits.size(); ++word) {
         forms.aRankBefore[word] = rank;
-        for (unsigned bit = 0; bit < 64; ++bit) {
-            if (!(bits[word] >> bit & 1)) continue;
-            const unsigned code = word * 64 + bit;
-            std::uint16_t form = static_cast<std::uint16_t>(code);
-            for (const VariantFold& fold : kVariantFolds) {
-                if (fold.wVariant == code) form = fold.wForm;
-            }
-            forms.aForm[rank++] = form;
+        for (std::uint64_t rest = bits[word]; rest != 0; rest &= rest - 1) {
+            const unsigned code = word * 64 + static_cast<unsigned>(std::countr_zero(rest));
+            forms.aForm[rank++] = static_cast<std::uint16_t>(code);
         }
     }
+    for (const VariantFold& fold : kVariantFolds)
+        forms.aForm[MemberRank(forms, bits, fold.wVariant)] = fold.wForm;
     return forms;
 }
 
