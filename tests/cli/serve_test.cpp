@@ -122,8 +122,11 @@ private:
 // A raw connection: bytes out, bytes in.
 class CConnection {
 public:
-    explicit CConnection(int port) {
+    // receiveBuffer: a small socket receive buffer (bytes), for a client that reads slowly.
+    explicit CConnection(int port, int receiveBuffer = 0) {
         m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer)
+            setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
@@ -160,6 +163,32 @@ public:
         return in;
     }
     bool Closed() const { return m_bClosed; }
+    // Sends `bytes` again and again for `ms` or until the peer stops taking them, reading nothing:
+    // the bytes sent.
+    std::size_t SendWhileAccepted(const std::string& bytes, int ms) {
+        std::size_t sent = 0;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < deadline) {
+            const ssize_t n = send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        return sent;
+    }
+    // Reads and drops what comes until the peer closes (true) or `ms` pass.
+    bool ReadUntilClosed(int ms) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        char buffer[65536];
+        while (Clock::now() < deadline) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 50) != 1) continue;
+            if (recv(m_fd, buffer, sizeof buffer, 0) <= 0) return m_bClosed = true;
+        }
+        return false;
+    }
 
 private:
     static bool Complete(const std::string& in) {
@@ -478,27 +507,94 @@ TEST_F(ServeTest, HostileRequestsGetErrorsNotCrashes) {
     }
 }
 
-TEST_F(ServeTest, IdleAndSlowConnectionsAreClosed) {
-    CConnection idle(Port());
-    CConnection slow(Port());
-    slow.Send("GET /healthz HTTP/1.1\r\nHost");
-    const auto start = Clock::now();
-    idle.Receive(12000);
-    const std::string slowAnswer = slow.Receive(12000);
-    EXPECT_TRUE(idle.Closed());
-    // The unfinished request is refused when the read times out, or its connection closed.
-    const Response refused = Parse(slowAnswer);
-    EXPECT_TRUE(slow.Closed() || refused.status == 400);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(11));
+// Pipelined requests are answered in order on their one connection.
+TEST_F(ServeTest, PipelinedRequestsAreAnsweredInOrder) {
+    CConnection connection(Port());
+    std::string requests;
+    for (const char* code : {"1000013", "1000001", "4520961"})
+        requests += std::string("GET /v1/address/") + code + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_TRUE(connection.Send(requests));
+    for (const char* town : {"霞が関", "千代田", "春日明河原"}) {
+        const Response r = Parse(connection.Receive());
+        ASSERT_EQ(r.status, 200);
+        EXPECT_EQ(r.json()["town"], town);
+    }
 }
 
-// One worker held by an idle keep-alive connection: the connections after it wait (in the queue,
-// then in the kernel's backlog) and are all answered once the worker is free, none dropped.
+// Each deadline closes its connection, with short deadlines given as options: an idle keep-alive
+// connection, a head that does not come in full, a body that does not, and a client that does not
+// read its answers.
+TEST(ServeDeadlines, EachDeadlineClosesItsConnection) {
+    CServer server({"--idle-timeout", "1", "--head-timeout", "1", "--body-timeout", "1",
+                    "--write-timeout", "1"});
+    CConnection idle(server.Port());
+    ASSERT_TRUE(idle.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(Parse(idle.Receive()).status, 200);
+    CConnection slowHead(server.Port());
+    ASSERT_TRUE(slowHead.Send("GET /healthz HTTP/1.1\r\nHost"));
+    CConnection slowBody(server.Port());
+    ASSERT_TRUE(
+        slowBody.Send("POST /v1/resolve HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\n[\""));
+    CConnection deaf(server.Port(), 4096);
+    const std::size_t sent = deaf.SendWhileAccepted(
+        [] {
+            std::string r;
+            for (int k = 0; k < 100; ++k) r += "GET /v1/choice HTTP/1.1\r\nHost: x\r\n\r\n";
+            return r;
+        }(),
+        1500);
+    EXPECT_GT(sent, 0u);
+    for (CConnection* c : {&idle, &slowHead, &slowBody}) {
+        EXPECT_EQ(c->Receive(4000), "");
+        EXPECT_TRUE(c->Closed());
+    }
+    EXPECT_TRUE(deaf.ReadUntilClosed(8000));
+    EXPECT_EQ(Get(server.Port(), "/healthz").status, 200);
+}
+
+// Hundreds of slow and idle clients hold no thread: a fresh request on a server of two event
+// loops is answered while they wait for their deadlines.
+TEST(ServeConnections, FreshRequestIsAnsweredAmongSlowAndIdleClients) {
+    CServer server({"--threads", "2"});
+    std::vector<std::unique_ptr<CConnection>> clients;
+    for (int k = 0; k < 400; ++k) {
+        clients.push_back(std::make_unique<CConnection>(server.Port()));
+        if (k % 2) clients.back()->Send("GET /v1/address/1000013 HTTP/1.1\r\nHo");
+    }
+    for (int k = 0; k < 3; ++k) {
+        CConnection fresh(server.Port());
+        fresh.Send("GET /v1/address/1000013 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        const Response r = Parse(fresh.Receive(3000));  // far within the 10 s head deadline
+        ASSERT_EQ(r.status, 200);
+        EXPECT_EQ(r.json()["town"], "霞が関");
+    }
+}
+
+// Beyond --max-connections a new connection is closed at once; once one ends, another is served.
+TEST(ServeConnections, BeyondTheBoundNewConnectionsAreClosed) {
+    CServer server({"--max-connections", "3"});
+    std::vector<std::unique_ptr<CConnection>> held;
+    for (int k = 0; k < 3; ++k) {
+        held.push_back(std::make_unique<CConnection>(server.Port()));
+        ASSERT_TRUE(held.back()->Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+        ASSERT_EQ(Parse(held.back()->Receive()).status, 200);
+    }
+    CConnection refused(server.Port());
+    refused.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(refused.Receive(3000), "");
+    EXPECT_TRUE(refused.Closed());
+    held.pop_back();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Get(server.Port(), "/healthz").status, 200);
+}
+
+// One event loop with an idle keep-alive connection open: the connections after it are all
+// answered while it waits, none dropped.
 TEST(ServeConnections, BeyondTheWorkersConnectionsWaitTheirTurn) {
     CServer server({"--threads", "1"});
     CConnection holder(server.Port());
     ASSERT_TRUE(holder.Send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
-    ASSERT_EQ(Parse(holder.Receive()).status, 200);  // the worker now waits on it for a next one
+    ASSERT_EQ(Parse(holder.Receive()).status, 200);  // it now waits for a next request
     std::vector<std::unique_ptr<CConnection>> waiting;
     for (int k = 0; k < 12; ++k) {
         waiting.push_back(std::make_unique<CConnection>(server.Port()));
@@ -527,7 +623,7 @@ TEST(ServeCors, OnlyTheGivenOriginIsAllowed) {
 }
 
 // A request whose body is still arriving when SIGTERM comes is answered in full, and so is one
-// already sent on a connection waiting for the one worker; then the server takes no new
+// sent just before on another connection; then the server takes no new
 // connection and exits 0.
 TEST(ServeDrain, SigtermFinishesTheRequestsInProgress) {
     CServer server({"--threads", "1"});
@@ -551,6 +647,34 @@ TEST(ServeDrain, SigtermFinishesTheRequestsInProgress) {
     EXPECT_EQ(server.Wait(), 0);
     CConnection late(server.Port());
     EXPECT_TRUE(late.Failed());
+}
+
+// SIGTERM with slow and idle clients connected: a slow head that completes within its deadline is
+// answered, one that does not is dropped at its deadline, idle ones are closed, and the server
+// exits 0 without waiting longer.
+TEST(ServeDrain, DrainEndsWithSlowClientsPresent) {
+    CServer server({"--head-timeout", "2"});
+    std::vector<std::unique_ptr<CConnection>> stalled;
+    for (int k = 0; k < 20; ++k) {
+        stalled.push_back(std::make_unique<CConnection>(server.Port()));
+        stalled.back()->Send(k % 2 ? "GET /healthz HTTP/1.1\r\nHo" : "");
+    }
+    CConnection finishing(server.Port());
+    ASSERT_TRUE(finishing.Send("GET /v1/address/1000001 HTTP/1.1\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = Clock::now();
+    server.Signal(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(finishing.Send("Host: x\r\n\r\n"));
+    const Response r = Parse(finishing.Receive());
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.json()["town"], "千代田");
+    EXPECT_EQ(server.Wait(), 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));  // not the default deadlines
+    for (auto& c : stalled) {
+        c->Receive(1000);
+        EXPECT_TRUE(c->Closed());
+    }
 }
 
 TEST(ServeStart, RefusesAPortInUseAndBadOptions) {

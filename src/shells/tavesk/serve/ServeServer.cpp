@@ -1,116 +1,172 @@
 #include "serve/ServeServer.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <optional>
+#include <thread>
+#include <vector>
 
-#include <string>
+#include "host/ConsoleUi.h"
+#include "host/ControlHost.h"
+#include "serve/ServeSession.h"
 
-#include "serve/LibraryErrors.h"
-#include "serve/ServeApi.h"
-#include "serve/ServeConnection.h"
-#include "serve/WorkerQueue.h"
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr time_t kReadTimeoutSeconds = 5;
-constexpr time_t kWriteTimeoutSeconds = 5;
-constexpr time_t kKeepAliveSeconds = 3;
-constexpr std::size_t kKeepAliveRequests = 10000;
-// Beyond what the library bounds (a request line of 8 KiB, each header line 8 KiB); a head over
-// kMaxRequestHeadBytes is cut off while it is read.
-constexpr std::size_t kMaxHeaderCount = 100;
-constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
+// After a failed accept (no file descriptor left, say) the acceptor waits this long, rather than
+// spin, before it accepts again.
+constexpr std::chrono::milliseconds kAcceptRetry{50};
 
-// The connection the calling worker serves, for the error handler to ask about its head.
-thread_local const CServeConnection* tl_pConnection = nullptr;
-
-bool HeadOverflowed() { return tl_pConnection && tl_pConnection->HeadOverflowed(); }
-
-bool HeadersTooLarge(const httplib::Request& req) {
-    if (req.headers.size() > kMaxHeaderCount) return true;
-    std::size_t bytes = 0;
-    for (const auto& [name, value] : req.headers) bytes += name.size() + value.size() + 4;
-    return bytes > kMaxHeaderBytes;
-}
-
-void AnswerRequest(const httplib::Request& req, httplib::Response& res) {
-    CServeApi* api = CWorkerQueue::ThreadApi();
-    if (!api) {
-        res.status = 503;
-        SetJsonError(res, "unavailable", "this worker has no dictionary");
-        return;
-    }
-    const std::string origin = req.get_header_value("Origin");
-    const ServeAnswer answer = api->Handle({req.method, req.target, req.body, origin});
-    res.status = answer.nStatus;
-    for (const auto& [name, value] : answer.headers) res.set_header(name, value);
-    if (!answer.contentType.empty()) res.set_content(answer.body, answer.contentType);
-}
+// One loop's own control and request handler, created on the loop's thread.
+struct ServeWorker {
+    explicit ServeWorker(const ServeOptions& options)
+        : ui(TextEncoding::utf8), host(ui), api(host, options) {}
+    CConsoleUi ui;
+    CControlHost host;
+    CServeApi api;
+};
 
 }  // namespace
 
-CServeServer::CServeServer() {
-    set_read_timeout(kReadTimeoutSeconds, 0);
-    set_write_timeout(kWriteTimeoutSeconds, 0);
-    set_keep_alive_timeout(kKeepAliveSeconds);
-    set_keep_alive_max_count(kKeepAliveRequests);
-    set_payload_max_length(kMaxServeBodyBytes);
-    set_tcp_nodelay(true);
-    // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, which would let a second server
-    // bind the same port and take half of its connections.
-    set_socket_options([](socket_t sock) {
-        const int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (!HeadersTooLarge(req)) return httplib::Server::HandlerResponse::Unhandled;
-        res.status = 431;
-        res.set_header("Connection", "close");  // the body, if any, is not read
-        AnswerLibraryError(res, HeadOverflowed());
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            AnswerLibraryError(res, HeadOverflowed());
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        SetJsonError(res, "exception", "the request failed");
-    });
-    const std::string any = ".*";
-    Get(any, AnswerRequest);
-    Post(any, AnswerRequest);
-    Put(any, AnswerRequest);
-    Patch(any, AnswerRequest);
-    Delete(any, AnswerRequest);
-    Options(any, AnswerRequest);
-}
+// One event loop: its io_context, run by one thread, and what its sessions share.
+class CServeLoop {
+public:
+    CServeLoop() : m_work(asio::make_work_guard(m_context)) {}
+    asio::io_context m_context;
+    asio::executor_work_guard<asio::io_context::executor_type> m_work;
+    ServeLoopState m_state;
+};
 
-bool CServeServer::process_and_close_socket(socket_t sock) {
-    bool ok = false;
-    {
-        CServeConnection connection(sock, kReadTimeoutSeconds, kWriteTimeoutSeconds);
-        tl_pConnection = &connection;
-        for (std::size_t count = keep_alive_max_count_; count > 0; --count) {
-            if (!WaitForRequest(connection, count == keep_alive_max_count_)) break;
-            connection.BeginRequest();
-            bool closed = false;
-            ok = process_request(connection, count == 1, closed, [](httplib::Request&) {});
-            if (!ok || closed) break;
+struct CServeServer::Impl {
+    Impl(std::size_t threads, std::string dicPath, ServeOptions options, ServeLimits limits)
+        : m_strDicPath(std::move(dicPath)), m_options(std::move(options)), m_limits(limits) {
+        for (std::size_t k = 0; k < threads; ++k) {
+            m_loops.push_back(std::make_unique<CServeLoop>());
+            m_loops.back()->m_state.pLimits = &m_limits;
+            m_loops.back()->m_state.pConnections = &m_nConnections;
         }
-        tl_pConnection = nullptr;
+        m_acceptor.emplace(m_loops.front()->m_context);
+        m_retry.emplace(m_loops.front()->m_context);
     }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
-    return ok;
+
+    void Accept();
+    void OnAccepted(const boost::system::error_code& ec, tcp::socket socket, CServeLoop& loop);
+    void RunLoop(CServeLoop& loop);
+    void Drain();
+
+    const std::string m_strDicPath;
+    const ServeOptions m_options;
+    const ServeLimits m_limits;
+    std::vector<std::unique_ptr<CServeLoop>> m_loops;
+    std::optional<tcp::acceptor> m_acceptor;
+    std::optional<asio::steady_timer> m_retry;
+    std::atomic<std::size_t> m_nConnections = 0;
+    std::size_t m_nNextLoop = 0;
+    bool m_bStopped = false;  // on the acceptor's loop
+};
+
+void CServeServer::Impl::Accept() {
+    CServeLoop& loop = *m_loops[m_nNextLoop];
+    m_nNextLoop = (m_nNextLoop + 1) % m_loops.size();
+    m_acceptor->async_accept(
+        loop.m_context, [this, &loop](const boost::system::error_code& ec, tcp::socket socket) {
+            OnAccepted(ec, std::move(socket), loop);
+        });
 }
 
-bool CServeServer::WaitForRequest(const CServeConnection& connection, bool bFirst) const {
-    constexpr int kSliceMs = 100;
-    for (time_t waited = 0; waited < keep_alive_timeout_sec_ * 1000; waited += kSliceMs) {
-        if (svr_sock_ == INVALID_SOCKET) return bFirst && connection.WaitReadable(0);
-        if (connection.WaitReadable(kSliceMs)) return true;
+void CServeServer::Impl::OnAccepted(const boost::system::error_code& ec, tcp::socket socket,
+                                    CServeLoop& loop) {
+    if (m_bStopped) return;
+    if (ec) {
+        m_retry->expires_after(kAcceptRetry);
+        m_retry->async_wait([this](const boost::system::error_code& waited) {
+            if (!waited && !m_bStopped) Accept();
+        });
+        return;
     }
-    return false;
+    if (++m_nConnections > m_limits.nMaxConnections) {
+        --m_nConnections;
+        boost::system::error_code ignored;
+        socket.close(ignored);  // over the bound: closed at once, nothing read or written
+    } else {
+        asio::post(loop.m_context, [&loop, socket = std::move(socket)]() mutable {
+            std::make_shared<CServeSession>(std::move(socket), loop.m_state)->Start();
+        });
+    }
+    Accept();
 }
+
+void CServeServer::Impl::RunLoop(CServeLoop& loop) {
+    std::unique_ptr<ServeWorker> worker;
+    try {
+        worker = std::make_unique<ServeWorker>(m_options);
+        if (worker->host.Call("Initialize", ToControlText(m_strDicPath, TextEncoding::utf8))
+                .value.b) {
+            loop.m_state.pApi = &worker->api;
+        }
+    } catch (const std::exception& e) {
+        PrintError(std::string("event loop: ") + e.what());
+    }
+    loop.m_context.run();
+    loop.m_state.pApi = nullptr;
+}
+
+void CServeServer::Impl::Drain() {
+    asio::post(m_loops.front()->m_context, [this] {
+        m_bStopped = true;
+        boost::system::error_code ignored;
+        m_acceptor->close(ignored);
+        m_retry->cancel();
+    });
+    for (auto& loop : m_loops) {
+        asio::post(loop->m_context, [&loop = *loop] {
+            loop.m_state.bDraining = true;
+            const std::vector<CServeSession*> open(loop.m_state.sessions.begin(),
+                                                   loop.m_state.sessions.end());
+            for (CServeSession* session : open) session->Drain();
+            loop.m_work.reset();  // the loop ends with its last connection
+        });
+    }
+}
+
+CServeServer::CServeServer(std::size_t threads, std::string dicPathUtf8, ServeOptions options,
+                           ServeLimits limits)
+    : m_pImpl(std::make_unique<Impl>(threads, std::move(dicPathUtf8), std::move(options), limits)) {
+}
+
+CServeServer::~CServeServer() = default;
+
+int CServeServer::Bind(const ListenAddress& address) {
+    boost::system::error_code ec;
+    tcp::resolver resolver(m_pImpl->m_loops.front()->m_context);
+    const auto found =
+        resolver.resolve(address.host, std::to_string(address.port),
+                         tcp::resolver::passive | tcp::resolver::numeric_service, ec);
+    if (ec || found.empty()) return -1;
+    const tcp::endpoint endpoint = found.begin()->endpoint();
+    tcp::acceptor& acceptor = *m_pImpl->m_acceptor;
+    acceptor.open(endpoint.protocol(), ec);
+    // SO_REUSEADDR only: SO_REUSEPORT would let a second server bind the same port and take half
+    // of its connections.
+    if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) return -1;
+    return acceptor.local_endpoint().port();
+}
+
+void CServeServer::Run() {
+    asio::post(m_pImpl->m_loops.front()->m_context, [this] { m_pImpl->Accept(); });
+    std::vector<std::thread> threads;
+    for (auto& loop : m_pImpl->m_loops) {
+        threads.emplace_back([this, &loop = *loop] { m_pImpl->RunLoop(loop); });
+    }
+    for (std::thread& thread : threads) thread.join();
+}
+
+void CServeServer::Drain() { m_pImpl->Drain(); }

@@ -1,29 +1,52 @@
-// serve/: `tavesk serve`, the HTTP service, on cpp-httplib. What a request means is CServeApi's
-// (ServeApi.h, apart from any socket); the socket side is here: the server with its own connection
-// loop (ServeServer.h), the connection stream that bounds a request's head (ServeConnection.h),
-// the worker threads and their queue (WorkerQueue.h), the library's refusals as JSON errors
-// (LibraryErrors.h), the signal watcher that stops it (SignalWatch.h), the --listen address
-// (ListenAddress.h) and the form page compiled in (ServeResources.h, web/).
+// serve/: `tavesk serve`, the HTTP service, event-driven on Boost.Beast and Boost.Asio. What a
+// request means is CServeApi's (ServeApi.h, apart from any socket); the socket side is here: the
+// event loops and the acceptor (ServeServer.h), one connection's reading, deadlines and answers
+// (ServeSession.h), the protocol's refusals as JSON errors (ProtocolErrors.h), the signal watcher
+// that stops it (SignalWatch.h), the --listen address (ListenAddress.h) and the form page
+// compiled in (ServeResources.h, web/).
 #pragma once
 
-#include <httplib.h>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
 
-class CServeConnection;
+#include "serve/ListenAddress.h"
+#include "serve/ServeApi.h"
 
-// The library's server with our own connection loop: the same keep-alive rules, over a stream that
-// bounds each request's head. A head that runs over is answered 431 (see AnswerLibraryError).
-class CServeServer : public httplib::Server {
+// The deadlines and bounds of the connections. No deadline holds a thread: each is a timer of the
+// connection's event loop.
+struct ServeLimits {
+    std::chrono::milliseconds head{10000};   // the request head, from its first byte
+    std::chrono::milliseconds body{10000};   // the body, from the end of the head
+    std::chrono::milliseconds idle{30000};   // a keep-alive connection waiting for a request
+    std::chrono::milliseconds write{10000};  // the client reading its answer
+    std::size_t nMaxConnections = 10000;     // beyond it a new connection is closed at once
+};
+
+class CServeLoop;
+
+// The server: `threads` event loops, each on its own thread with its own control over the shared
+// dictionary image, and one acceptor that hands each connection to the next loop in turn.
+class CServeServer {
 public:
-    // Sets the timeouts and limits, the error answers, and one handler for every method and path
-    // that hands the request to the calling worker's CServeApi.
-    CServeServer();
+    CServeServer(std::size_t threads, std::string dicPathUtf8, ServeOptions options,
+                 ServeLimits limits);
+    ~CServeServer();
+    CServeServer(const CServeServer&) = delete;
+    CServeServer& operator=(const CServeServer&) = delete;
 
-protected:
-    bool process_and_close_socket(socket_t sock) override;
+    // Opens the listening socket: the port bound (the one taken for port 0), or -1.
+    int Bind(const ListenAddress& address);
+    // Runs the loops until a drain has ended every connection.
+    void Run();
+    // From any thread: stops accepting, closes the idle connections, lets the requests in progress
+    // finish (each within its deadline), and so ends Run.
+    void Drain();
 
 private:
-    // Waits for the next request up to the keep-alive time; false when none comes. Once the
-    // server is stopping, an idle connection ends within a tenth of a second, and a connection
-    // that waited in the queue is served only if its first request has already come.
-    bool WaitForRequest(const CServeConnection& connection, bool bFirst) const;
+    struct Impl;
+    std::unique_ptr<Impl> m_pImpl;
 };

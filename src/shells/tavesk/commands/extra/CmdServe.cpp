@@ -1,10 +1,10 @@
 // tavesk serve: the HTTP service and the address form page (serve/). This file reads the options,
-// checks the dictionary once, starts the workers and the server, and waits for the stop.
+// checks the dictionary once, starts the event loops, and drains them on SIGTERM or SIGINT.
 //
-// Each worker thread owns one control with the dictionary open and serves one connection at a time
-// (keep-alive included); accepted connections wait in a bounded queue, and while it is full the
-// server accepts no more, so the kernel's backlog holds the rest. SIGTERM or SIGINT stops
-// accepting, lets every request in progress finish and be answered, and exits 0.
+// A few event loops (one per core by default), each with its own control, serve every connection:
+// an idle or slow client holds no thread, only its socket and a timer, and each wait has its
+// deadline. SIGTERM or SIGINT stops accepting, closes the idle connections, lets every request in
+// progress finish and be answered (a slow one within its deadline), and exits 0.
 #include <signal.h>
 
 #include <algorithm>
@@ -18,11 +18,31 @@
 #include "serve/ListenAddress.h"
 #include "serve/ServeServer.h"
 #include "serve/SignalWatch.h"
-#include "serve/WorkerQueue.h"
 
 namespace {
 
 constexpr long kMaxThreads = 256;
+constexpr long kMaxDeadlineSeconds = 3600;
+constexpr long kMaxConnectionsBound = 1000000;
+
+std::chrono::milliseconds DeadlineOption(const ParsedArgs& args, const char* name,
+                                         std::chrono::milliseconds fallback) {
+    if (!args.Has(name)) return fallback;
+    return std::chrono::seconds(ParseNumberOption(name, *args.Value(name), 1, kMaxDeadlineSeconds));
+}
+
+ServeLimits LimitsOptions(const ParsedArgs& args) {
+    ServeLimits limits;
+    limits.head = DeadlineOption(args, "head-timeout", limits.head);
+    limits.body = DeadlineOption(args, "body-timeout", limits.body);
+    limits.idle = DeadlineOption(args, "idle-timeout", limits.idle);
+    limits.write = DeadlineOption(args, "write-timeout", limits.write);
+    if (args.Has("max-connections")) {
+        limits.nMaxConnections = static_cast<std::size_t>(ParseNumberOption(
+            "max-connections", *args.Value("max-connections"), 1, kMaxConnectionsBound));
+    }
+    return limits;
+}
 
 int RunServe(const CliContext& context, const ParsedArgs& args) {
     if (!args.operands.empty()) throw CUsageError("serve takes no operands");
@@ -31,9 +51,10 @@ int RunServe(const CliContext& context, const ParsedArgs& args) {
     const long hardware = static_cast<long>(std::max(1u, std::thread::hardware_concurrency()));
     const std::size_t threads = static_cast<std::size_t>(
         args.Has("threads") ? ParseNumberOption("threads", *args.Value("threads"), 1, kMaxThreads)
-                            : std::clamp(hardware, 4L, 64L));
+                            : std::min(hardware, kMaxThreads));
     ServeOptions options;
     if (args.Has("cors")) options.corsOrigin = *args.Value("cors");
+    const ServeLimits limits = LimitsOptions(args);
 
     const auto dicPath = CommandDictionaryPath(context);
     if (!dicPath) return kExitDictionary;
@@ -46,14 +67,9 @@ int RunServe(const CliContext& context, const ParsedArgs& args) {
 
     signal(SIGPIPE, SIG_IGN);
     CSignalWatch::BlockSignals();
-    CWorkerQueue queue(threads, dicUtf8, options);
-    CServeServer server;
-    server.new_task_queue = [&queue] { return new CQueueProxy(queue); };
-    const int port = listen.port == 0
-                         ? server.bind_to_any_port(listen.host)
-                         : (server.bind_to_port(listen.host, listen.port) ? listen.port : -1);
+    CServeServer server(threads, dicUtf8, options, limits);
+    const int port = server.Bind(listen);
     if (port < 0) {
-        queue.shutdown();
         PrintError("cannot listen on " + listen.host + ":" + std::to_string(listen.port));
         return kExitNotFound;
     }
@@ -61,12 +77,9 @@ int RunServe(const CliContext& context, const ParsedArgs& args) {
     std::printf("tavesk: serving http://%s%s%s:%d/ with %zu threads\n", ipv6 ? "[" : "",
                 listen.host.c_str(), ipv6 ? "]" : "", port, threads);
     std::fflush(stdout);
-    CSignalWatch watch([&server, &queue] {
-        queue.BeginStop();
-        server.stop();
-    });
-    const bool ok = server.listen_after_bind();
-    return ok || watch.Signalled() ? kExitDone : kExitNotFound;
+    CSignalWatch watch([&server] { server.Drain(); });
+    server.Run();
+    return kExitDone;
 }
 
 }  // namespace
@@ -75,13 +88,26 @@ const CommandSpec kServeCommand = {
     "serve",
     kServeSummary,
     "usage: tavesk [--dic PATH] serve [--listen HOST:PORT] [--threads N] [--cors ORIGIN]\n"
+    "           [--head-timeout S] [--body-timeout S] [--idle-timeout S] [--write-timeout S]\n"
+    "           [--max-connections N]\n"
     "\n"
     "Answers HTTP/1.1 on HOST:PORT (default 127.0.0.1:8080; port 0 takes a free one, printed on\n"
     "standard output): GET /v1/address/CODE, /v1/choice?q=, /v1/resolve?address=, POST\n"
     "/v1/resolve, /v1/barcode.svg?address= or ?code=&rest=, /healthz, and the form page at /.\n"
-    "--threads: worker threads, each with its own control and one connection at a time (default:\n"
-    "the number of cores, 4 to 64). --cors ORIGIN: let pages from ORIGIN (or * for any) call it.\n"
+    "--threads: event-loop threads, each with its own control, serving any number of connections\n"
+    "(default: one per core). --cors ORIGIN: let pages from ORIGIN (or * for any) call it.\n"
+    "Deadlines in seconds: a request head within --head-timeout of its first byte (default 10),\n"
+    "its body within --body-timeout (10), an idle keep-alive connection --idle-timeout (30), a\n"
+    "client reading its answer --write-timeout (10); a connection past one is closed.\n"
+    "--max-connections: beyond it (default 10000) a new connection is closed at once.\n"
     "SIGTERM or SIGINT finishes the requests in progress and exits 0.\n",
-    {{"listen", true}, {"threads", true}, {"cors", true}},
+    {{"listen", true},
+     {"threads", true},
+     {"cors", true},
+     {"head-timeout", true},
+     {"body-timeout", true},
+     {"idle-timeout", true},
+     {"write-timeout", true},
+     {"max-connections", true}},
     RunServe,
 };
