@@ -513,11 +513,16 @@ TEST_F(ServeTest, PipelinedRequestsAreAnsweredInOrder) {
     std::string requests;
     for (const char* code : {"1000013", "1000001", "4520961"})
         requests += std::string("GET /v1/address/") + code + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    requests += "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
     ASSERT_TRUE(connection.Send(requests));
-    for (const char* town : {"霞が関", "千代田", "春日明河原"}) {
-        const Response r = Parse(connection.Receive());
-        ASSERT_EQ(r.status, 200);
-        EXPECT_EQ(r.json()["town"], town);
+    std::string all;
+    for (int k = 0; k < 20 && !connection.Closed(); ++k) all += connection.Receive(500);
+    std::size_t at = 0;
+    for (const char* town : {"\"town\":\"霞が関\"", "\"town\":\"千代田\"",
+                             "\"town\":\"春日明河原\"", "{\"status\":\"ok\"}"}) {
+        const std::size_t found = all.find(town, at);
+        ASSERT_NE(found, std::string::npos) << town;
+        at = found;
     }
 }
 

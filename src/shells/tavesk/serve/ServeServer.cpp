@@ -21,6 +21,8 @@ namespace {
 // After a failed accept (no file descriptor left, say) the acceptor waits this long, rather than
 // spin, before it accepts again.
 constexpr std::chrono::milliseconds kAcceptRetry{50};
+// How often each loop looks for connections past their deadline: a deadline holds within this.
+constexpr std::chrono::milliseconds kSweepPeriod{100};
 
 // One loop's own control and request handler, created on the loop's thread.
 struct ServeWorker {
@@ -36,11 +38,27 @@ struct ServeWorker {
 // One event loop: its io_context, run by one thread, and what its sessions share.
 class CServeLoop {
 public:
-    CServeLoop() : m_work(asio::make_work_guard(m_context)) {}
+    CServeLoop() : m_work(asio::make_work_guard(m_context)), m_sweep(m_context) {}
+    // Every kSweepPeriod, closes the sessions past their deadline; ends once the loop drains and
+    // has no session left.
+    void Sweep();
+
     asio::io_context m_context;
     asio::executor_work_guard<asio::io_context::executor_type> m_work;
+    asio::steady_timer m_sweep;
     ServeLoopState m_state;
 };
+
+void CServeLoop::Sweep() {
+    const auto now = std::chrono::steady_clock::now();
+    const std::vector<CServeSession*> open(m_state.sessions.begin(), m_state.sessions.end());
+    for (CServeSession* session : open) session->CloseIfLate(now);
+    if (m_state.bDraining && m_state.sessions.empty()) return;
+    m_sweep.expires_after(kSweepPeriod);
+    m_sweep.async_wait([this](const boost::system::error_code& ec) {
+        if (!ec) Sweep();
+    });
+}
 
 struct CServeServer::Impl {
     Impl(std::size_t threads, std::string dicPath, ServeOptions options, ServeLimits limits)
@@ -112,6 +130,7 @@ void CServeServer::Impl::RunLoop(CServeLoop& loop) {
     } catch (const std::exception& e) {
         PrintError(std::string("event loop: ") + e.what());
     }
+    loop.Sweep();
     loop.m_context.run();
     loop.m_state.pApi = nullptr;
 }

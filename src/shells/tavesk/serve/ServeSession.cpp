@@ -23,7 +23,7 @@ bool IsHead(const http::request<http::string_body>& request) {
 }  // namespace
 
 CServeSession::CServeSession(tcp::socket socket, ServeLoopState& state)
-    : m_socket(std::move(socket)), m_timer(m_socket.get_executor()), m_state(state) {
+    : m_socket(std::move(socket)), m_state(state) {
     m_state.sessions.insert(this);
 }
 
@@ -184,11 +184,11 @@ int CServeSession::ReadErrorStatus(const ErrorCode& ec) const {
 }
 
 void CServeSession::Arm(std::chrono::milliseconds deadline) {
-    const unsigned arm = ++m_nTimerArm;
-    m_timer.expires_after(deadline);
-    m_timer.async_wait([self = shared_from_this(), arm](const ErrorCode& ec) {
-        if (!ec && arm == self->m_nTimerArm) self->Close();
-    });
+    m_deadline = std::chrono::steady_clock::now() + deadline;
+}
+
+void CServeSession::CloseIfLate(std::chrono::steady_clock::time_point now) {
+    if (now >= m_deadline) Close();
 }
 
 void CServeSession::Close() {
@@ -197,5 +197,4 @@ void CServeSession::Close() {
     ErrorCode ec;
     m_socket.shutdown(tcp::socket::shutdown_both, ec);
     m_socket.close(ec);
-    m_timer.cancel();
 }

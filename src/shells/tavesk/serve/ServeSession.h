@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -51,6 +50,8 @@ public:
     void Start();
     // The server drains: an idle connection closes now, a request in progress goes on.
     void Drain();
+    // Closes the connection when its deadline has passed (the loop's sweep asks every session).
+    void CloseIfLate(std::chrono::steady_clock::time_point now);
 
 private:
     enum class Phase { idle, head, body, answer };
@@ -69,16 +70,17 @@ private:
     int HeadRefusal() const;
     // A read error as the status to answer it with, 0 when the connection just closes.
     int ReadErrorStatus(const ErrorCode& ec) const;
+    // The current wait ends by `deadline` from now. A time kept, not a timer: the loop's sweep
+    // closes a late connection, so that a request costs no timer operation.
     void Arm(std::chrono::milliseconds deadline);
     void Close();
 
     boost::asio::ip::tcp::socket m_socket;
-    boost::asio::steady_timer m_timer;
     ServeLoopState& m_state;
     boost::beast::flat_buffer m_buffer{kMaxReadBufferBytes};
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> m_parser;
     boost::beast::http::response<boost::beast::http::string_body> m_response;
     Phase m_phase = Phase::idle;
-    unsigned m_nTimerArm = 0;  // which arming a timer completion belongs to
+    std::chrono::steady_clock::time_point m_deadline;
     bool m_bClosed = false;
 };
