@@ -82,9 +82,87 @@ check("an address shows its code, match level and barcode picture", async (page)
   assert.deepEqual(size, [423, 42]);
 });
 
+// A shop's own page on a second origin, as docs/service.md shows it: it includes the server's
+// autofill script and marks its own fields.
+function shopPage(base) {
+  return `<!doctype html><meta charset="utf-8"><title>お届け先</title>
+<form>
+  <label>郵便番号 <input id="zip" data-tavesk="postcode"></label>
+  <label>都道府県 <input id="pref" data-tavesk="prefecture"></label>
+  <label>市区町村 <input id="city" data-tavesk="municipality"></label>
+  <label>町域 <input id="town" data-tavesk="town"></label>
+  <label>住所 <input id="addr" data-tavesk="address"></label>
+</form>
+<script src="${base}v1/autofill.js"></script>`;
+}
+
+// Serves shopPage on 127.0.0.1:port; resolves to the server.
+function serveShop(port, base) {
+  const http = require("node:http");
+  const server = http.createServer((request, response) => {
+    response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+    response.end(shopPage(base));
+  });
+  return new Promise((resolve) => server.listen(port, "127.0.0.1", () => resolve(server)));
+}
+
+const shopChecks = [];
+function shopCheck(name, fn) {
+  shopChecks.push({ name, fn });
+}
+
+shopCheck("the autofill script fills a page of another origin", async (page) => {
+  await typeInto(page, "#zip", "100-000");
+  assert.equal(await page.$eval("#pref", (e) => e.value), "", "six digits look nothing up");
+  await page.type("#zip", "5");
+  await page.waitForFunction(() => document.querySelector("#town").value !== "");
+  assert.equal(await page.$eval("#pref", (e) => e.value), "東京都");
+  assert.equal(await page.$eval("#city", (e) => e.value), "千代田区");
+  assert.equal(await page.$eval("#town", (e) => e.value), "丸の内");
+  assert.equal(await page.$eval("#addr", (e) => e.value), "千代田区丸の内");
+  assert.equal(await shown(page, "[data-tavesk-choice]"), false);
+});
+
+shopCheck("the autofill script offers several towns", async (page) => {
+  await typeInto(page, "#zip", "4520961");
+  await page.waitForFunction(() => document.querySelector("[data-tavesk-choice]").getClientRects().length > 0);
+  const options = await page.$$eval("[data-tavesk-choice] option", (list) => list.map((o) => o.textContent));
+  assert.ok(options.length > 1, `several towns, got ${options.length}`);
+  assert.equal(await page.$eval("#town", (e) => e.value), options[0]);
+  await page.select("[data-tavesk-choice]", "1");
+  assert.equal(await page.$eval("#town", (e) => e.value), options[1]);
+  assert.equal(await page.$eval("#addr", (e) => e.value), "清須市" + options[1]);
+});
+
+shopCheck("the autofill script says when a code has no address", async (page) => {
+  await typeInto(page, "#zip", "9999999");
+  await page.waitForFunction(() => document.querySelector("[data-tavesk-status]").textContent !== "");
+  assert.equal(await page.$eval("[data-tavesk-status]", (e) => e.getAttribute("role")), "status");
+  assert.match(await page.$eval("[data-tavesk-status]", (e) => e.textContent), /住所/);
+  assert.equal(await page.$eval("#town", (e) => e.value), "", "no town left from the code before");
+  assert.equal(await shown(page, "[data-tavesk-choice]"), false);
+});
+
+async function runChecks(page, list) {
+  let passed = 0;
+  let failed = 0;
+  for (const { name, fn } of list) {
+    try {
+      await fn(page);
+      passed += 1;
+      console.log(`ok - ${name}`);
+    } catch (error) {
+      failed += 1;
+      console.log(`not ok - ${name}: ${error.message}`);
+    }
+  }
+  return [passed, failed];
+}
+
 async function main() {
-  const [base, screenshot] = process.argv.slice(2);
-  assert.ok(base && screenshot, "usage: node form_test.cjs BASE_URL SCREENSHOT_PATH");
+  const [base, screenshot, shopPort] = process.argv.slice(2);
+  assert.ok(base && screenshot && shopPort, "usage: node form_test.cjs BASE_URL SCREENSHOT_PATH SHOP_PORT");
+  const shop = await serveShop(Number(shopPort), base);
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "tavesk-chromium-"));
   const args = [
     "--headless",
@@ -118,22 +196,26 @@ async function main() {
     page.on("pageerror", (error) => pageErrors.push(String(error)));
     await page.setViewport({ width: 900, height: 760 });
     await page.goto(base, { waitUntil: "networkidle0" });
-    for (const { name, fn } of checks) {
-      try {
-        await fn(page);
-        passed += 1;
-        console.log(`ok - ${name}`);
-      } catch (error) {
-        failed += 1;
-        console.log(`not ok - ${name}: ${error.message}`);
-      }
-    }
+    [passed, failed] = await runChecks(page, checks);
     await page.screenshot({ path: screenshot, fullPage: true });
     const clean = foreign.length === 0 && pageErrors.length === 0;
     console.log(`${clean ? "ok" : "not ok"} - only this server's resources, no script errors` +
                 (clean ? "" : `: ${foreign.concat(pageErrors).join(", ")}`));
     if (clean) passed += 1; else failed += 1;
+
+    const shopPage = await browser.newPage();
+    shopPage.setDefaultTimeout(10000);
+    const shopErrors = [];
+    shopPage.on("pageerror", (error) => shopErrors.push(String(error)));
+    await shopPage.goto(`http://127.0.0.1:${shopPort}/`, { waitUntil: "networkidle0" });
+    const [shopPassed, shopFailed] = await runChecks(shopPage, shopChecks);
+    passed += shopPassed;
+    failed += shopFailed;
+    console.log(`${shopErrors.length ? "not ok" : "ok"} - no script errors on the shop's page` +
+                (shopErrors.length ? `: ${shopErrors.join(", ")}` : ""));
+    if (shopErrors.length) failed += 1; else passed += 1;
   } finally {
+    shop.close();
     await browser.close();
     fs.rmSync(userDataDir, { recursive: true, force: true });
   }

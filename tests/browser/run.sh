@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The browser test of the address form: installs puppeteer-core from the committed lock file into
 # BUILD/browser, builds a small dictionary from the real records of KEN_ALL.CSV here, starts
-# `tavesk serve` on a free loopback port, drives the page in headless Chromium, saves
-# BUILD/browser/form.png, and stops the server with SIGTERM (which must exit 0).
+# `tavesk serve` on a free loopback port, drives the page in headless Chromium (and a shop's page
+# on a second loopback origin that includes /v1/autofill.js), saves BUILD/browser/form.png, and stops the server with SIGTERM (which must exit 0).
 #   tests/browser/run.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,7 +20,10 @@ if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [ ! -d "$work
     (cd "$work" && npm ci --no-audit --no-fund --silent)
 fi
 "$tavesk" mkdic "$here/KEN_ALL.CSV" -o "$work/PostCode" >/dev/null
-"$tavesk" --dic "$work/PostCode.idx" serve --listen 127.0.0.1:0 --threads 4 >"$work/serve.out" 2>"$work/serve.err" &
+# The second origin: a shop's page on another loopback port, which the server lets call it.
+shop_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+"$tavesk" --dic "$work/PostCode.idx" serve --listen 127.0.0.1:0 --threads 4 \
+    --cors "http://127.0.0.1:$shop_port" >"$work/serve.out" 2>"$work/serve.err" &
 server=$!
 stop() { kill "$server" 2>/dev/null || true; }
 trap stop EXIT
@@ -30,7 +33,7 @@ for _ in $(seq 100); do
 done
 url=$(grep -o 'http://[0-9.]*:[0-9]*/' "$work/serve.out")
 status=0
-NODE_PATH="$work/node_modules" timeout 120 node "$here/form_test.cjs" "$url" "$work/form.png" || status=1
+NODE_PATH="$work/node_modules" timeout 120 node "$here/form_test.cjs" "$url" "$work/form.png" "$shop_port" || status=1
 kill -TERM "$server"
 wait "$server" || { echo "browser: tavesk serve did not exit 0 on SIGTERM" >&2; status=1; }
 trap - EXIT

@@ -434,6 +434,12 @@ TEST_F(ServeTest, PageAndHealthComeFromTheProgram) {
     EXPECT_TRUE(page.HasHeader("Content-Security-Policy: default-src 'none'"));
     EXPECT_NE(page.body.find("郵便番号"), std::string::npos);
     EXPECT_EQ(Get(Port(), "/form.js").status, 200);
+    // The autofill script that pages of other origins include: small, with no dependency.
+    const Response autofill = Get(Port(), "/v1/autofill.js");
+    ASSERT_EQ(autofill.status, 200);
+    EXPECT_TRUE(autofill.HasHeader("Content-Type: text/javascript; charset=utf-8"));
+    EXPECT_LE(autofill.body.size(), 5u * 1024);
+    EXPECT_EQ(autofill.body.find("import"), std::string::npos);
     EXPECT_EQ(Get(Port(), "/healthz").json(), Json::parse(R"({"status":"ok"})"));
     // Nothing else is a file: no path reaches the file system.
     for (const char* path : {"/index.html", "/../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd",
