@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: the normal build, the form page
 # of `tavesk serve` driven in headless Chromium, the Python module's pytest suite (through ctest) and
-# its pip install into a venv, the same suite under AddressSanitizer and
+# its pip install into a venv, the Debian package checked, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the thread tests under ThreadSanitizer, each fuzz target for a short
 # bounded time (TAVESK_FUZZ_SECONDS, default 30), and the Windows control cross-built with
 # mingw-w64 and tested under Wine.
@@ -16,6 +16,9 @@ echo "== the Python package installed with pip into a venv" >&2
 "$root/tests/python/pip_install.sh" "$root/build"
 echo "== the form page of tavesk serve in headless Chromium" >&2
 "$root/tests/browser/run.sh" "$root/build"
+
+echo "== the Debian package" >&2
+"$root/tests/package/run.sh" "$root/build"
 
 echo "== address and undefined-behaviour sanitizers" >&2
 BUILD_DIR="$root/build-asan" "$root/tools/build.sh" -DCMAKE_C_COMPILER=clang \

@@ -14,6 +14,20 @@ bool IsFile(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+// share/tavesk/PostCode.idx beside the bin folder of this program (tavesk) or two folders up
+// (tavesk-extra in libexec/tavesk): an installed tree wherever it lies, a package unpacked into
+// another root too. "" when there is none.
+std::string DictionaryOfInstalledTree() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "";
+    for (const char* up : {"../share/tavesk/PostCode.idx", "../../share/tavesk/PostCode.idx"}) {
+        const std::string path = (self.parent_path() / up).lexically_normal().string();
+        if (IsFile(path)) return path;
+    }
+    return "";
+}
+
 }  // namespace
 
 std::optional<std::string> ChooseDictionary(const std::optional<std::string>& dicOption,
@@ -21,6 +35,7 @@ std::optional<std::string> ChooseDictionary(const std::optional<std::string>& di
     if (dicOption) return dicOption;
     const char* env = std::getenv("TAVESK_DIC");
     if (env && *env) return std::string(env);
+    if (std::string installed = DictionaryOfInstalledTree(); !installed.empty()) return installed;
     for (const char* path : kDefaultDictionaries) {
         if (IsFile(path)) return std::string(path);
     }
