@@ -4,9 +4,9 @@
 # Files under packaging/deb/.
 include(GNUInstallDirs)
 set(TAVESK_DEB ${CMAKE_SOURCE_DIR}/packaging/deb)
-install(FILES ${TAVESK_DEB}/tavesk.service DESTINATION lib/systemd/system COMPONENT tavesk)
-install(FILES ${TAVESK_DEB}/default DESTINATION /etc/default RENAME tavesk COMPONENT tavesk)
-install(FILES ${TAVESK_DEB}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tavesk)
+install(FILES ${TAVESK_DEB}/tavesk.service DESTINATION lib/systemd/system)
+install(FILES ${TAVESK_DEB}/default DESTINATION /etc/default RENAME tavesk)
+install(FILES ${TAVESK_DEB}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The changelog of a native package, compressed as policy wants it.
 set(TAVESK_DEB_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${TAVESK_DEB_CHANGELOG}
