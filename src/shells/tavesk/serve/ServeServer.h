@@ -16,8 +16,8 @@
 #include "serve/ListenAddress.h"
 #include "serve/ServeApi.h"
 
-// The deadlines and bounds of the connections. No deadline holds a thread: each is a timer of the
-// connection's event loop.
+// The deadlines and bounds of the connections. No deadline holds a thread: each connection keeps
+// the time its wait must end by, and its loop closes it once that has passed (within 100 ms).
 struct ServeLimits {
     std::chrono::milliseconds head{10000};   // the request head, from its first byte
     std::chrono::milliseconds body{10000};   // the body, from the end of the head

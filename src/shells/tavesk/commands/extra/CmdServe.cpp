@@ -2,7 +2,7 @@
 // checks the dictionary once, starts the event loops, and drains them on SIGTERM or SIGINT.
 //
 // A few event loops (one per core by default), each with its own control, serve every connection:
-// an idle or slow client holds no thread, only its socket and a timer, and each wait has its
+// an idle or slow client holds no thread, only its socket and a deadline, and each wait has its
 // deadline. SIGTERM or SIGINT stops accepting, closes the idle connections, lets every request in
 // progress finish and be answered (a slow one within its deadline), and exits 0.
 #include <signal.h>
