@@ -21,5 +21,6 @@ def literal(text: str) -> str:
     return '"' + out + '"'
 
 
-for arg in sys.argv[1:]:
-    print(f"{literal(arg)}  // {arg}")
+if __name__ == "__main__":
+    for arg in sys.argv[1:]:
+        print(f"{literal(arg)}  // {arg}")

@@ -12,14 +12,15 @@
 #include "resolve/FirstUnitFilter.h"
 #include "text/AddressCompare.h"
 #include "text/Numerals.h"
+#include "text/Words.h"
 
 namespace {
 
-constexpr std::string_view kGun = "\x8C\x53";  // 郡
-constexpr std::string_view kShi = "\x8E\x73";  // 市
-constexpr std::string_view kKu = "\x8B\xE6";   // 区
-constexpr std::string_view kCho = "\x92\xAC";  // 町
-constexpr std::string_view kSon = "\x91\xBA";  // 村
+using word::kGun;
+using word::kKu;
+using word::kMachi;
+using word::kShi;
+using word::kSon;
 
 enum : int { kInFull = 0, kWithoutDistrict = 1, kWithoutWard = 2 };
 enum : int { kPrefectureInFull = 0, kPrefectureWithoutSuffix = 1, kNoPrefecture = 2 };
@@ -50,8 +51,8 @@ std::string_view NameWithoutDistrict(std::string_view name) {
     const std::size_t gun = MbFind(name, kGun);
     if (gun == std::string_view::npos || gun == 0) return {};
     const std::string_view rest = name.substr(gun + kGun.size());
-    return rest.size() > 2 && (rest.ends_with(kCho) || rest.ends_with(kSon)) ? rest
-                                                                             : std::string_view();
+    return rest.size() > 2 && (rest.ends_with(kMachi) || rest.ends_with(kSon)) ? rest
+                                                                               : std::string_view();
 }
 
 // 「堺市」 of 「堺市堺区」: the designated city of a ward, or "" for a name that is none.
@@ -227,7 +228,7 @@ void GatherFormer(const CImageFormerNames& formers, std::string_view text, std::
     const std::vector<CFormerName>& names = formers.Names();
     const CFirstUnitFilter filter(text);
     // Most names are refused by their first unit alone, without the filter's own questions.
-    const bool quick = text.size() >= 2 && !text.starts_with("\x91\xE5\x8E\x9A");  // 大字
+    const bool quick = text.size() >= 2 && !text.starts_with(word::kOaza);
     const int code = UnitCodeAt(text, 0);
     for (int strength : {kInFull, kWithoutDistrict}) {
         const std::size_t before = out.size();

@@ -3,11 +3,11 @@
 
 #include <string_view>
 
-#include "text/ScanWords.h"
+#include "text/Words.h"
 
 namespace condword {
 
-using namespace scanword;
+using namespace word;
 
 inline bool IsListSeparator(std::string_view t) { return t == kComma; }
 inline bool IsPairSeparator(std::string_view t) { return t == kDash || t == kNo; }

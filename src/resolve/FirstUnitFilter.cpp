@@ -2,10 +2,11 @@
 
 #include "text/NumeralUnits.h"
 #include "text/VariantFolds.h"
+#include "text/Words.h"
 
 namespace {
 
-constexpr std::string_view kOaza = "\x91\xE5\x8E\x9A";  // 大字
+using word::kOaza;
 
 // The characters that stand for one another in names, besides numerals.
 constexpr std::string_view kInterchangeable[] = {

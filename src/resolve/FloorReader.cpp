@@ -3,17 +3,15 @@
 #include <string>
 
 #include "text/Numerals.h"
-#include "text/ScanWords.h"
+#include "text/Words.h"
 
 namespace {
 
-constexpr std::string_view kChika = "\x92n\x89\xBA";  // 地下
-constexpr std::string_view kLetterB =
-    "\x82"
-    "a";                                          // Ｂ
-constexpr std::string_view kSmallB = "\x82\x82";  // ｂ
-constexpr std::string_view kSmallF = "\x82\x86";  // ｆ
-constexpr std::string_view kSpace = "\x81\x40";   // 　
+using word::kChika;
+using word::kLetterB;
+using word::kSmallB;
+constexpr std::string_view kSmallF = word::kFloorSmallF;
+constexpr std::string_view kSpace = word::kFullWidthSpace;
 
 bool IsNumeral(int unit) {
     return FullWidthDigitValue(unit) >= 0 || KanjiDigitValue(unit) >= 0 ||
@@ -31,7 +29,7 @@ int TakeNumber(std::string_view& text) {
 }
 
 bool IsFloorWord(std::string_view text) {
-    return text.starts_with(scanword::kKai) || text.starts_with(scanword::kFloorF) ||
+    return text.starts_with(word::kKai) || text.starts_with(word::kFloorF) ||
            text.starts_with(kSmallF);
 }
 
@@ -105,7 +103,7 @@ std::string_view SkipSpaces(std::string_view rest) {
 int ReadFloorNote(std::string_view note) {
     std::string_view text = note;
     const int n = TakeNumber(text);
-    return n > 0 && text == scanword::kKai ? n : 0;
+    return n > 0 && text == word::kKai ? n : 0;
 }
 
 int ReadAddressFloor(std::string_view rest) {

@@ -9,11 +9,9 @@
 #include "text/AddressCompare.h"
 #include "text/Normalize.h"
 #include "text/PastedAddress.h"
-#include "text/ScanWords.h"
+#include "text/Words.h"
 
 namespace {
-
-constexpr std::string_view kAza = "\x8E\x9A";  // 字
 
 constexpr const char* kMatchLevelNames[] = {"none", "prefecture", "municipality",
                                             "town", "number",     "building"};
@@ -269,8 +267,9 @@ const CHeadReading* CAddressResolver::ReadingOfWrittenCode(
 
 std::size_t CAddressResolver::TownStart(const CHeadReading& reading) const {
     const std::size_t start = reading.nRest;
-    return std::string_view(m_strCompare).substr(start).starts_with(kAza) ? start + kAza.size()
-                                                                          : start;
+    return std::string_view(m_strCompare).substr(start).starts_with(word::kAza)
+               ? start + word::kAza.size()
+               : start;
 }
 
 bool CAddressResolver::ChooseReading(CDictionaryStore& dic, int nStated, CHeadReading& chosen,

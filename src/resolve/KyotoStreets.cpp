@@ -2,19 +2,21 @@
 
 #include "platform/MbString.h"
 #include "text/NumeralUnits.h"
+#include "text/Numerals.h"
+#include "text/Words.h"
 
 namespace {
 
-constexpr std::string_view kKyotoCity = "\x8B\x9E\x93s\x8Es";  // 京都市
-constexpr std::string_view kKu = "\x8B\xE6";                   // 区
-constexpr std::string_view kTori = "\x92\xCA";                 // 通
-constexpr std::string_view kToriKana = "\x82\xE8";             // り (of 通り)
-constexpr std::string_view kComma = "\x81\x41";                // 、
+using word::kComma;
+using word::kKu;
+using word::kKyotoCity;
+using word::kTori;
+using word::kToriKana;
 
 // The directions: 上 下 (north, south) and 東入 西入 (east, west); 南入 北入 (turning south or
 // north into a side street) are written less often.
-constexpr std::string_view kUp = "\x8F\xE3";    // 上
-constexpr std::string_view kDown = "\x89\xBA";  // 下
+constexpr std::string_view kUp = word::kUe;
+constexpr std::string_view kDown = word::kShita;
 constexpr std::string_view kTurns[] = {
     "\x93\x8C\x93\xFC",  // 東入
     "\x90\xBC\x93\xFC",  // 西入
@@ -27,8 +29,8 @@ constexpr std::string_view kRuKata = "\x83\x8B";            // ル
 constexpr std::string_view kGaruHira = "\x82\xAA\x82\xE9";  // がる
 constexpr std::string_view kGaruKata = "\x83K\x83\x8B";     // ガル
 
-constexpr std::string_view kChome = "\x92\x9A\x96\xDA";   // 丁目
-constexpr std::string_view kSujime = "\x8B\xD8\x96\xDA";  // 筋目
+using word::kChome;
+using word::kSujime;
 
 constexpr std::size_t kMaxStreetBytes = 48;  // 24 characters
 
@@ -71,16 +73,8 @@ std::size_t BlockAt(std::string_view text, std::size_t pos) {
 
 // 「２」 for 「二」: the key writes the digits of block counts and street names one way.
 std::string_view DigitForm(std::string_view unit) {
-    static constexpr std::string_view kKanjiDigits[] = {
-        "\x88\xEA", "\x93\xF1", "\x8E\x4F", "\x8E\x6C", "\x8C\xDC",
-        "\x98\x5A", "\x8E\xB5", "\x94\xAA", "\x8B\xE3"};  // 一..九
-    static constexpr std::string_view kDigits[] = {"\x82\x50", "\x82\x51", "\x82\x52",
-                                                   "\x82\x53", "\x82\x54", "\x82\x55",
-                                                   "\x82\x56", "\x82\x57", "\x82\x58"};
-    for (int i = 0; i < 9; ++i) {
-        if (unit == kKanjiDigits[i]) return kDigits[i];
-    }
-    return unit;
+    const int d = unit.size() == 2 ? KanjiDigitValue(UnitCodeAt(unit, 0)) : -1;
+    return d >= 1 ? word::kFullWidthDigits.substr(2 * static_cast<std::size_t>(d), 2) : unit;
 }
 
 // Each item of a note's list, in turn.

@@ -9,7 +9,7 @@
 #include "resolve/NoteGroups.h"
 #include "text/NameMatch.h"
 #include "text/NumeralUnits.h"
-#include "text/ScanWords.h"
+#include "text/Words.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ std::size_t SideAfterChome(std::string_view rest, std::string_view word) {
     if (std::find(std::begin(kSides), std::end(kSides), word) == std::end(kSides)) return 0;
     std::size_t pos = 0;
     while (IsNumeralUnit(UnitAt(rest, pos))) pos += 2;
-    if (pos == 0 || !rest.substr(pos).starts_with(scanword::kChome)) return 0;
-    pos += scanword::kChome.size();
+    if (pos == 0 || !rest.substr(pos).starts_with(word::kChome)) return 0;
+    pos += word::kChome.size();
     return rest.substr(pos).starts_with(word) ? pos + word.size() : 0;
 }
 
@@ -122,7 +122,7 @@ bool CAddressResolver::NumbersHold(const CNoteNumbers& numbers, const std::strin
 // A list ending in 「を除く」 or 「以外」 excludes every item of it
 // (「２１３～２３４、２４０を除く」).
 bool CAddressResolver::ConditionHolds(const std::string& cond, const std::string& rest) {
-    for (std::string_view word : {scanword::kWoNozoku, scanword::kIgai}) {
+    for (std::string_view word : {word::kWoNozoku, word::kIgai}) {
         if (cond.size() > word.size() && std::string_view(cond).ends_with(word))
             return !ConditionListHolds(cond.substr(0, cond.size() - word.size()), rest);
     }
@@ -146,7 +146,7 @@ bool CAddressResolver::ConditionListHolds(const std::string& cond, const std::st
         if (m_strScanToken.empty()) return false;
         do {
             Advance();
-        } while (!m_strScanToken.empty() && m_strScanToken != scanword::kComma);
+        } while (!m_strScanToken.empty() && m_strScanToken != word::kComma);
         if (m_strScanToken.empty()) return false;
     }
 }

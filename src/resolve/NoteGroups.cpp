@@ -2,27 +2,18 @@
 
 #include "text/NumeralUnits.h"
 #include "text/Numerals.h"
-#include "text/ScanWords.h"
+#include "text/Words.h"
 
-using namespace scanword;
+using namespace word;
 
 namespace {
-
-constexpr std::string_view kOpenRemark = "\x81k";       // 〔
-constexpr std::string_view kCloseRemark = "\x81l";      // 〕
-constexpr std::string_view kOpenParen = "\x81i";        // （
-constexpr std::string_view kCloseParen = "\x81j";       // ）
-constexpr std::string_view kIko = "\x88\xC8\x8D~";      // 以降
-constexpr std::string_view kInai = "\x88\xC8\x93\xE0";  // 以内: 「５１３の１以内」, that lot
 
 // Unit words after which a run of kanji numerals is a number.
 constexpr std::string_view kNumberUnits[] = {kChome, kBanchi, kBan, kGo, kChiwari, kSen};
 // What may end the numbers of an entry: a numeral or a condition word.
-constexpr std::string_view kJo = "\x8F\xF0";  // 条
-constexpr std::string_view kKumi = "\x91g";   // 組
 constexpr std::string_view kNumberEnds[] = {
     kChome,    kBanchi, kBan, kGo,  kChiwari, kSen, kSenMinami, kIjo, kIka,  kIgai,
-    kWoNozoku, kWave,   kKu,  kKai, kBu,      kJo,  kKumi,      kIko, kInai, kCho};
+    kWoNozoku, kWave,   kKu,  kKai, kBu,      kJo,  kKumi,      kIko, kInai, kChoCounter};
 
 bool IsFullWidthDigit(std::string_view unit) {
     return unit.size() == 2 && static_cast<unsigned char>(unit[0]) == 0x82 &&
@@ -189,7 +180,7 @@ std::string ParserForm(std::string numbers, std::string_view word) {
     // 「２丁」 is the chome 「２丁目」.
     for (std::size_t at = 2; at + 1 < numbers.size(); at += 2) {
         const std::string_view s = numbers;
-        if (s.substr(at, 2) == kCho && IsFullWidthDigit(s.substr(at - 2, 2)) &&
+        if (s.substr(at, 2) == kChoCounter && IsFullWidthDigit(s.substr(at - 2, 2)) &&
             s.substr(at + 2, 2) != kMe) {
             numbers.insert(at + 2, kMe);
         }
@@ -329,7 +320,6 @@ std::vector<CNoteGroup> ReadNoteGroups(std::string_view note) {
 }
 
 SplitTownPart ReadSplitTownNote(std::string_view note) {
-    constexpr std::string_view kOaza = "\x91\xE5\x8E\x9A";  // 大字
     if (note == kChome) return SPLIT_CHOMES;
     if (note == kBanchi || note == kOaza) return SPLIT_REST;
     const std::string both = std::string(kOaza) + std::string(kComma) + std::string(kBanchi);

@@ -4,9 +4,9 @@
 
 #include "resolve/AddressResolver.h"
 #include "text/NumeralUnits.h"
-#include "text/ScanWords.h"
+#include "text/Words.h"
 
-using namespace scanword;
+using namespace word;
 
 namespace {
 
@@ -112,7 +112,8 @@ void CAddressResolver::ReadAddressNumbers(const std::string& rest) {
     }
     std::int32_t b = ReadNumeral(digits);
     s.PutBack(c);
-    if (s.Drop(kChome) || s.Drop(kSenMinami) || s.Drop(kChiwari) || s.Drop(kSen) || s.Drop(kCho)) {
+    if (s.Drop(kChome) || s.Drop(kSenMinami) || s.Drop(kChiwari) || s.Drop(kSen) ||
+        s.Drop(kChoCounter)) {
         a.nChome = b;
     } else if (s.Drop(kBanchi) || s.Drop(kBan)) {
         a.nBanchi = b;

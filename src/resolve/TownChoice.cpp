@@ -12,7 +12,7 @@
 #include "resolve/TownIndex.h"
 #include "text/NameMatch.h"
 #include "text/NumeralUnits.h"
-#include "text/ScanWords.h"
+#include "text/Words.h"
 
 namespace {
 
@@ -68,11 +68,8 @@ std::int32_t MatchLevelOf(const CTownCandidate& candidate) {
 
 namespace {
 
-constexpr std::string_view kWholeBuilding =
-    "\x92n\x8AK\x81"
-    "E\x8AK\x91w\x95s\x96\xBE";  // 地階・階層不明
-constexpr std::string_view kExceptBuildings =
-    "\x8E\x9F\x82\xCC\x83r\x83\x8B\x82\xF0\x8F\x9C\x82\xAD";  // 次のビルを除く
+using word::kExceptBuildings;
+using word::kWholeBuilding;
 
 // `word` found character by character; the byte search first refuses most texts quickly.
 bool Contains(std::string_view text, std::string_view word) {
@@ -93,12 +90,11 @@ bool MayBegin(int restClass, std::string_view name) {
 // there.
 std::size_t ChiwariEnd(std::string_view rest, std::size_t at) {
     std::size_t pos = at;
-    if (UnitAt(rest, pos) == scanword::kDai) pos += 2;
+    if (UnitAt(rest, pos) == word::kDai) pos += 2;
     const std::size_t digits = pos;
     while (IsNumeralUnit(UnitAt(rest, pos))) pos += 2;
-    if (pos == digits || rest.substr(pos, scanword::kChiwari.size()) != scanword::kChiwari)
-        return at;
-    return pos + scanword::kChiwari.size();
+    if (pos == digits || rest.substr(pos, word::kChiwari.size()) != word::kChiwari) return at;
+    return pos + word::kChiwari.size();
 }
 
 // MatchBuildingLater finds nothing unless the town and the rest share their first two characters
@@ -116,14 +112,14 @@ NameMatch MatchTownName(std::string_view rest, std::string_view town) {
     if (best || !IsListTown(town)) return best;
     for (std::size_t start = 0; start < town.size();) {
         std::size_t end = start;
-        while (end + 1 < town.size() && town.substr(end, 2) != scanword::kComma) end += 2;
+        while (end + 1 < town.size() && town.substr(end, 2) != word::kComma) end += 2;
         if (end + 1 >= town.size()) end = town.size();
         const NameMatch m = MatchNameAtStart(rest, town.substr(start, end - start));
         if (m.nTextBytes > best.nTextBytes ||
             (m.nTextBytes == best.nTextBytes && m.bExact && !best.bExact)) {
             best = m;
         }
-        start = end + scanword::kComma.size();
+        start = end + word::kComma.size();
     }
     return best;
 }
@@ -277,7 +273,7 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         c.fit = FIT_PLAIN;
     } else if (note == kWholeBuilding) {
         c.fit = FIT_WHOLE_BUILDING;
-    } else if (note == scanword::kSonota) {
+    } else if (note == word::kSonota) {
         c.fit = FIT_SONOTA;
     } else if (note == kExceptBuildings) {
         c.fit = FIT_EXCEPT_BUILDINGS;
@@ -355,7 +351,7 @@ CTownCandidate CAddressResolver::RangeTownCandidate(const CDetail& record,
     CTownCandidate c;
     const std::string& town = record.m_strTown;
     const std::string& note = record.m_strNote;
-    if (Contains(town, scanword::kChiwari)) {
+    if (Contains(town, word::kChiwari)) {
         if (MatchNotation(town, rest, record)) {
             c.fit = FIT_NOTE_NUMBER;
             c.nTownCovered = m_nWordCovered;

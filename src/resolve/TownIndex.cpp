@@ -7,8 +7,8 @@
 #include "text/AddressCompare.h"
 #include "text/NameMatch.h"
 #include "text/NumeralUnits.h"
-#include "text/ScanWords.h"
 #include "text/VariantFolds.h"
+#include "text/Words.h"
 
 namespace {
 
@@ -28,14 +28,14 @@ bool HoldsUnit(std::string_view town, std::string_view unit) {
 
 // A town name that is a range or a list: its first character says nothing of the others'.
 bool IsRangeOrListTown(std::string_view town) {
-    return HoldsUnit(town, scanword::kWave) || HoldsUnit(town, scanword::kComma);
+    return HoldsUnit(town, word::kWave) || HoldsUnit(town, word::kComma);
 }
 
 }  // namespace
 
-bool IsRangeTown(std::string_view town) { return HoldsUnit(town, scanword::kWave); }
+bool IsRangeTown(std::string_view town) { return HoldsUnit(town, word::kWave); }
 
-bool IsListTown(std::string_view town) { return HoldsUnit(town, scanword::kComma); }
+bool IsListTown(std::string_view town) { return HoldsUnit(town, word::kComma); }
 
 int FirstCharClass(std::string_view text) {
     if (text.empty()) return kNoClass;

@@ -5,12 +5,11 @@
 
 #include "text/Numerals.h"
 #include "text/VariantFolds.h"
+#include "text/Words.h"
 
 namespace {
 
 using namespace std::string_view_literals;
-
-constexpr std::string_view kOazaPrefix = "\x91\xE5\x8E\x9A";  // 大字
 
 // Units that stand for one another in names.
 constexpr std::array<int, 5> kKanaClass = {
@@ -25,23 +24,6 @@ constexpr std::array<int, 2> kParticleClass = {
     0x836D,  // ノ
 };
 
-struct DigitPair {
-    int fullWidth;
-    int kanji;
-};
-constexpr std::array<DigitPair, 10> kDigitPairs = {{
-    {0x8250, 0x88EA},  // １ 一
-    {0x8251, 0x93F1},  // ２ 二
-    {0x8252, 0x8E4F},  // ３ 三
-    {0x8253, 0x8E6C},  // ４ 四
-    {0x8254, 0x8CDC},  // ５ 五
-    {0x8255, 0x985A},  // ６ 六
-    {0x8256, 0x8EB5},  // ７ 七
-    {0x8257, 0x94AA},  // ８ 八
-    {0x8258, 0x8BE3},  // ９ 九
-    {0x824F, 0x815A},  // ０ 〇
-}};
-
 template <std::size_t N>
 bool BothIn(const std::array<int, N>& cls, int a, int b) {
     bool hasA = false, hasB = false;
@@ -52,11 +34,11 @@ bool BothIn(const std::array<int, N>& cls, int a, int b) {
     return hasA && hasB;
 }
 
+// A full-width digit and the kanji digit of its value (「１」 and 「一」).
 bool SameDigitPair(int a, int b) {
-    for (const DigitPair& pair : kDigitPairs) {
-        if ((a == pair.fullWidth && b == pair.kanji) || (a == pair.kanji && b == pair.fullWidth)) {
-            return true;
-        }
+    for (int d = 0; d < 10; ++d) {
+        const int fullWidth = FullWidthDigitUnit(d), kanji = kKanjiDigits[d];
+        if ((a == fullWidth && b == kanji) || (a == kanji && b == fullWidth)) return true;
     }
     return false;
 }
@@ -83,10 +65,7 @@ constexpr auto kPeerBits = [] {
     };
     for (int unit : kKanaClass) mark(unit);
     for (int unit : kParticleClass) mark(unit);
-    for (const DigitPair& pair : kDigitPairs) {
-        mark(pair.fullWidth);
-        mark(pair.kanji);
-    }
+    for (int d = 0; d < 10; ++d) mark(FullWidthDigitUnit(d));
     for (int unit : kKanjiDigits) mark(unit);
     for (const KanjiUnit& unit : kKanjiUnits) mark(unit.unit);
     return bits;
@@ -134,7 +113,7 @@ bool HasNameUnitPeers(int unit) {
 
 int MatchAddressName(std::string_view subject, std::string_view pattern) {
     if (pattern.empty()) return 0;
-    if (subject.starts_with(kOazaPrefix)) subject.remove_prefix(kOazaPrefix.size());
+    if (subject.starts_with(word::kOaza)) subject.remove_prefix(word::kOaza.size());
     int count = 0;
     for (std::size_t pos = 0; pos < pattern.size(); pos += 2) {
         const int p = UnitCodeAt(pattern, pos);

@@ -1,9 +1,9 @@
 #include "text/ConditionScanner.h"
 
 #include "text/NumeralUnits.h"
-#include "text/ScanWords.h"
+#include "text/Words.h"
 
-using namespace scanword;
+using namespace word;
 
 namespace {
 
@@ -95,7 +95,7 @@ bool CConditionScanner::ScanFixedToken() {
         T = kIka;
     } else if (ScanWordAt(kI, {kSoto})) {
         T = kIgai;
-    } else if (ScanWordAt(kWo, {kNozoku, kKu2})) {
+    } else if (ScanWordAt(kWo, {kNozoku, kKuKana})) {
         T = kWoNozoku;
     } else if (ScanWordAt(kSo, {kNo, kTa})) {
         T = kSonota;
@@ -142,7 +142,7 @@ bool CConditionScanner::ScanNextToken() {
     if (m_strScanChar == kDai && !m_strScanText.empty()) {
         if (IsNumeralUnit(m_strScanText.view().substr(0, 2))) ScanNextChar();
     }
-    if (ScanWordAt(kCho, {kMe})) {
+    if (ScanWordAt(kChoCounter, {kMe})) {
         m_strScanToken = kChome;
         ScanNextChar();
         return true;

@@ -7,15 +7,12 @@
 #include "text/NumeralUnits.h"
 #include "text/Numerals.h"
 #include "text/VariantFolds.h"
+#include "text/Words.h"
 
 namespace {
 
 // The place-type words that people write before a town name and at the joints inside it.
-constexpr std::string_view kPlaceTypeWords[] = {
-    "\x91\xE5\x8E\x9A",  // 大字
-    "\x8F\xAC\x8E\x9A",  // 小字
-    "\x8E\x9A",          // 字
-};
+constexpr std::string_view kPlaceTypeWords[] = {word::kOaza, word::kKoaza, word::kAza};
 
 // A quick refusal by the first byte before the place-type words are compared.
 bool MayBeginPlaceTypeWord(char lead) {

@@ -4,6 +4,7 @@
 
 #include "platform/MbString.h"
 #include "text/NumeralUnits.h"
+#include "text/Words.h"
 
 using namespace std::string_view_literals;
 
@@ -81,10 +82,10 @@ const std::array<std::string_view, 5> SemiVoicedForms = {
 
 namespace {
 
-constexpr unsigned char kVoicedMark = 0xDE;               // ﾞ
-constexpr unsigned char kSemiVoicedMark = 0xDF;           // ﾟ
-constexpr std::string_view kFullWidthSpace = "\x81\x40";  // 　
-constexpr int kFirstSemiVoiceable = 15;                   // ﾊ in VoiceableKana
+constexpr unsigned char kVoicedMark = 0xDE;      // ﾞ
+constexpr unsigned char kSemiVoicedMark = 0xDF;  // ﾟ
+using word::kFullWidthSpace;
+constexpr int kFirstSemiVoiceable = 15;  // ﾊ in VoiceableKana
 
 int VoiceablePosition(unsigned char b) {
     for (int i = 0; i < static_cast<int>(VoiceableKana.size()); ++i) {

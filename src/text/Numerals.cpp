@@ -2,22 +2,24 @@
 
 #include <array>
 
+#include "text/Words.h"
+
 namespace {
 
 using namespace std::string_view_literals;
 
 // Words that may follow a kanji numeral run for it to be an address number.
 constexpr std::array<std::string_view, 8> kAddressUnitWords = {
-    "\x94\xD4"sv,          // 番
-    "\x92\x9A"sv,          // 丁
-    "\x92\x6E\x8A\x84"sv,  // 地割
-    "\x8D\x86"sv,          // 号
-    "\x90\xFC"sv,          // 線
-    "\x8F\xF0"sv,          // 条
-    " "sv,                 // ASCII space
-    "\x81\x40"sv,          // 　 (full-width space)
+    word::kBan,
+    word::kChoCounter,
+    word::kChiwari,
+    word::kGo,
+    word::kSen,
+    word::kJo,
+    " "sv,  // ASCII space
+    word::kFullWidthSpace,
 };
-constexpr std::string_view kBanchoWord = "\x94\xD4\x92\xAC";  // 番町
+constexpr std::string_view kBanchoWord = word::kBancho;
 
 bool IsKanjiNumeral(int unit) { return KanjiDigitValue(unit) >= 0 || KanjiUnitValue(unit) != 0; }
 

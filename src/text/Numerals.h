@@ -59,6 +59,8 @@ constexpr int UnitCodeAt(std::string_view text, std::size_t pos) {
 constexpr int FullWidthDigitValue(int unit) {
     return unit >= 0x824F && unit <= 0x8258 ? unit - 0x824F : -1;
 }
+// The unit of the full-width digit of d (0..9): 「０」..「９」.
+constexpr int FullWidthDigitUnit(int d) { return 0x824F + d; }
 // 0..9 for "〇".."九", else -1.
 int KanjiDigitValue(int unit);
 // 10, 100, 1000 for "十", "百", "千", else 0.

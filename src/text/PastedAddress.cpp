@@ -4,11 +4,12 @@
 #include <array>
 
 #include "text/Numerals.h"
+#include "text/Words.h"
 
 namespace {
 
-constexpr std::string_view kPostMark = "\x81\xA7";                              // 〒
-constexpr std::string_view kPostCodeWord = "\x97\x58\x95\xD6\x94\xD4\x8D\x86";  // 郵便番号
+using word::kPostCodeWord;
+using word::kPostMark;
 
 constexpr int kSpace = 0x8140;  // 「　」
 constexpr int kPlus = 0x817B;   // ＋
@@ -40,7 +41,7 @@ constexpr std::array<TelephoneWord, 7> kTelephoneWords = {{
     {"\x8C\x67\x91\xD1", false},                          // 携帯
     {"\x87\x84", false},                                  // ℡
 }};
-constexpr std::string_view kNumberWord = "\x94\xD4\x8D\x86";  // 番号 (電話番号)
+using word::kNumberWord;
 
 template <std::size_t N>
 bool IsOneOf(int unit, const std::array<int, N>& units) {
