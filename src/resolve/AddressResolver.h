@@ -16,6 +16,7 @@
 #include "dictionary/Records.h"
 #include "resolve/FirstUnitFilter.h"
 #include "resolve/FormerNames.h"
+#include "resolve/MatchLevel.h"
 #include "resolve/NoteGroups.h"
 #include "resolve/RangeList.h"
 #include "resolve/SharedTownIndex.h"
@@ -24,22 +25,6 @@
 #include "text/ConditionScanner.h"
 #include "text/NameMatch.h"
 #include "text/Normalize.h"
-
-// How far a resolution matched the address, from nothing to a building's floor record. Hosts sort
-// by it to find the answers that need a person.
-enum : std::int32_t {
-    MATCH_NONE = 0,
-    MATCH_PREFECTURE,    // only the prefecture was found
-    MATCH_MUNICIPALITY,  // the code is the municipality's catch-all, or a town's code found past
-                         // a part of the head that was set aside (a ward the dictionary lacks)
-    MATCH_TOWN,          // a town record by its name
-    MATCH_NUMBER,        // a note's number condition decided
-    MATCH_BUILDING,      // a building's floor record
-};
-
-// The level's name as hosts show it: "none", "prefecture", "municipality", "town", "number",
-// "building"; "" for a value out of range.
-const char* MatchLevelName(std::int32_t nLevel);
 
 // One reading of the head of an address as a municipality of the index.
 struct CHeadReading {

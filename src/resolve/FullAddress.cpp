@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr const char* kMatchLevelNames[] = {"none", "prefecture", "municipality",
-                                            "town", "number",     "building"};
-
 // The readings' municipality entries, each once, in reading order.
 std::vector<const CHeadReading*> DistinctMunicipalities(const std::vector<CHeadReading>& readings) {
     std::vector<const CHeadReading*> distinct;
@@ -39,10 +36,6 @@ int SharedPrefecture(const std::vector<const CHeadReading*>& readings) {
 }
 
 }  // namespace
-
-const char* MatchLevelName(std::int32_t nLevel) {
-    return nLevel >= MATCH_NONE && nLevel <= MATCH_BUILDING ? kMatchLevelNames[nLevel] : "";
-}
 
 void CAddressResolver::ResolveFullAddress(CDictionaryStore& dic, std::string& szFullAddress,
                                           std::string& szAddress1, std::string& szAddress2,
