@@ -17,6 +17,7 @@
 #include "resolve/FirstUnitFilter.h"
 #include "resolve/FormerNames.h"
 #include "resolve/MatchLevel.h"
+#include "resolve/NotationFit.h"
 #include "resolve/NoteGroups.h"
 #include "resolve/RangeList.h"
 #include "resolve/SharedTownIndex.h"
@@ -104,8 +105,11 @@ public:
     // The same over the records already loaded (the first `count` of dic.m_details).
     CTownCandidate ChooseTown(CDictionaryStore& dic, int count, const std::string& rest);
 
-    // Does `rest` (the address after the town name) fall under `cond` (a note, or a town name that
-    // holds a range)? Sets m_strMatchCode to the record's code when the condition begins with a
+    // How `rest` (the address after the town name) falls under `cond` (a note of `record`, or
+    // its town name when that holds a range).
+    CNotationFit FitNotation(const std::string& cond, const std::string& rest,
+                             const CDetail& record);
+    // Whether it fits; sets m_strMatchCode to the record's code when the condition begins with a
     // word and rest is empty.
     bool MatchNotation(const std::string& cond, const std::string& rest, const CDetail& record);
 
@@ -135,11 +139,6 @@ public:
     // In a ward of 京都市: the street designation written before the town name, "" when none is.
     bool m_bStreetWard = false;
     std::string m_strStreet;
-    // What the last MatchNotation that succeeded matched: a number condition decided (else a
-    // word alone), and the bytes of the rest its place word covered.
-    bool m_bNumberDecided = false;
-    std::size_t m_nWordCovered = 0;
-    bool m_bWordExact = true;  // and the word was spelt byte for byte
     RangeEntry m_rangeWork;
     // The first number of the rest read last stood without a unit word (「３－５」, 「３」).
     bool m_bFirstNumberBare = false;

@@ -46,14 +46,17 @@ std::size_t SideAfterChome(std::string_view rest, std::string_view word) {
 
 bool CAddressResolver::MatchNotation(const std::string& cond, const std::string& rest,
                                      const CDetail& record) {
-    m_bNumberDecided = false;
-    m_nWordCovered = 0;
-    m_bWordExact = true;
+    const CNotationFit fit = FitNotation(cond, rest, record);
+    if (fit.bWordListOfEmptyRest) m_strMatchCode = FormatPostCode(record.m_strCode);
+    return fit.bFits;
+}
+
+CNotationFit CAddressResolver::FitNotation(const std::string& cond, const std::string& rest,
+                                           const CDetail& record) {
+    CNotationFit fit;
     std::vector<CNoteGroup> read;
     const std::vector<CNoteGroup>& groups = NoteGroupsOf(cond, record, read);
-    if (rest.empty() && !groups.empty() && !groups.front().strWord.empty())
-        m_strMatchCode = FormatPostCode(record.m_strCode);
-    bool found = false;
+    fit.bWordListOfEmptyRest = rest.empty() && !groups.empty() && !groups.front().strWord.empty();
     for (const CNoteGroup& g : groups) {
         std::size_t covered = 0;
         bool exact = true;
@@ -70,8 +73,8 @@ bool CAddressResolver::MatchNotation(const std::string& cond, const std::string&
             covered += qualifier.nTextBytes;
             exact = exact && qualifier.bExact;
         }
-        if (found &&
-            (covered < m_nWordCovered || (covered == m_nWordCovered && (m_bWordExact || !exact)))) {
+        if (fit.bFits && (covered < fit.nWordCovered ||
+                          (covered == fit.nWordCovered && (fit.bWordExact || !exact)))) {
             continue;
         }
         const std::string after = rest.substr(covered);
@@ -88,12 +91,12 @@ bool CAddressResolver::MatchNotation(const std::string& cond, const std::string&
             bNumbers = fits;
         }
         if (!fits) continue;
-        found = true;
-        m_bNumberDecided = bNumbers;
-        m_nWordCovered = covered;
-        m_bWordExact = exact;
+        fit.bFits = true;
+        fit.bNumberDecided = bNumbers;
+        fit.nWordCovered = covered;
+        fit.bWordExact = exact;
     }
-    return found;
+    return fit;
 }
 
 const std::vector<CNoteGroup>& CAddressResolver::NoteGroupsOf(const std::string& cond,

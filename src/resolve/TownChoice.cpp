@@ -235,10 +235,10 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         if (!note.empty()) {
             // 「琴平町の次に１～４２６番地がくる場合」: the numbers must follow the municipality
             // name itself, not a town name that the dictionary does not know.
-            if (MatchNotation(note, rest, record) &&
-                (!m_bNumberDecided || BeginsWithNumeral(rest))) {
-                c.fit = m_bNumberDecided ? FIT_MUNICIPALITY_NUMBER : FIT_NOTE_BEGINS;
-                c.nNoteCovered = m_nWordCovered;
+            const CNotationFit fit = FitNotation(note, rest, record);
+            if (fit && (!fit.bNumberDecided || BeginsWithNumeral(rest))) {
+                c.fit = fit.bNumberDecided ? FIT_MUNICIPALITY_NUMBER : FIT_NOTE_BEGINS;
+                c.nNoteCovered = fit.nWordCovered;
             }
         } else if (!bCatchAllSeen) {
             c.fit = FIT_CATCH_ALL;
@@ -300,12 +300,12 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         c.fit = FIT_NOTE_WORD;
         c.nNoteCovered = m_strStreet.empty() ? StreetDesignationLength(townRest) : 0;
     } else {
-        m_strMatchCode.clear();
-        if (MatchNotation(note, townRest, record)) {
-            c.fit = m_bNumberDecided ? FIT_NOTE_NUMBER : FIT_NOTE_WORD;
-            c.nNoteCovered = m_nWordCovered;
-            c.bExact = c.bExact && m_bWordExact;
-        } else if (!m_strMatchCode.empty()) {
+        const CNotationFit fit = FitNotation(note, townRest, record);
+        if (fit) {
+            c.fit = fit.bNumberDecided ? FIT_NOTE_NUMBER : FIT_NOTE_WORD;
+            c.nNoteCovered = fit.nWordCovered;
+            c.bExact = c.bExact && fit.bWordExact;
+        } else if (fit.bWordListOfEmptyRest) {
             c.fit = FIT_WORD_NOTE_EMPTY;
         }
     }
@@ -352,20 +352,21 @@ CTownCandidate CAddressResolver::RangeTownCandidate(const CDetail& record,
     const std::string& town = record.m_strTown;
     const std::string& note = record.m_strNote;
     if (Contains(town, word::kChiwari)) {
-        if (MatchNotation(town, rest, record)) {
+        if (const CNotationFit townFit = FitNotation(town, rest, record)) {
             c.fit = FIT_NOTE_NUMBER;
-            c.nTownCovered = m_nWordCovered;
+            c.nTownCovered = townFit.nWordCovered;
             // Each 地割 of the range is a town name of its own (「左草３地割」).
-            c.nTownEnd = ChiwariEnd(rest, m_nWordCovered);
-        } else if (MatchNotation(note, rest, record)) {
-            c.fit = m_bNumberDecided ? FIT_NOTE_NUMBER : FIT_NOTE_WORD;
-            c.nNoteCovered = m_nWordCovered;
+            c.nTownEnd = ChiwariEnd(rest, townFit.nWordCovered);
+        } else if (const CNotationFit noteFit = FitNotation(note, rest, record)) {
+            c.fit = noteFit.bNumberDecided ? FIT_NOTE_NUMBER : FIT_NOTE_WORD;
+            c.nNoteCovered = noteFit.nWordCovered;
         }
         return c;
     }
-    if (!MatchNotation(town, rest, record)) return c;
-    const std::size_t covered = m_nWordCovered;
-    if (!MatchNotation(note, rest, record)) return c;
+    const CNotationFit townFit = FitNotation(town, rest, record);
+    if (!townFit) return c;
+    const std::size_t covered = townFit.nWordCovered;
+    if (!FitNotation(note, rest, record)) return c;
     c.fit = FIT_NOTE_NUMBER;
     c.nTownCovered = covered;
     c.nTownEnd = covered;  // the numbers of a chome range are house numbers
