@@ -115,7 +115,7 @@ public:
 
     // Reads one numeric condition from the scanner's current token into m_ranges and m_nCondKind
     // (left as the caller set it when the token is no numeral) and answers the current token, the
-    // first the condition did not consume.
+    // first the condition did not consume (resolve/ConditionParser.h).
     const std::string& ParseCondition();
 
     // The chome, banchi and go numbers of an address rest, into m_rangeWork.
@@ -149,33 +149,6 @@ private:
     bool NumbersHold(const CNoteNumbers& numbers, const std::string& rest);
     bool ConditionHolds(const std::string& cond, const std::string& rest);
     bool ConditionListHolds(const std::string& cond, const std::string& rest);
-
-    // The parser's reading steps over the scanner.
-    void Advance() { ScanNextToken(); }
-    std::int32_t ReadToken() const;
-    bool TokenIsNumeral() const;
-    void SetWork(std::int32_t nChome, std::int32_t nBanchi, std::int32_t nGo);
-    void AddWork() { m_ranges.push_back(m_rangeWork); }
-    void SkipBanchiUnit();
-    // A go number at the current token, with its "号": into nGo; false when there is none.
-    bool ReadOptionalGo();
-    // "以上" and then "以下" set the kind to a bound.
-    void ReadBound();
-
-    void ParseBareList(std::int32_t x);
-    std::string UnitAfterNumbers();
-    void ParseBareRange(std::int32_t x);
-    void ParseBanchi(std::int32_t x);
-    void ParseChomeLed(std::int32_t x);
-    void ParseChomeBanchi(std::int32_t x);
-    void ParseChomeBanchiRange(std::int32_t x);
-    void ParseChomeBanchiList();
-    void ParseChomeBanchiGo(std::int32_t x);
-    void ParseQuotedSpan();
-    void ParseExcludedPair();
-    void ParseBanchiGoPair(std::int32_t x);
-    void ParsePairRange(std::int32_t x);
-    void ParsePairList();
 
     void ResolveInto(CDictionaryStore& dic, std::string& szFullAddress, std::string& szAddress1,
                      std::string& szAddress2, std::string& szPostCode);

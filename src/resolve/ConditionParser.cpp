@@ -1,54 +1,27 @@
-// The condition parser: one numeric condition of a note, read token by token from the condition
-// scanner, becomes m_ranges and m_nCondKind. The form is chosen by the token after the first
-// number: a bare list or range, a chome-led condition, a banchi-go pair, a banchi with optional go
-// and bound, a single go-level number, a single excluded or bare banchi.
+// The condition parser's first step and its bare and banchi forms. The form is chosen by the token
+// after the first number: a bare list or range, a chome-led condition, a banchi-go pair
+// (resolve/ChomePairParser.cpp), a banchi with optional go and bound, a single go-level number,
+// a single excluded or bare banchi.
 #include <string_view>
+#include <utility>
 
-#include "resolve/AddressResolver.h"
+#include "resolve/ConditionParseState.h"
 #include "resolve/ConditionWords.h"
 #include "text/NumeralUnits.h"
 
 using namespace condword;
 
-std::int32_t CAddressResolver::ReadToken() const { return ReadNumeral(m_strScanToken); }
-
-bool CAddressResolver::TokenIsNumeral() const { return BeginsWithNumeral(m_strScanToken); }
-
-void CAddressResolver::SetWork(std::int32_t nChome, std::int32_t nBanchi, std::int32_t nGo) {
-    m_rangeWork = RangeEntry{nChome, nBanchi, nGo};
+CCondition ParseCondition(CConditionScanner& scanner, RangeList buffer) {
+    return CConditionParse(scanner, std::move(buffer)).Parse();
 }
 
-void CAddressResolver::SkipBanchiUnit() {
-    if (IsBanchiUnit(m_strScanToken)) Advance();
-}
-
-bool CAddressResolver::ReadOptionalGo() {
-    if (!TokenIsNumeral()) return false;
-    m_rangeWork.nGo = ReadToken();
-    Advance();
-    if (m_strScanToken == kGo) Advance();
-    return true;
-}
-
-void CAddressResolver::ReadBound() {
-    if (m_strScanToken == kIjo) {
-        m_nCondKind = COND_AT_LEAST;
-        Advance();
-    }
-    if (m_strScanToken == kIka) {
-        m_nCondKind = COND_AT_MOST;
-        Advance();
-    }
-}
-
-const std::string& CAddressResolver::ParseCondition() {
-    m_ranges.clear();
+CCondition CConditionParse::Parse() {
     // A list left over from an earlier call starts with its separator.
-    if (IsListSeparator(m_strScanToken)) Advance();
-    if (!TokenIsNumeral()) return m_strScanToken;
+    if (IsListSeparator(Token())) Advance();
+    if (!TokenIsNumeral()) return std::move(m_cond);
     const std::int32_t x = ReadToken();
     Advance();
-    const std::string& t = m_strScanToken;
+    const std::string& t = Token();
     if (IsListSeparator(t)) {
         ParseBareList(x);
     } else if (t == kWave) {
@@ -63,92 +36,92 @@ const std::string& CAddressResolver::ParseCondition() {
         Advance();
         SetWork(0, 0, x);
         AddWork();
-        m_nCondKind = COND_ANY_OF;
+        m_cond.nKind = COND_ANY_OF;
     } else if (t == kWoNozoku) {
         Advance();
         SetWork(0, x, 0);
         AddWork();
-        m_nCondKind = COND_NONE_OF;
+        m_cond.nKind = COND_NONE_OF;
     } else {
         SetWork(0, x, 0);
         AddWork();
-        m_nCondKind = COND_ANY_OF;
+        m_cond.nKind = COND_ANY_OF;
     }
-    return m_strScanToken;
+    return std::move(m_cond);
 }
 
 // x、y、z… with an optional pair per item; the word after the list sets the level of all items.
 // An item that begins a range (「９３２－４、９３４～９６８」) ends the list before it: the next
 // call starts again at its 「、」, and the level is the word that ends the whole run of numbers.
-void CAddressResolver::ParseBareList(std::int32_t x) {
-    m_nCondKind = COND_ANY_OF;
+void CConditionParse::ParseBareList(std::int32_t x) {
+    m_cond.nKind = COND_ANY_OF;
     SetWork(x, 0, 0);
     AddWork();
     bool bHandedOn = false;
-    while (IsListSeparator(m_strScanToken)) {
-        const CScanMark mark = ScanRemember();
+    while (IsListSeparator(Token())) {
+        const CScanMark mark = m_scanner.ScanRemember();
         Advance();
-        m_rangeWork.nChome = ReadToken();
-        m_rangeWork.nBanchi = 0;
+        m_work.nChome = ReadToken();
+        m_work.nBanchi = 0;
         Advance();
-        if (IsPairSeparator(m_strScanToken)) {
+        if (IsPairSeparator(Token())) {
             Advance();
-            m_rangeWork.nBanchi = ReadToken();
+            m_work.nBanchi = ReadToken();
             Advance();
         }
-        if (m_strScanToken == kWave) {
-            ScanRestore(mark);
+        if (Token() == kWave) {
+            m_scanner.ScanRestore(mark);
             bHandedOn = true;
             break;
         }
         AddWork();
     }
-    const std::string t = bHandedOn ? UnitAfterNumbers() : m_strScanToken;
+    const std::string t = bHandedOn ? UnitAfterNumbers() : Token();
     const bool bOwnWord = !bHandedOn;
     if (IsChomeUnit(t)) {
         if (bOwnWord) Advance();
     } else if (IsBanchiUnit(t)) {
-        for (RangeEntry& e : m_ranges) e = RangeEntry{0, e.nChome, e.nBanchi};
+        for (RangeEntry& e : m_cond.aRanges) e = RangeEntry{0, e.nChome, e.nBanchi};
         if (bOwnWord) Advance();
     } else if (IsGoUnit(t)) {
-        for (RangeEntry& e : m_ranges) e = RangeEntry{0, e.nBanchi, e.nChome};
+        for (RangeEntry& e : m_cond.aRanges) e = RangeEntry{0, e.nBanchi, e.nChome};
         if (bOwnWord) Advance();
     } else {
-        for (RangeEntry& e : m_ranges) e = RangeEntry{0, e.nChome, 0};
+        for (RangeEntry& e : m_cond.aRanges) e = RangeEntry{0, e.nChome, 0};
     }
-    if (bOwnWord && m_strScanToken == kWoNozoku) {
-        m_nCondKind = COND_NONE_OF;
+    if (bOwnWord && Token() == kWoNozoku) {
+        m_cond.nKind = COND_NONE_OF;
         Advance();
     }
 }
 
 // The first token after the run of numbers, list marks, range marks and pair separators that
 // begins at the current token; the scan position is kept.
-std::string CAddressResolver::UnitAfterNumbers() {
-    const CScanMark mark = ScanRemember();
-    while (TokenIsNumeral() || IsListSeparator(m_strScanToken) || m_strScanToken == kWave ||
-           IsPairSeparator(m_strScanToken)) {
+std::string CConditionParse::UnitAfterNumbers() {
+    const CScanMark mark = m_scanner.ScanRemember();
+    while (TokenIsNumeral() || IsListSeparator(Token()) || Token() == kWave ||
+           IsPairSeparator(Token())) {
         Advance();
     }
-    std::string unit = m_strScanToken;
-    ScanRestore(mark);
+    std::string unit = Token();
+    m_scanner.ScanRestore(mark);
     return unit;
 }
 
 // x～y, where the word after y sets the level; a chome range may end in a banchi of its last
 // chome or a banchi range there.
-void CAddressResolver::ParseBareRange(std::int32_t x) {
-    m_nCondKind = COND_RANGE;
+void CConditionParse::ParseBareRange(std::int32_t x) {
+    m_cond.nKind = COND_RANGE;
     Advance();
     const std::int32_t y = ReadToken();
     Advance();
-    const std::string& u = m_strScanToken;
+    const std::string& u = Token();
     if (IsPairSeparator(u)) {
         SetWork(0, x, 0);
         AddWork();
-        m_rangeWork.nBanchi = y;
+        m_work.nBanchi = y;
         Advance();
-        m_rangeWork.nGo = ReadToken();
+        m_work.nGo = ReadToken();
         AddWork();
         Advance();
         SkipBanchiUnit();
@@ -161,25 +134,25 @@ void CAddressResolver::ParseBareRange(std::int32_t x) {
             AddWork();
             return;
         }
-        const CScanMark mark = ScanRemember();
-        m_rangeWork.nBanchi = ReadToken();
+        const CScanMark mark = m_scanner.ScanRemember();
+        m_work.nBanchi = ReadToken();
         Advance();
-        if (IsBanchiUnit(m_strScanToken)) {
+        if (IsBanchiUnit(Token())) {
             Advance();
             AddWork();
-        } else if (m_strScanToken == kWave) {
+        } else if (Token() == kWave) {
             AddWork();
             Advance();
-            m_rangeWork.nBanchi = ReadToken();
+            m_work.nBanchi = ReadToken();
             Advance();
             SkipBanchiUnit();
             AddWork();
-            m_nCondKind = COND_CHOME_RANGE_PLUS_BANCHI;
-        } else if (m_strScanToken == kChome) {
+            m_cond.nKind = COND_CHOME_RANGE_PLUS_BANCHI;
+        } else if (Token() == kChome) {
             // The number began the next chome condition: leave it for the next call.
-            m_rangeWork.nBanchi = 0;
+            m_work.nBanchi = 0;
             AddWork();
-            ScanRestore(mark);
+            m_scanner.ScanRestore(mark);
         } else {
             AddWork();
         }
@@ -200,12 +173,12 @@ void CAddressResolver::ParseBareRange(std::int32_t x) {
 
 // x番地 with an optional go number and an optional bound, or the start of a range
 // (「１番地～２０６１番地」, 「５３１６番地１～５３１６番地１６７」).
-void CAddressResolver::ParseBanchi(std::int32_t x) {
+void CConditionParse::ParseBanchi(std::int32_t x) {
     Advance();
     SetWork(0, x, 0);
-    m_nCondKind = COND_ANY_OF;
+    m_cond.nKind = COND_ANY_OF;
     ReadOptionalGo();
-    if (m_strScanToken == kWave) {
+    if (Token() == kWave) {
         Advance();
         AddWork();
         if (!TokenIsNumeral()) return;
@@ -214,7 +187,7 @@ void CAddressResolver::ParseBanchi(std::int32_t x) {
         SkipBanchiUnit();
         ReadOptionalGo();
         AddWork();
-        m_nCondKind = COND_RANGE;
+        m_cond.nKind = COND_RANGE;
         return;
     }
     ReadBound();

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "resolve/AddressResolver.h"
+#include "resolve/ConditionParser.h"
 #include "resolve/NoteGroups.h"
 #include "text/NameMatch.h"
 #include "text/NumeralUnits.h"
@@ -148,8 +150,15 @@ bool CAddressResolver::ConditionListHolds(const std::string& cond, const std::st
         }
         if (m_strScanToken.empty()) return false;
         do {
-            Advance();
+            ScanNextToken();
         } while (!m_strScanToken.empty() && m_strScanToken != word::kComma);
         if (m_strScanToken.empty()) return false;
     }
+}
+
+const std::string& CAddressResolver::ParseCondition() {
+    CCondition cond = ::ParseCondition(*this, std::move(m_ranges));
+    m_ranges = std::move(cond.aRanges);
+    if (cond.nKind != COND_NONE) m_nCondKind = cond.nKind;
+    return m_strScanToken;
 }

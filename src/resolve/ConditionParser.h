@@ -1,0 +1,20 @@
+// The condition parser: one numeric condition of a town record's note (「１～５番地」,
+// 「３丁目１番～２８２番」, 「１２－３、１５－１を除く」), read token by token from the condition
+// scanner, becomes the list of number triples and the kind that says how an address's own numbers
+// must relate to it (resolve/RangeList.h).
+#pragma once
+
+#include <cstdint>
+
+#include "resolve/RangeList.h"
+#include "text/ConditionScanner.h"
+
+struct CCondition {
+    RangeList aRanges;
+    std::int32_t nKind = COND_NONE;  // COND_NONE when the scanner's token is no numeral
+};
+
+// Reads one condition from the scanner's current token, leaving the scanner on the first token
+// the condition did not consume (a list handed on starts again at its 「、」). The entries are
+// built in `buffer`'s storage, so a caller that parses many conditions allocates once.
+CCondition ParseCondition(CConditionScanner& scanner, RangeList buffer = {});
