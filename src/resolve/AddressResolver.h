@@ -99,9 +99,6 @@ public:
     // A town named without a street whose street-listing records have different codes: that is
     // no town answer but the municipality's catch-all (an empty candidate when there is none).
     CTownCandidate WithoutStreetGuess(CDictionaryStore& dic, int j, const CTownCandidate& choice);
-    // Does a note that lists street designations name the address's street: m_strStreet, or the
-    // designation that follows the town name?
-    bool StreetNoteFits(const std::string& note, std::string_view townRest) const;
     // The same over the records already loaded (the first `count` of dic.m_details).
     CTownCandidate ChooseTown(CDictionaryStore& dic, int count, const std::string& rest);
 

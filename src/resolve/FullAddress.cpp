@@ -221,14 +221,6 @@ CTownCandidate CAddressResolver::WithoutStreetGuess(CDictionaryStore& dic, int j
     return catchAll;
 }
 
-bool CAddressResolver::StreetNoteFits(const std::string& note, std::string_view townRest) const {
-    if (!IsStreetList(note)) return false;
-    const std::string_view street = m_strStreet.empty()
-                                        ? townRest.substr(0, StreetDesignationLength(townRest))
-                                        : std::string_view(m_strStreet);
-    return NoteListsStreet(note, street);
-}
-
 void CAddressResolver::SetAsidePastedParts(std::string& text) {
     m_strWrittenCode.clear();
     const std::size_t tail = TelephoneTailStart(text);

@@ -161,6 +161,12 @@ bool IsStreetList(std::string_view note) {
     });
 }
 
+bool StreetNoteFits(std::string_view note, std::string_view street, std::string_view townRest) {
+    if (!IsStreetList(note)) return false;
+    return NoteListsStreet(
+        note, street.empty() ? townRest.substr(0, StreetDesignationLength(townRest)) : street);
+}
+
 bool NoteListsStreet(std::string_view note, std::string_view street) {
     const std::string key = StreetKey(street);
     return !key.empty() &&

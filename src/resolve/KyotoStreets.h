@@ -37,3 +37,8 @@ bool IsStreetList(std::string_view note);
 
 // Does the note's list hold the street (its key equal to one item's key)?
 bool NoteListsStreet(std::string_view note, std::string_view street);
+
+// Does a note that lists street designations name the address's street: `street`, the
+// designation written before the town name, or when that is empty the designation that begins
+// `townRest`, the rest after the town name (「一之船入町河原町通二条下る」)?
+bool StreetNoteFits(std::string_view note, std::string_view street, std::string_view townRest);

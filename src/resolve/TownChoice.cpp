@@ -296,7 +296,7 @@ CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const st
         } else if (townRest.empty()) {
             c.fit = FIT_WORD_NOTE_EMPTY;
         }
-    } else if (m_bStreetWard && StreetNoteFits(note, townRest)) {
+    } else if (m_bStreetWard && StreetNoteFits(note, m_strStreet, townRest)) {
         c.fit = FIT_NOTE_WORD;
         c.nNoteCovered = m_strStreet.empty() ? StreetDesignationLength(townRest) : 0;
     } else {
