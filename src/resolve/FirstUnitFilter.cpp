@@ -1,5 +1,6 @@
 #include "resolve/FirstUnitFilter.h"
 
+#include "text/AddressCompare.h"
 #include "text/NumeralUnits.h"
 #include "text/VariantFolds.h"
 #include "text/Words.h"
@@ -8,23 +9,10 @@ namespace {
 
 using word::kOaza;
 
-// The characters that stand for one another in names, besides numerals.
-constexpr std::string_view kInterchangeable[] = {
-    "\x83\x96",  // ヶ
-    "\x83\x50",  // ケ
-    "\x83\x95",  // ヵ
-    "\x83\x4A",  // カ
-    "\x82\xAA",  // が
-    "\x82\xCC",  // の
-    "\x83\x6D",  // ノ
-};
-
-// Numerals and the interchangeable kana and particles: any two of them may agree.
+// Numerals and the interchangeable kana and particles (text/AddressCompare.h): any two of them
+// may agree.
 bool HasClassVariants(std::string_view unit) {
-    for (std::string_view ch : kInterchangeable) {
-        if (unit == ch) return true;
-    }
-    return IsNumeralUnit(unit);
+    return (unit.size() == 2 && HasNameUnitPeers(UnitCodeAt(unit, 0))) || IsNumeralUnit(unit);
 }
 
 }  // namespace
