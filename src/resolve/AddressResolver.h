@@ -78,12 +78,52 @@ public:
                             std::string& szAddress1, std::string& szAddress2,
                             std::string& szPostCode);
 
+    std::int32_t m_nMatchLevel = MATCH_NONE;  // of the last resolution
+    // Bytes at the start of the last szAddress2 that the chosen town's name covers: the barcode's
+    // address display number is read from the text after them. 0 when no town name was matched.
+    std::size_t m_nTownEnd = 0;
+    // The postal code written before the last address ("NNN-NNNN"), "" when none was.
+    std::string m_strWrittenCode;
+    // The former municipality name that the last resolution read at the head of the address, with
+    // its district as the change list writes it (「幡豆郡一色町」); "" when it read a current name.
+    std::string m_strFormer;
+    // When set, resolution appends the steps it takes to it, one line each (tavesk --explain).
+    std::string* m_pTrace = nullptr;
+    bool m_bBuilding = false;    // the address names a building that has records of its own
+    std::string m_strMatchCode;  // the fallback code, "" when none is set
+
+    // The steps below are public so that their unit tests can drive them one at a time.
+
     // The town record of municipality j that best fits `rest`, the address after the
     // municipality name (in comparison form), and how it fits; Found() is false when none does,
     // IsTownLevel() when a town (not the municipality's fallback) answers. The records of j are
     // left loaded, so nRecord indexes m_details. Compare the answers of several municipalities
     // with RanksAbove.
     CTownCandidate ChooseTownIn(CDictionaryStore& dic, int j, const std::string& rest);
+
+    // Whether `rest` falls under `cond` (FitNotation); sets m_strMatchCode to the record's code
+    // when the condition begins with a word and rest is empty.
+    bool MatchNotation(const std::string& cond, const std::string& rest, const CDetail& record);
+
+    // Reads one numeric condition from the scanner's current token into m_ranges and m_nCondKind
+    // (left as the caller set it when the token is no numeral) and answers the current token, the
+    // first the condition did not consume (resolve/ConditionParser.h).
+    const std::string& ParseCondition();
+
+    // The chome, banchi and go numbers of an address rest, into m_rangeWork.
+    void ReadAddressNumbers(const std::string& rest);
+    // Do the numbers of `rest` satisfy the condition in m_ranges and m_nCondKind?
+    bool TestCondition(const std::string& rest);
+    RangeEntry m_rangeWork;  // the numbers ReadAddressNumbers read
+    RangeList m_ranges;      // the condition ParseCondition read, and its kind
+    std::int32_t m_nCondKind = COND_NONE;
+
+private:
+    // How `rest` (the address after the town name) falls under `cond` (a note of `record`, or
+    // its town name when that holds a range).
+    CNotationFit FitNotation(const std::string& cond, const std::string& rest,
+                             const CDetail& record);
+
     // In a ward of 京都市, a rest that begins with a street designation
     // (「河原町二条下ル一之船入町」): the town chosen for what follows it, the designation kept in
     // m_strStreet.
@@ -102,47 +142,12 @@ public:
     // The same over the records already loaded (the first `count` of dic.m_details).
     CTownCandidate ChooseTown(CDictionaryStore& dic, int count, const std::string& rest);
 
-    // How `rest` (the address after the town name) falls under `cond` (a note of `record`, or
-    // its town name when that holds a range).
-    CNotationFit FitNotation(const std::string& cond, const std::string& rest,
-                             const CDetail& record);
-    // Whether it fits; sets m_strMatchCode to the record's code when the condition begins with a
-    // word and rest is empty.
-    bool MatchNotation(const std::string& cond, const std::string& rest, const CDetail& record);
-
-    // Reads one numeric condition from the scanner's current token into m_ranges and m_nCondKind
-    // (left as the caller set it when the token is no numeral) and answers the current token, the
-    // first the condition did not consume (resolve/ConditionParser.h).
-    const std::string& ParseCondition();
-
-    // The chome, banchi and go numbers of an address rest, into m_rangeWork.
-    void ReadAddressNumbers(const std::string& rest);
-    // Do the numbers of `rest` satisfy the condition in m_ranges and m_nCondKind?
-    bool TestCondition(const std::string& rest);
-
-    std::int32_t m_nMatchLevel = MATCH_NONE;  // of the last resolution
-    // Bytes at the start of the last szAddress2 that the chosen town's name covers: the barcode's
-    // address display number is read from the text after them. 0 when no town name was matched.
-    std::size_t m_nTownEnd = 0;
-    // The postal code written before the last address ("NNN-NNNN"), "" when none was.
-    std::string m_strWrittenCode;
-    // The former municipality name that the last resolution read at the head of the address, with
-    // its district as the change list writes it (「幡豆郡一色町」); "" when it read a current name.
-    std::string m_strFormer;
-    // When set, resolution appends the steps it takes to it, one line each (tavesk --explain).
-    std::string* m_pTrace = nullptr;
-    bool m_bBuilding = false;    // the address names a building that has records of its own
-    std::string m_strMatchCode;  // the fallback code, "" when none is set
     // In a ward of 京都市: the street designation written before the town name, "" when none is.
     bool m_bStreetWard = false;
     std::string m_strStreet;
-    RangeEntry m_rangeWork;
     // The first number of the rest read last stood without a unit word (「３－５」, 「３」).
     bool m_bFirstNumberBare = false;
-    RangeList m_ranges;
-    std::int32_t m_nCondKind = COND_NONE;
 
-private:
     bool NumbersHold(const CNoteNumbers& numbers, const std::string& rest);
     bool ConditionHolds(const std::string& cond, const std::string& rest);
     bool ConditionListHolds(const std::string& cond, const std::string& rest);
