@@ -38,6 +38,10 @@ GROUPS = [
         ("kKyotoCity", "京都市", ""),
         ("kTori", "通", "a street of 京都市"),
         ("kToriKana", "り", "the okurigana of 通り"),
+        ("kRu", "る", "the okurigana of a direction (上る)"),
+        ("kRuKatakana", "ル", ""),
+        ("kGaru", "がる", "after 上 and 下"),
+        ("kGaruKatakana", "ガル", ""),
     ]),
     ("Number units", [
         ("kChoCounter", "丁", "the counter of 丁目, also alone (「三丁」)"),

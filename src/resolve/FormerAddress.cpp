@@ -11,17 +11,14 @@
 
 #include "resolve/AddressResolver.h"
 #include "text/Normalize.h"
+#include "text/Words.h"
 
 namespace {
 
-constexpr std::string_view kGun = "\x8C\x53";           // 郡
-constexpr std::string_view kOaza = "\x91\xE5\x8E\x9A";  // 大字
-constexpr std::string_view kAza = "\x8E\x9A";           // 字
-constexpr std::string_view kMunicipalityKinds[] = {
-    "\x92\xAC",  // 町
-    "\x91\xBA",  // 村
-    "\x8E\x73",  // 市
-};
+using word::kAza;
+using word::kGun;
+using word::kOaza;
+constexpr std::string_view kMunicipalityKinds[] = {word::kMachi, word::kSon, word::kShi};
 
 // 「一色町」 of 「幡豆郡一色町」; a city's name whole.
 std::string_view AfterDistrict(std::string_view name) {

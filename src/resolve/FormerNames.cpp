@@ -5,6 +5,7 @@
 #include "platform/MbString.h"
 #include "resolve/FirstUnitFilter.h"
 #include "text/Numerals.h"
+#include "text/Words.h"
 
 namespace {
 
@@ -40,17 +41,17 @@ private:
     std::string_view m_rest;
 };
 
-constexpr std::string_view kGun = "\x8C\x53";  // 郡
-constexpr std::string_view kCho = "\x92\xAC";  // 町
-constexpr std::string_view kSon = "\x91\xBA";  // 村
+using word::kGun;
+using word::kMachi;
+using word::kSon;
 
 // 「一色町」 of 「幡豆郡一色町」: the town or village after the district, "" for a name with none.
 std::string_view TownWithoutDistrict(std::string_view name) {
     const std::size_t gun = MbFind(name, kGun);
     if (gun == std::string_view::npos || gun == 0) return {};
     const std::string_view rest = name.substr(gun + kGun.size());
-    return rest.size() > 2 && (rest.ends_with(kCho) || rest.ends_with(kSon)) ? rest
-                                                                             : std::string_view();
+    return rest.size() > 2 && (rest.ends_with(kMachi) || rest.ends_with(kSon)) ? rest
+                                                                               : std::string_view();
 }
 
 int MunicipalitiesInUse(const CHeader& header) {

@@ -24,10 +24,10 @@ constexpr std::string_view kTurns[] = {
     "\x96k\x93\xFC",     // 北入
 };
 // The okurigana written after a direction: る ル, and がる ガル after 上 and 下.
-constexpr std::string_view kRuHira = "\x82\xE9";            // る
-constexpr std::string_view kRuKata = "\x83\x8B";            // ル
-constexpr std::string_view kGaruHira = "\x82\xAA\x82\xE9";  // がる
-constexpr std::string_view kGaruKata = "\x83K\x83\x8B";     // ガル
+constexpr std::string_view kRuHira = word::kRu;
+constexpr std::string_view kRuKata = word::kRuKatakana;
+constexpr std::string_view kGaruHira = word::kGaru;
+constexpr std::string_view kGaruKata = word::kGaruKatakana;
 
 using word::kChome;
 using word::kSujime;

@@ -34,6 +34,10 @@ inline constexpr std::string_view kAza = "\x8E\x9A";  // 字
 inline constexpr std::string_view kKyotoCity = "\x8B\x9E\x93s\x8Es";  // 京都市
 inline constexpr std::string_view kTori = "\x92\xCA";  // 通: a street of 京都市
 inline constexpr std::string_view kToriKana = "\x82\xE8";  // り: the okurigana of 通り
+inline constexpr std::string_view kRu = "\x82\xE9";  // る: the okurigana of a direction (上る)
+inline constexpr std::string_view kRuKatakana = "\x83\x8B";  // ル
+inline constexpr std::string_view kGaru = "\x82\xAA\x82\xE9";  // がる: after 上 and 下
+inline constexpr std::string_view kGaruKatakana = "\x83K\x83\x8B";  // ガル
 
 // Number units.
 inline constexpr std::string_view kChoCounter = "\x92\x9A";  // 丁: the counter of 丁目, also alone (「三丁」)
