@@ -141,6 +141,18 @@ private:
     CTownCandidate WithoutStreetGuess(CDictionaryStore& dic, int j, const CTownCandidate& choice);
     // The same over the records already loaded (the first `count` of dic.m_details).
     CTownCandidate ChooseTown(CDictionaryStore& dic, int count, const std::string& rest);
+    // The candidates of one municipality's records, ranked (TownCandidates.cpp).
+    CTownCandidate ChooseAmong(CDictionaryStore& dic, const int* records, std::size_t n,
+                               const std::string& rest);
+    CTownCandidate RecordCandidate(const CDetail& record, const std::string& rest,
+                                   bool bCatchAllSeen, CTownFacts& facts);
+    CBuildingMatch MatchBuildingLater(const std::string& town, const std::string& rest);
+    // Does the rest begin with a chome: 「３丁目」, 「三丁目」, or three numbers 「３－５－２」?
+    bool BeginsWithChome(const std::string& rest);
+    CTownCandidate RangeTownCandidate(const CDetail& record, const std::string& rest);
+    void TraceCandidate(const CDetail& record, const CTownCandidate& candidate);
+    // The town indexes shared by every control on the store's image; null with no image.
+    const CImageTownIndexes* TownIndexesFor(const CDictionaryStore& dic);
 
     // In a ward of 京都市: the street designation written before the town name, "" when none is.
     bool m_bStreetWard = false;
@@ -204,18 +216,7 @@ private:
     // A part of the head was set aside (an unknown ward): no town-level answer.
     bool m_bHeadSetAside = false;
 
-    CTownCandidate ChooseAmong(CDictionaryStore& dic, const int* records, std::size_t n,
-                               const std::string& rest);
-    CTownCandidate RecordCandidate(const CDetail& record, const std::string& rest,
-                                   bool bCatchAllSeen, CTownFacts& facts);
-    CBuildingMatch MatchBuildingLater(const std::string& town, const std::string& rest);
-    // Does the rest begin with a chome: 「３丁目」, 「三丁目」, or three numbers 「３－５－２」?
-    bool BeginsWithChome(const std::string& rest);
-    CTownCandidate RangeTownCandidate(const CDetail& record, const std::string& rest);
-    void TraceCandidate(const CDetail& record, const CTownCandidate& candidate);
-
-    // The town indexes shared by every control on the store's image; null with no image.
-    const CImageTownIndexes* TownIndexesFor(const CDictionaryStore& dic);
+    // The town indexes of TownIndexesFor, for the store and index generation they were taken for.
     const CImageTownIndexes* m_pTownIndexes = nullptr;
     const CDictionaryStore* m_pTownIndexStore = nullptr;
     std::uint32_t m_dwTownIndexGeneration = 0;
