@@ -161,8 +161,9 @@ private:
     bool m_bFirstNumberBare = false;
 
     bool NumbersHold(const CNoteNumbers& numbers, const std::string& rest);
-    bool ConditionHolds(const std::string& cond, const std::string& rest);
-    bool ConditionListHolds(const std::string& cond, const std::string& rest);
+    bool ConditionListHolds(const CConditionList& list, const std::string& rest);
+    // Do the numbers of `rest` satisfy the condition of entries `e` and kind nKind?
+    bool ConditionMet(const RangeList& e, std::int32_t nKind, const std::string& rest);
 
     void ResolveInto(CDictionaryStore& dic, std::string& szFullAddress, std::string& szAddress1,
                      std::string& szAddress2, std::string& szPostCode);

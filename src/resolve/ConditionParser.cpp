@@ -15,6 +15,34 @@ CCondition ParseCondition(CConditionScanner& scanner, RangeList buffer) {
     return CConditionParse(scanner, std::move(buffer)).Parse();
 }
 
+CConditionList ReadConditionList(std::string_view text) {
+    CConditionList list;
+    for (std::string_view word : {kWoNozoku, kIgai}) {
+        if (text.size() > word.size() && text.ends_with(word)) {
+            list.bExcluding = true;
+            text.remove_suffix(word.size());
+            break;
+        }
+    }
+    CConditionScanner scanner;
+    scanner.m_strScanText = std::string(text);
+    scanner.ScanNextChar();
+    scanner.ScanNextToken();
+    const std::string& token = scanner.m_strScanToken;
+    for (;;) {
+        CCondition cond = ParseCondition(scanner);
+        if (cond.nKind != COND_NONE) {
+            list.aConditions.push_back(std::move(cond));
+            continue;
+        }
+        if (token.empty()) return list;
+        do {
+            scanner.ScanNextToken();
+        } while (!token.empty() && token != kComma);
+        if (token.empty()) return list;
+    }
+}
+
 CCondition CConditionParse::Parse() {
     // A list left over from an earlier call starts with its separator.
     if (IsListSeparator(Token())) Advance();

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "resolve/RangeList.h"
 #include "text/ConditionScanner.h"
@@ -18,3 +20,13 @@ struct CCondition {
 // the condition did not consume (a list handed on starts again at its 「、」). The entries are
 // built in `buffer`'s storage, so a caller that parses many conditions allocates once.
 CCondition ParseCondition(CConditionScanner& scanner, RangeList buffer = {});
+
+// A note's condition text read whole: its conditions in order, any of which may hold, or none of
+// which when the text ends in 「を除く」 or 「以外」 (「２１３～２３４、２４０を除く」). Where no
+// condition can be read the reading goes on after the next 「、」, so that a form the parser does
+// not know hides only its own item.
+struct CConditionList {
+    std::vector<CCondition> aConditions;
+    bool bExcluding = false;
+};
+CConditionList ReadConditionList(std::string_view text);

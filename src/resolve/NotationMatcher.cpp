@@ -117,43 +117,22 @@ const std::vector<CNoteGroup>& CAddressResolver::NoteGroupsOf(const std::string&
 }
 
 bool CAddressResolver::NumbersHold(const CNoteNumbers& numbers, const std::string& rest) {
-    if (!numbers.strCondition.empty() && !ConditionHolds(numbers.strCondition, rest)) return false;
-    for (const std::string& restrict : numbers.aRestricts) {
-        if (!ConditionHolds(restrict, rest)) return false;
+    if (!numbers.strCondition.empty() && !ConditionListHolds(numbers.condition, rest)) return false;
+    for (const CConditionList& restrict : numbers.aRestrictConditions) {
+        if (!ConditionListHolds(restrict, rest)) return false;
     }
     return true;
 }
 
-// A list ending in 「を除く」 or 「以外」 excludes every item of it
-// (「２１３～２３４、２４０を除く」).
-bool CAddressResolver::ConditionHolds(const std::string& cond, const std::string& rest) {
-    for (std::string_view word : {word::kWoNozoku, word::kIgai}) {
-        if (cond.size() > word.size() && std::string_view(cond).ends_with(word))
-            return !ConditionListHolds(cond.substr(0, cond.size() - word.size()), rest);
+// The conditions of the list in turn, until the rest's numbers satisfy one; a list that excludes
+// holds when none is satisfied.
+bool CAddressResolver::ConditionListHolds(const CConditionList& list, const std::string& rest) {
+    bool bSatisfied = false;
+    for (const CCondition& cond : list.aConditions) {
+        bSatisfied = ConditionMet(cond.aRanges, cond.nKind, rest);
+        if (bSatisfied) break;
     }
-    return ConditionListHolds(cond, rest);
-}
-
-// The numeric conditions of `cond` in turn, until the rest's numbers satisfy one. Where no
-// condition can be read, the reading goes on after the next 「、」, so that a form the parser does
-// not know hides only its own item, not the rest of the list.
-bool CAddressResolver::ConditionListHolds(const std::string& cond, const std::string& rest) {
-    m_strScanText = cond;
-    ScanNextChar();
-    ScanNextToken();
-    for (;;) {
-        m_nCondKind = COND_NONE;
-        ParseCondition();
-        if (m_nCondKind != COND_NONE) {
-            if (TestCondition(rest)) return true;
-            continue;
-        }
-        if (m_strScanToken.empty()) return false;
-        do {
-            ScanNextToken();
-        } while (!m_strScanToken.empty() && m_strScanToken != word::kComma);
-        if (m_strScanToken.empty()) return false;
-    }
+    return bSatisfied != list.bExcluding;
 }
 
 const std::string& CAddressResolver::ParseCondition() {

@@ -314,6 +314,9 @@ std::vector<CNoteGroup> ReadNoteGroups(std::string_view note) {
         for (CNoteNumbers& n : g.aNumbers) {
             if (ChomeEnd(n.strCondition) != 0) n.strCondition = CarryChome(n.strCondition);
             GiveRangesTheListUnit(n.strCondition);
+            n.condition = ReadConditionList(n.strCondition);
+            for (const std::string& r : n.aRestricts)
+                n.aRestrictConditions.push_back(ReadConditionList(r));
         }
     }
     return groups;

@@ -25,9 +25,14 @@
 #include <string_view>
 #include <vector>
 
+#include "resolve/ConditionParser.h"
+
 struct CNoteNumbers {
     std::string strCondition;             // for the condition parser
     std::vector<std::string> aRestricts;  // quoted conditions the address must meet as well
+    // The same read by the condition parser once, when the note is read.
+    CConditionList condition;
+    std::vector<CConditionList> aRestrictConditions;
 };
 
 struct CNoteGroup {

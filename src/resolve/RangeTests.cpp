@@ -157,15 +157,19 @@ void CAddressResolver::ReadAddressNumbers(const std::string& rest) {
 }
 
 bool CAddressResolver::TestCondition(const std::string& rest) {
+    return ConditionMet(m_ranges, m_nCondKind, rest);
+}
+
+bool CAddressResolver::ConditionMet(const RangeList& e, std::int32_t nKind,
+                                    const std::string& rest) {
     ReadAddressNumbers(rest);
     // Against a condition led by chomes, numbers written without their words begin with the
     // chome, as people write a chome town's addresses: 「３－５」 is 3丁目5番, 「３」 is 3丁目.
-    if (m_bFirstNumberBare && m_rangeWork.nChome == 0 && LedByChomes(m_ranges)) {
+    if (m_bFirstNumberBare && m_rangeWork.nChome == 0 && LedByChomes(e)) {
         m_rangeWork = RangeEntry{m_rangeWork.nBanchi, m_rangeWork.nGo, 0};
     }
     const RangeEntry& a = m_rangeWork;
-    const RangeList& e = m_ranges;
-    switch (m_nCondKind) {
+    switch (nKind) {
         case COND_ANY_OF:
             for (const RangeEntry& entry : e) {
                 if (Matches(a, entry)) return true;
