@@ -17,8 +17,17 @@
 #include "host/Resolution.h"
 #include "io/Csv.h"
 
-const char* const kMatchLevelNames[kMatchLevelCount] = {"none", "prefecture", "municipality",
-                                                        "town", "number",     "building"};
+namespace {
+
+// The level's index from the name szMatch gives; kMatchLevelCount when there is none (a row whose
+// resolution failed to run), which no level counts.
+std::size_t LevelIndex(const std::string& name) {
+    std::size_t i = 0;
+    while (i < kMatchLevelCount && name != MatchLevelName(static_cast<std::int32_t>(i))) ++i;
+    return i;
+}
+
+}  // namespace
 
 BatchCounts& BatchCounts::operator+=(const BatchCounts& other) {
     rows += other.rows;
@@ -123,9 +132,8 @@ private:
                 FromControlText(DescribeInvokeFailure(result), m_settings.encoding));
         }
         ++(resolved.Found() ? chunk.counts.resolved : chunk.counts.failed);
-        for (std::size_t i = 0; i < kMatchLevelCount; ++i) {
-            if (resolved.szMatch == kMatchLevelNames[i]) ++chunk.counts.byLevel[i];
-        }
+        if (const std::size_t level = LevelIndex(resolved.szMatch); level < kMatchLevelCount)
+            ++chunk.counts.byLevel[level];
         for (const std::string* value : resolved.Values()) {
             chunk.output += ',';
             chunk.output += CsvField(FromControlText(*value, m_settings.encoding));

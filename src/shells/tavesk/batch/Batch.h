@@ -14,6 +14,7 @@
 #include <string>
 
 #include "io/HostText.h"
+#include "resolve/MatchLevel.h"
 
 struct BatchSettings {
     TextEncoding encoding = TextEncoding::utf8;
@@ -24,9 +25,8 @@ struct BatchSettings {
     std::uint64_t nInputBytes = 0;  // for the progress bar; 0 when unknown
 };
 
-// The match levels as szMatch names them, from "none" to "building".
-constexpr std::size_t kMatchLevelCount = 6;
-extern const char* const kMatchLevelNames[kMatchLevelCount];
+// The match levels as szMatch names them (MatchLevelName), from "none" to "building".
+constexpr std::size_t kMatchLevelCount = MATCH_LEVEL_COUNT;
 
 struct BatchCounts {
     std::uint64_t rows = 0;

@@ -79,7 +79,7 @@ void PrintSummary(const BatchCounts& counts, double seconds) {
     line += "; match:";
     for (std::size_t i = kMatchLevelCount; i-- > 0;) {
         line += ' ';
-        line += kMatchLevelNames[i];
+        line += MatchLevelName(static_cast<std::int32_t>(i));
         line += ' ';
         line += std::to_string(counts.byLevel[i]);
         if (i > 0) line += ',';
