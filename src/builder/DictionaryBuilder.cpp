@@ -14,6 +14,7 @@
 
 #include "builder/ChangeList.h"
 #include "builder/KenAllSource.h"
+#include "dictionary/OfficeSection.h"
 #include "dictionary/Records.h"
 #include "lookup/PrefixTable.h"
 #include "platform/Archive.h"
@@ -21,6 +22,7 @@
 #include "platform/Errors.h"
 #include "platform/File.h"
 #include "platform/MbString.h"
+#include "text/Normalize.h"
 
 namespace {
 
@@ -294,8 +296,16 @@ private:
     int m_nMunicipalities = 0;
 };
 
-void ReadSource(const BuildOptions& options, CSourceGroups& groups, BuildReport& report) {
-    const CSourceText source = ReadSourceText(options.m_strSource);
+// The sources read: the area records grouped, and the offices as their lines say.
+struct CSources {
+    CSourceGroups groups;
+    std::vector<COfficeRow> offices;
+};
+
+void ReadAreaRecords(const BuildOptions& options, const std::string& path,
+                     const CSourceText& source, CSourceGroups& groups, BuildReport& report) {
+    report.m_strAreaSource = path;
+    report.m_strAreaEdition = source.m_strEdition;
     report.m_strEntry = source.m_strEntry;
     report.m_bUtf8 = source.m_bUtf8;
     CKenAllReader reader(source.m_strText);
@@ -313,7 +323,106 @@ void ReadSource(const BuildOptions& options, CSourceGroups& groups, BuildReport&
         }
     }
     report.m_nLines = reader.LinesRead();
-    if (report.m_nRecords == 0) throw CBuildError(0, options.m_strSource + " holds no records");
+    if (report.m_nRecords == 0) throw CBuildError(0, path + " holds no records");
+}
+
+void ReadOfficeRows(const std::string& path, const CSourceText& source,
+                    std::vector<COfficeRow>& offices, BuildReport& report) {
+    report.m_strOfficeSource = path;
+    report.m_strOfficeEdition = source.m_strEdition;
+    COfficeReader reader(source.m_strText);
+    COfficeRow row;
+    while (reader.Next(row)) offices.push_back(std::move(row));
+    if (offices.empty()) throw CBuildError(0, path + " holds no offices");
+}
+
+// A source's errors name it when the build reads two.
+[[noreturn]] void RethrowNaming(const std::string& path, const CBuildError& e) {
+    throw CBuildError(0, path + ": " + e.what());
+}
+
+void ReadSources(const BuildOptions& options, CSources& sources, BuildReport& report) {
+    std::vector<std::string> paths = {options.m_strSource};
+    if (!options.m_strSecondSource.empty()) paths.push_back(options.m_strSecondSource);
+    long areaDay = 0, officeDay = 0;
+    for (const std::string& path : paths) {
+        try {
+            const CSourceText source = ReadSourceText(path);
+            if (DetectSourceKind(source.m_strText) == ESourceKind::kenAll) {
+                if (!report.m_strAreaSource.empty()) {
+                    throw CBuildError(0, "both sources are area files (KEN_ALL)");
+                }
+                ReadAreaRecords(options, path, source, sources.groups, report);
+                areaDay = source.m_nEditionDay;
+            } else {
+                if (!report.m_strOfficeSource.empty()) {
+                    throw CBuildError(0, "both sources are office files (JIGYOSYO)");
+                }
+                ReadOfficeRows(path, source, sources.offices, report);
+                officeDay = source.m_nEditionDay;
+            }
+        } catch (const CBuildError& e) {
+            if (paths.size() == 1) throw;
+            RethrowNaming(path, e);
+        }
+    }
+    if (report.m_strAreaSource.empty()) {
+        throw CBuildError(0,
+                          "no area file (KEN_ALL) given; the office file alone makes no "
+                          "dictionary");
+    }
+    if (!report.m_strOfficeSource.empty() && std::labs(areaDay - officeDay) > kMaxEditionGapDays) {
+        throw CBuildError(0, "the editions are " + std::to_string(std::labs(areaDay - officeDay)) +
+                                 " days apart (" + report.m_strAreaSource + " of " +
+                                 report.m_strAreaEdition + ", " + report.m_strOfficeSource +
+                                 " of " + report.m_strOfficeEdition +
+                                 "); download both files of one month");
+    }
+}
+
+// The offices as the dictionary stores them, each with its municipality's index entry; a code
+// that the area records hold, or a municipality they lack, is an error naming the office's line.
+std::vector<COffice> MakeOffices(const std::vector<COfficeRow>& rows,
+                                 const std::map<std::string, std::uint16_t>& entryOf,
+                                 const std::map<std::string, long>& areaCodeLines,
+                                 const CSourceGroups& groups, const std::string& path,
+                                 BuildReport& report) {
+    std::vector<COffice> offices;
+    offices.reserve(rows.size());
+    for (const COfficeRow& row : rows) {
+        const auto fail = [&](const std::string& what) {
+            throw CBuildError(0, path + ": " + CBuildError(row.m_nLine, what).what());
+        };
+        if (const auto area = areaCodeLines.find(row.m_strCode); area != areaCodeLines.end()) {
+            fail("the code " + row.m_strCode + " is also an area code (line " +
+                 std::to_string(area->second) + " of " + report.m_strAreaSource + ")");
+        }
+        const auto entry = entryOf.find(row.m_strLocalCode);
+        if (entry == entryOf.end()) {
+            fail("the municipality code " + row.m_strLocalCode + " is not in the area file");
+        }
+        const CPrefecture& prefecture = groups.Prefectures().at(row.m_strLocalCode.substr(0, 2));
+        const CMunicipality& municipality = prefecture.m_municipalities.at(row.m_strLocalCode);
+        if (prefecture.m_strName != row.m_strPrefecture ||
+            municipality.m_strName != row.m_strMunicipality) {
+            fail("the municipality code " + row.m_strLocalCode +
+                 " has another name in the area file (line " +
+                 std::to_string(municipality.m_nLine) + ")");
+        }
+        COffice& office = offices.emplace_back();
+        office.m_strCode = row.m_strCode;
+        office.m_kind = row.m_nKind == 1 ? EOfficeKind::poBox : EOfficeKind::largeOffice;
+        office.m_wMunicipality = entry->second;
+        office.m_strTown = row.m_strTown;
+        office.m_strRest = row.m_strRest;
+        office.m_strName = row.m_strName;
+        std::string kana = row.m_strKana;
+        office.m_strKana = NormalizeAddressText(kana);
+        if (office.m_strKana.size() > 0xFFFF) fail("the name's reading is longer than 65535 bytes");
+        if (office.m_kind == EOfficeKind::poBox) ++report.m_nPoBoxes;
+    }
+    report.m_nOffices = static_cast<long>(offices.size());
+    return offices;
 }
 
 // Temporary files beside the targets, removed unless renamed into place.
@@ -385,8 +494,11 @@ std::string FormerNamesSection(const CHeader& header, const std::vector<CChangeR
     return EncodeFormerNames(header, names);
 }
 
-void WriteDictionary(const BuildOptions& options, const CSourceGroups& groups,
+void WriteDictionary(const BuildOptions& options, const CSources& sources,
                      const std::vector<CChangeRow>& changes, BuildReport& report) {
+    const CSourceGroups& groups = sources.groups;
+    std::map<std::string, std::uint16_t> entryOf;  // local-government code -> municipality entry
+    std::map<std::string, long> areaCodeLines;     // area code -> its first line
     CPendingFile idxFile(options.m_strPrefix + ".idx");
     CPendingFile datFile(options.m_strPrefix + ".dat");
     CheckNotInUse(idxFile.Target());
@@ -413,6 +525,10 @@ void WriteDictionary(const BuildOptions& options, const CSourceGroups& groups,
             }
             std::vector<CDetail>& run =
                 runs.emplace_back(OrderMunicipalityRecords(municipality, report.m_nMovedAhead));
+            entryOf.emplace(localCode, municipalityIndex);
+            for (const CTownRecord& r : municipality.m_records) {
+                areaCodeLines.emplace(r.m_detail.m_strCode, r.m_nLine);
+            }
             CIndex2& m = header->m_aIndex2[municipalityIndex++];
             m.m_strName = municipality.m_strName;
             m.m_dwOffset = static_cast<std::uint32_t>(offset);
@@ -427,6 +543,18 @@ void WriteDictionary(const BuildOptions& options, const CSourceGroups& groups,
     }
     header->m_wIndex2Used = municipalityIndex;
     datAr.Close();
+    // The offices after the last run, where no index offset points.
+    std::string officeSection;
+    if (!report.m_strOfficeSource.empty()) {
+        const std::string block = EncodeOfficeBlock(MakeOffices(
+            sources.offices, entryOf, areaCodeLines, groups, report.m_strOfficeSource, report));
+        const std::uint64_t at = dat.GetPosition();
+        if (at + block.size() > kMaxDetailOffset) {
+            throw CBuildError(0, "the data file grows past 2 GB");
+        }
+        dat.Write(block.data(), block.size());
+        officeSection = EncodeOfficeSection(*header, at, block);
+    }
     report.m_nDataBytes = dat.GetPosition();
     dat.Close();
 
@@ -440,6 +568,7 @@ void WriteDictionary(const BuildOptions& options, const CSourceGroups& groups,
     idx.Write(prefixTable.data(), prefixTable.size());
     const std::string formerNames = FormerNamesSection(*header, changes, report);
     if (!formerNames.empty()) idx.Write(formerNames.data(), formerNames.size());
+    idx.Write(officeSection.data(), officeSection.size());
     report.m_nIndexBytes = idx.GetPosition();
     idx.Close();
 
@@ -455,8 +584,8 @@ bool BuildDictionary(const BuildOptions& options, BuildReport& report) {
     report = BuildReport{};
     try {
         if (options.m_strPrefix.empty()) throw CBuildError(0, "no output prefix given");
-        CSourceGroups groups;
-        ReadSource(options, groups, report);
+        CSources sources;
+        ReadSources(options, sources, report);
         std::vector<CChangeRow> changes;
         if (!options.m_strChanges.empty()) {
             try {
@@ -466,7 +595,7 @@ bool BuildDictionary(const BuildOptions& options, BuildReport& report) {
             }
             if (changes.empty()) throw CBuildError(0, options.m_strChanges + " holds no changes");
         }
-        WriteDictionary(options, groups, changes, report);
+        WriteDictionary(options, sources, changes, report);
         if (options.m_fnProgress) options.m_fnProgress(1.0);
         return true;
     } catch (const CBuildError& e) {

@@ -16,6 +16,10 @@
 //     before that one.
 //   - With a change list, the former names that no current municipality of the prefecture uses,
 //     each with its successors' entries, stored after the prefix table (resolve/FormerNames.h).
+//   - Offices (JIGYOSYO, optional): stored after the runs as dictionary/OfficeSection.h lays out;
+//     without them the files are what they were before offices were known. An office of a
+//     municipality code that the area file lacks, a code both files hold, and editions more than
+//     45 days apart are errors.
 //   - Capacities (47 prefectures, 3400 municipalities, 2000 records in one municipality) and broken
 //     lines are errors naming the source line; nothing is written then. The files are written under
 //     temporary names and renamed into place only when both are complete.
@@ -25,8 +29,14 @@
 #include <functional>
 #include <string>
 
+// The most days apart the two files' editions may be.
+constexpr long kMaxEditionGapDays = 45;
+
 struct BuildOptions {
-    std::string m_strSource;  // ken_all.zip, KEN_ALL.CSV or the UTF-8 editions
+    // The sources, told apart by their content, in either order: ken_all.zip, KEN_ALL.CSV or the
+    // UTF-8 editions, and optionally jigyosyo.zip or JIGYOSYO.CSV (either encoding).
+    std::string m_strSource;
+    std::string m_strSecondSource;
     std::string m_strPrefix;  // writes PREFIX.idx and PREFIX.dat
     // The municipality change list (builder/ChangeList.h), or "" for none: the index then keeps
     // the former names in a section after the prefix table; without it the files are as before.
@@ -57,10 +67,16 @@ struct BuildReport {
     long m_nTwoGroups = 0;          // town fields with two bracket groups
     long m_nMovedAhead = 0;         // towns placed before a town whose name begins theirs
 
-    long m_nChangeRows = 0;     // changes read from the change list
-    long m_nFormerNames = 0;    // former names kept with their successors
-    long m_nFormerInUse = 0;    // former names that a current municipality still uses
-    long m_nFormerUnknown = 0;  // former names whose successor today's file does not hold
+    long m_nChangeRows = 0;         // changes read from the change list
+    long m_nFormerNames = 0;        // former names kept with their successors
+    long m_nFormerInUse = 0;        // former names that a current municipality still uses
+    long m_nFormerUnknown = 0;      // former names whose successor today's file does not hold
+    std::string m_strAreaSource;    // the path the area records came from
+    std::string m_strAreaEdition;   // YYYY-MM-DD
+    std::string m_strOfficeSource;  // "" without offices
+    std::string m_strOfficeEdition;
+    long m_nOffices = 0;  // office records written
+    long m_nPoBoxes = 0;  // of them PO boxes
 
     std::uint64_t m_nIndexBytes = 0;
     std::uint64_t m_nDataBytes = 0;

@@ -1,10 +1,12 @@
 #include "builder/KenAllSource.h"
 
 #include <iconv.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -104,7 +106,7 @@ bool EndsWithCsv(const char* name) {
 }
 
 // The first ".csv" member of the archive, read whole; the stated size is not trusted.
-std::string ReadZipMember(const std::string& path, std::string& entry) {
+std::string ReadZipMember(const std::string& path, std::string& entry, std::int64_t& mtime) {
     int code = 0;
     std::unique_ptr<zip_t, decltype(&zip_discard)> archive(
         zip_open(path.c_str(), ZIP_RDONLY, &code), &zip_discard);
@@ -136,6 +138,12 @@ std::string ReadZipMember(const std::string& path, std::string& entry) {
             bytes.append(chunk, static_cast<std::size_t>(got));
         }
         entry = name;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_MTIME)) {
+            mtime = static_cast<std::int64_t>(stat.mtime);
+        }
         return bytes;
     }
     throw CBuildError(0, "the zip archive " + path + " holds no .csv file");
@@ -206,6 +214,46 @@ bool IsDigits(std::string_view s, std::size_t count) {
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The next non-empty line of `text` from `pos` without its line end; false at the end.
+bool NextLine(std::string_view text, std::size_t& pos, long& lineNumber, std::string_view& line) {
+    do {
+        if (pos >= text.size()) return false;
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        line = text.substr(pos, end - pos);
+        pos = end < text.size() ? end + 1 : end;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    } while (line.empty());
+    return true;
+}
+
+// A time_t as days since 1970-01-01 and as YYYY-MM-DD (proleptic Gregorian, UTC).
+void SetEdition(std::int64_t seconds, CSourceText& source) {
+    std::int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    source.m_nEditionDay = static_cast<long>(days);
+    // Howard Hinnant's civil-from-days.
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t doe = days - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y),
+                  static_cast<long long>(m), static_cast<long long>(d));
+    source.m_strEdition = text;
+}
+
+std::int64_t FileTimeSeconds(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    return static_cast<std::int64_t>(st.st_mtime);
+}
+
 }  // namespace
 
 std::string ConvertUtf8Source(std::string_view utf8) {
@@ -236,7 +284,9 @@ std::string ConvertUtf8Source(std::string_view utf8) {
 CSourceText ReadSourceText(const std::string& path) {
     CSourceText source;
     std::string bytes = ReadPlainFile(path);
-    if (IsZip(bytes)) bytes = ReadZipMember(path, source.m_strEntry);
+    std::int64_t mtime = FileTimeSeconds(path);
+    if (IsZip(bytes)) bytes = ReadZipMember(path, source.m_strEntry, mtime);
+    SetEdition(mtime, source);
     std::string_view view(bytes);
     if (view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
     if (HasNonAscii(view) && IsValidUtf8(view)) {
@@ -250,15 +300,7 @@ CSourceText ReadSourceText(const std::string& path) {
 
 bool CKenAllReader::NextRow(CKenAllRecord& row) {
     std::string_view line;
-    do {
-        if (m_pos >= m_text.size()) return false;
-        std::size_t end = m_text.find('\n', m_pos);
-        if (end == std::string_view::npos) end = m_text.size();
-        line = m_text.substr(m_pos, end - m_pos);
-        m_pos = end < m_text.size() ? end + 1 : end;
-        ++m_nLine;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    } while (line.empty());
+    if (!NextLine(m_text, m_pos, m_nLine, line)) return false;
 
     std::vector<std::string>& fields = m_fields;
     SplitCsvLine(line, m_nLine, fields);
@@ -309,6 +351,63 @@ bool CKenAllReader::Next(CKenAllRecord& record) {
         record.m_strTownField += more.m_strTownField;
         ++record.m_nLineCount;
         balance += BracketBalance(more.m_strTownField);
+    }
+    return true;
+}
+
+ESourceKind DetectSourceKind(std::string_view text) {
+    std::size_t pos = 0;
+    long lineNumber = 0;
+    std::string_view line;
+    if (!NextLine(text, pos, lineNumber, line)) throw CBuildError(0, "the source holds no lines");
+    std::vector<std::string> fields;
+    SplitCsvLine(line, lineNumber, fields);
+    if (fields.size() == 15) return ESourceKind::kenAll;
+    if (fields.size() == 13) return ESourceKind::offices;
+    throw CBuildError(lineNumber,
+                      "has " + std::to_string(fields.size()) +
+                          " columns; Japan Post's area file has 15, its office file 13");
+}
+
+bool COfficeReader::Next(COfficeRow& row) {
+    std::string_view line;
+    if (!NextLine(m_text, m_pos, m_nLine, line)) return false;
+    std::vector<std::string>& fields = m_fields;
+    SplitCsvLine(line, m_nLine, fields);
+    if (fields.size() != 13) {
+        throw CBuildError(
+            m_nLine, "has " + std::to_string(fields.size()) + " columns; an office line has 13");
+    }
+    row.m_nLine = m_nLine;
+    row.m_strLocalCode = std::move(fields[0]);
+    row.m_strKana = std::move(fields[1]);
+    row.m_strName = std::move(fields[2]);
+    row.m_strPrefecture = std::move(fields[3]);
+    row.m_strMunicipality = std::move(fields[4]);
+    row.m_strTown = std::move(fields[5]);
+    row.m_strRest = std::move(fields[6]);
+    row.m_strCode = std::move(fields[7]);
+    if (!IsDigits(row.m_strLocalCode, 5)) {
+        throw CBuildError(
+            m_nLine, "the local-government code \"" + row.m_strLocalCode + "\" is not 5 digits");
+    }
+    if (!IsDigits(row.m_strCode, 7)) {
+        throw CBuildError(m_nLine,
+                          "the postal code \"" + row.m_strCode + "\" is not 7 ASCII digits");
+    }
+    if (fields[10] != "0" && fields[10] != "1") {
+        throw CBuildError(m_nLine, "the kind \"" + fields[10] + "\" is neither 0 nor 1");
+    }
+    row.m_nKind = fields[10][0] - '0';
+    for (const std::string* text : {&row.m_strKana, &row.m_strName, &row.m_strPrefecture,
+                                    &row.m_strMunicipality, &row.m_strTown, &row.m_strRest}) {
+        if (FindBrokenCp932(*text) != std::string_view::npos) {
+            throw CBuildError(m_nLine, "a name is not whole Shift-JIS characters");
+        }
+        if (text->size() > 0xFFFF) throw CBuildError(m_nLine, "a text is longer than 65535 bytes");
+    }
+    if (row.m_strPrefecture.empty() || row.m_strMunicipality.empty()) {
+        throw CBuildError(m_nLine, "the prefecture or municipality is empty");
     }
     return true;
 }

@@ -25,13 +25,13 @@
 
 // A source that cannot be read or breaks the file's layout; `Line` is 0 when no line is concerned.
 class CBuildError : public std::runtime_error {
-  public:
+public:
     CBuildError(long line, const std::string& message)
         : std::runtime_error(line > 0 ? "line " + std::to_string(line) + ": " + message : message),
           m_nLine(line) {}
     long Line() const { return m_nLine; }
 
-  private:
+private:
     long m_nLine;
 };
 
@@ -43,6 +43,10 @@ struct CSourceText {
     std::string m_strText;
     std::string m_strEntry;  // the archive member read, "" for a plain file
     bool m_bUtf8 = false;    // the source was UTF-8 and has been converted
+    // The edition's date: the archive member's time, or a plain file's modification time, as
+    // YYYY-MM-DD (UTC), and as days since 1970-01-01.
+    std::string m_strEdition;
+    long m_nEditionDay = 0;
 };
 CSourceText ReadSourceText(const std::string& path);
 
@@ -63,7 +67,7 @@ struct CKenAllRecord {
 
 // Walks the records of a source text in code page 932.
 class CKenAllReader {
-  public:
+public:
     explicit CKenAllReader(std::string_view text) : m_text(text) {}
 
     // The next record; false at the end of the text. Raises CBuildError for a malformed line, a
@@ -72,11 +76,51 @@ class CKenAllReader {
     long LinesRead() const { return m_nLine; }
     std::size_t BytesRead() const { return m_pos; }
 
-  private:
+private:
     bool NextRow(CKenAllRecord& row);
 
     std::string_view m_text;
     std::vector<std::string> m_fields;  // the fields of the current line, reused
+    std::size_t m_pos = 0;
+    long m_nLine = 0;
+};
+
+// Which of Japan Post's two files a source text is, told by the columns of its first line:
+// 15 for KEN_ALL (the area codes), 13 for JIGYOSYO (the large offices and PO boxes). Raises
+// CBuildError naming line 1 for anything else.
+enum class ESourceKind { kenAll, offices };
+ESourceKind DetectSourceKind(std::string_view text);
+
+// One line of JIGYOSYO: 13 columns, of which this reader keeps 0 the local-government code, 1 the
+// office name's reading (half-width kana), 2 the name, 3 the prefecture, 4 the municipality, 5 the
+// town, 6 the rest of the address, 7 the postal code and 10 the kind (0 large office, 1 PO box).
+struct COfficeRow {
+    long m_nLine = 0;
+    std::string m_strLocalCode;
+    std::string m_strKana;
+    std::string m_strName;
+    std::string m_strPrefecture;
+    std::string m_strMunicipality;
+    std::string m_strTown;
+    std::string m_strRest;
+    std::string m_strCode;
+    int m_nKind = 0;
+};
+
+// Walks the lines of a JIGYOSYO text in code page 932.
+class COfficeReader {
+public:
+    explicit COfficeReader(std::string_view text) : m_text(text) {}
+
+    // The next office; false at the end of the text. Raises CBuildError for a line that has not
+    // 13 columns, a code or kind that is not one, or a text that is not whole code page 932
+    // characters.
+    bool Next(COfficeRow& row);
+    long LinesRead() const { return m_nLine; }
+
+private:
+    std::string_view m_text;
+    std::vector<std::string> m_fields;
     std::size_t m_pos = 0;
     long m_nLine = 0;
 };

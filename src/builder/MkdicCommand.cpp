@@ -11,11 +11,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mkdic SOURCE [--changes LIST] -o PREFIX\n"
+    "usage: mkdic SOURCE [SOURCE2] [--changes LIST] -o PREFIX\n"
     "\n"
-    "Builds the dictionary PREFIX.idx and PREFIX.dat from Japan Post's postal-code file.\n"
-    "SOURCE is the download as it comes: ken_all.zip or KEN_ALL.CSV (Shift-JIS), or the UTF-8\n"
-    "edition utf_ken_all.zip or its CSV. The files are replaced only when the build succeeds.\n"
+    "Builds the dictionary PREFIX.idx and PREFIX.dat from Japan Post's postal-code files.\n"
+    "SOURCE is the area file as it comes: ken_all.zip or KEN_ALL.CSV (Shift-JIS), or the UTF-8\n"
+    "edition utf_ken_all.zip or its CSV. SOURCE2, if given, is the file of large-office and\n"
+    "PO-box codes of the same month (jigyosyo.zip or JIGYOSYO.CSV); the two are told apart by\n"
+    "their content, in either order. The files are replaced only when the build succeeds.\n"
     "\n"
     "  -o, --output PREFIX   where to write (a trailing .idx is dropped)\n"
     "  -c, --changes LIST    the municipality change list (CSV: prefecture, name before, name\n"
@@ -45,6 +47,14 @@ private:
 };
 
 void PrintSummary(const BuildOptions& options, const BuildReport& report) {
+    if (!report.m_strOfficeSource.empty()) {
+        std::printf(
+            "mkdic: area codes from %s (edition %s), offices from %s (edition %s): %ld "
+            "offices, %ld of them PO boxes\n",
+            report.m_strAreaSource.c_str(), report.m_strAreaEdition.c_str(),
+            report.m_strOfficeSource.c_str(), report.m_strOfficeEdition.c_str(), report.m_nOffices,
+            report.m_nPoBoxes);
+    }
     std::printf(
         "mkdic: %ld lines read, %ld records (%ld merged from %ld lines), %ld written, "
         "%d municipalities in %d prefectures -> %s.idx (%llu bytes), %s.dat (%llu bytes)\n",
@@ -88,8 +98,10 @@ int MkdicMain(int argc, char** argv) {
             return Usage(("unknown option " + std::string(arg)).c_str());
         } else if (options.m_strSource.empty()) {
             options.m_strSource = argv[i];
+        } else if (options.m_strSecondSource.empty()) {
+            options.m_strSecondSource = argv[i];
         } else {
-            return Usage("give one SOURCE");
+            return Usage("give at most two SOURCEs");
         }
     }
     if (options.m_strSource.empty()) return Usage("no SOURCE given");
@@ -107,8 +119,12 @@ int MkdicMain(int argc, char** argv) {
     const bool built = BuildDictionary(options, report);
     bar.Clear();
     if (!built) {
-        std::fprintf(stderr, "mkdic: %s: %s (nothing written)\n", options.m_strSource.c_str(),
-                     report.m_strError.c_str());
+        if (options.m_strSecondSource.empty()) {
+            std::fprintf(stderr, "mkdic: %s: %s (nothing written)\n", options.m_strSource.c_str(),
+                         report.m_strError.c_str());
+        } else {
+            std::fprintf(stderr, "mkdic: %s (nothing written)\n", report.m_strError.c_str());
+        }
         return 1;
     }
     if (!quiet) PrintSummary(options, report);

@@ -160,6 +160,14 @@ std::string CDictionaryImage::ReadIndexExtra(std::uint64_t offset, std::size_t l
     return bytes;
 }
 
+std::string CDictionaryImage::ReadData(std::uint64_t offset, std::size_t length) const {
+    if (!m_pDataFile || offset >= m_qwDataLength) return {};
+    const std::uint64_t available = m_qwDataLength - offset;
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(length, available)), '\0');
+    bytes.resize(m_pDataFile->ReadAt(offset, bytes.data(), bytes.size()));
+    return bytes;
+}
+
 std::size_t CDictionaryImage::RunWindow(std::uint32_t offset) const {
     const auto next = std::upper_bound(m_runStarts.begin(), m_runStarts.end(), offset);
     const std::uint64_t end = next == m_runStarts.end() ? m_qwDataLength : *next;

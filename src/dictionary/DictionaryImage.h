@@ -68,6 +68,10 @@ public:
     // (fewer where they end). Raises CFileException when the index file cannot be read.
     std::uint64_t IndexExtraSize() const { return m_extra.qwSize; }
     std::string ReadIndexExtra(std::uint64_t offset, std::size_t length) const;
+    // The data file's length as opened, and up to `length` of its bytes from `offset` (fewer where
+    // they end). Raises CFileException when the data file cannot be read.
+    std::uint64_t DataLength() const { return m_qwDataLength; }
+    std::string ReadData(std::uint64_t offset, std::size_t length) const;
 
     // The town records of municipality entry j in file order (at most 2000; none for an entry
     // out of range). Raises CFileException when they cannot be read or run past the end of the

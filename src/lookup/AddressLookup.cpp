@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "dictionary/OfficeSection.h"
 #include "lookup/CodeIndex.h"
 #include "lookup/ImagePrefixTable.h"
 #include "platform/Errors.h"
@@ -192,7 +193,53 @@ std::string JoinDistinctTowns(const CDictionaryStore& store, int count) {
     return list;
 }
 
+// The prefecture whose range holds municipality entry j, or -1.
+int PrefectureOfEntry(const CHeader& header, int j) {
+    for (int i = 0; i < kPrefectureCount; ++i) {
+        const auto [first, end] = MunicipalityRange(header, i);
+        if (j >= first && j < end) return i;
+    }
+    return -1;
+}
+
+// The address of the first office with `code`, or "" when no office holds it.
+std::string OfficeAddress(const CDictionaryStore& store, const std::string& code) {
+    const COfficeTable* table = OfficeTableOf(store);
+    if (!table) return {};
+    const std::vector<const COffice*> offices = table->Find(code);
+    if (offices.empty()) return {};
+    const COffice& office = *offices.front();
+    const CHeader& header = store.Header();
+    const int i = PrefectureOfEntry(header, office.m_wMunicipality);
+    if (i < 0) return {};
+    return header.m_aIndex1[i].m_strName + header.m_aIndex2[office.m_wMunicipality].m_strName +
+           office.m_strTown + office.m_strRest;
+}
+
 }  // namespace
+
+const COfficeTable* OfficeTableOf(const CDictionaryStore& store) {
+    const CDictionaryImage* image = store.Image();
+    if (!image) return nullptr;
+    const COfficeTable& table = image->Derived<COfficeTable>(
+        [image] { return std::make_shared<const COfficeTable>(image); });
+    return table.HasOffices() ? &table : nullptr;
+}
+
+std::vector<COfficeAddress> FindOffices(const CDictionaryStore& store,
+                                        const std::string& szPostCode) {
+    std::vector<COfficeAddress> found;
+    const COfficeTable* table = OfficeTableOf(store);
+    if (!table) return found;
+    const CHeader& header = store.Header();
+    for (const COffice* office : table->Find(WithoutFirstHyphen(szPostCode))) {
+        const int i = PrefectureOfEntry(header, office->m_wMunicipality);
+        if (i < 0) continue;
+        found.push_back({header.m_aIndex1[i].m_strName,
+                         header.m_aIndex2[office->m_wMunicipality].m_strName, office});
+    }
+    return found;
+}
 
 bool FindListedMunicipality(const CHeader& header, std::string_view name, int& prefecture,
                             int& municipality) {
@@ -214,8 +261,11 @@ std::string CAddressLookup::GetAddress(CDictionaryStore& store, const std::strin
         std::string_view answer;
         const CCodeIndex::EFound found =
             index ? index->Find(number, answer) : CCodeIndex::kNotIndexed;
-        if (found == CCodeIndex::kNotFound) return std::string(kNotFoundMessage);
         if (found == CCodeIndex::kFound) return std::string(answer);
+        if (found == CCodeIndex::kNotFound) {
+            std::string office = OfficeAddress(store, code);
+            return office.empty() ? std::string(kNotFoundMessage) : office;
+        }
     }
     std::string address;
     VisitCodeRecords(
@@ -224,6 +274,7 @@ std::string CAddressLookup::GetAddress(CDictionaryStore& store, const std::strin
             address = ComposeAddress(prefecture, municipality, detail);
             return false;
         });
+    if (address.empty()) address = OfficeAddress(store, code);
     return address.empty() ? std::string(kNotFoundMessage) : address;
 }
 

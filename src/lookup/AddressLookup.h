@@ -11,6 +11,8 @@
 #include "lookup/PrefixTable.h"
 
 class CCodeIndex;
+class COfficeTable;
+struct COffice;
 class CImagePrefixTable;
 
 // The 47 prefecture names AddressChoice offers for an empty address, joined by ",".
@@ -29,11 +31,27 @@ struct CAddressParts {
 // At most this many addresses are gathered for one code (the national file's most is 66).
 constexpr std::size_t kMaxAddressParts = 200;
 
+// One large office or PO box with its prefecture and municipality names.
+struct COfficeAddress {
+    std::string m_strPrefecture;
+    std::string m_strMunicipality;
+    const COffice* m_pOffice;  // the image's record
+};
+
+// The offices of the store's dictionary, or null when it holds none (or none is open). Raises
+// CFileException when the dictionary names office records that are damaged.
+const COfficeTable* OfficeTableOf(const CDictionaryStore& store);
+// The offices with a code (one "-" removed first), in the file's order; none for an area code.
+std::vector<COfficeAddress> FindOffices(const CDictionaryStore& store,
+                                        const std::string& szPostCode);
+
 class CAddressLookup {
 public:
     // The address of a 7-digit postal code (one "-" anywhere is removed first): prefecture,
-    // municipality and town of the first record with the code, and its note in "（" "）"; else a
-    // message beginning "ERROR:". Raises CFileException when the data file cannot be read.
+    // municipality and town of the first record with the code, and its note in "（" "）"; for a
+    // large office's or PO box's code (no area record holds it) prefecture, municipality, town and
+    // the rest of its address as Japan Post writes it; else a message beginning "ERROR:". Raises
+    // CFileException when the data file cannot be read.
     std::string GetAddress(CDictionaryStore& store, const std::string& szPostCode);
 
     // Every distinct address that holds the code, in GetAddress's order (its answer is the first),

@@ -1,0 +1,233 @@
+#include "dictionary/OfficeSection.h"
+
+#include <algorithm>
+
+#include "dictionary/IndexSections.h"
+#include "platform/Errors.h"
+
+namespace {
+
+constexpr std::string_view kBlockTag = "TVOB";
+constexpr std::uint16_t kVersion = 1;
+constexpr int kBlockCount = 1000;
+constexpr std::size_t kBlockHeadSize = 4 + 2 + 4 + 4;
+constexpr std::size_t kDirectorySize = (kBlockCount + 1) * 4 + kBlockCount * 4;
+constexpr std::size_t kSectionBodySize = 4 + 4 + 4 + 4;
+constexpr std::size_t kRecordFixedSize = 7 + 1 + 2;
+
+std::uint32_t Fnv1a(std::string_view bytes) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+void PutUint16(std::string& out, std::uint32_t w) {
+    out += static_cast<char>(w & 0xFF);
+    out += static_cast<char>((w >> 8) & 0xFF);
+}
+
+void PutUint32(std::string& out, std::uint32_t dw) {
+    PutUint16(out, dw & 0xFFFF);
+    PutUint16(out, dw >> 16);
+}
+
+void PutString16(std::string& out, const std::string& s) {
+    PutUint16(out, static_cast<std::uint32_t>(std::min<std::size_t>(s.size(), 0xFFFF)));
+    out.append(s, 0, std::min<std::size_t>(s.size(), 0xFFFF));
+}
+
+std::uint32_t Uint16At(std::string_view b, std::size_t at) {
+    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
+}
+
+std::uint32_t Uint32At(std::string_view b, std::size_t at) {
+    return Uint16At(b, at) | Uint16At(b, at + 2) << 16;
+}
+
+// The block of a code: its first three digits.
+int BlockOf(std::string_view code) {
+    return (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
+}
+
+bool IsCode(std::string_view code) {
+    return code.size() == 7 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Reads one block's records front to back; false on anything that does not fit.
+bool DecodeRecords(std::string_view bytes, int n, int municipalitiesInUse,
+                   std::vector<COffice>& offices) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        if (offices.size() >= kMaxOfficesPerBlock) return false;
+        if (bytes.size() - at < kRecordFixedSize) return false;
+        COffice office;
+        office.m_strCode.assign(bytes.substr(at, 7));
+        const unsigned kind = static_cast<unsigned char>(bytes[at + 7]);
+        office.m_wMunicipality = static_cast<std::uint16_t>(Uint16At(bytes, at + 8));
+        at += kRecordFixedSize;
+        if (!IsCode(office.m_strCode) || BlockOf(office.m_strCode) != n || kind > 1 ||
+            office.m_wMunicipality >= municipalitiesInUse) {
+            return false;
+        }
+        if (!offices.empty() && offices.back().m_strCode > office.m_strCode) return false;
+        office.m_kind = static_cast<EOfficeKind>(kind);
+        for (std::string* s :
+             {&office.m_strTown, &office.m_strRest, &office.m_strName, &office.m_strKana}) {
+            if (bytes.size() - at < 2) return false;
+            const std::size_t length = Uint16At(bytes, at);
+            at += 2;
+            if (bytes.size() - at < length) return false;
+            s->assign(bytes.substr(at, length));
+            at += length;
+        }
+        offices.push_back(std::move(office));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string EncodeOfficeBlock(std::vector<COffice> offices) {
+    std::stable_sort(offices.begin(), offices.end(),
+                     [](const COffice& a, const COffice& b) { return a.m_strCode < b.m_strCode; });
+    std::string records;
+    std::vector<std::uint32_t> starts(kBlockCount + 1, 0);
+    std::vector<std::uint32_t> checksums(kBlockCount, 0);
+    std::size_t k = 0;
+    for (int n = 0; n < kBlockCount; ++n) {
+        starts[n] = static_cast<std::uint32_t>(records.size());
+        const std::size_t begin = records.size();
+        for (; k < offices.size() && BlockOf(offices[k].m_strCode) == n; ++k) {
+            const COffice& office = offices[k];
+            records += office.m_strCode;
+            records += static_cast<char>(office.m_kind);
+            PutUint16(records, office.m_wMunicipality);
+            PutString16(records, office.m_strTown);
+            PutString16(records, office.m_strRest);
+            PutString16(records, office.m_strName);
+            PutString16(records, office.m_strKana);
+        }
+        checksums[n] = Fnv1a(std::string_view(records).substr(begin));
+    }
+    starts[kBlockCount] = static_cast<std::uint32_t>(records.size());
+
+    std::string block(kBlockTag);
+    PutUint16(block, kVersion);
+    PutUint32(block, static_cast<std::uint32_t>(offices.size()));
+    PutUint32(block, static_cast<std::uint32_t>(records.size()));
+    for (std::uint32_t s : starts) PutUint32(block, s);
+    for (std::uint32_t c : checksums) PutUint32(block, c);
+    return block + records;
+}
+
+std::string EncodeOfficeSection(const CHeader& header, std::uint64_t offset,
+                                std::string_view block) {
+    std::string body;
+    PutUint32(body, static_cast<std::uint32_t>(offset));
+    PutUint32(body, static_cast<std::uint32_t>(block.size()));
+    PutUint32(body, block.size() >= 10 ? Uint32At(block, 6) : 0);
+    PutUint32(body,
+              Fnv1a(block.substr(0, std::min(block.size(), kBlockHeadSize + kDirectorySize))));
+    return EncodeIndexSectionHead(kOfficeSectionTag, kVersion, IndexFingerprint(header),
+                                  static_cast<std::uint32_t>(body.size()), Fnv1a(body)) +
+           body;
+}
+
+COfficeTable::COfficeTable(const CDictionaryImage* image) : m_pImage(image) {
+    if (!image) return;
+    const std::string section = ReadIndexSection(*image, kOfficeSectionTag);
+    CIndexSectionHead head;
+    if (!DecodeIndexSectionHead(section, head) || head.wVersion != kVersion) return;
+    m_bPresent = true;
+    const std::string_view body = std::string_view(section).substr(kIndexSectionHeadSize);
+    if (body.size() != kSectionBodySize || Fnv1a(body) != head.dwChecksum) {
+        Damaged("their section in the index is cut short or changed");
+    }
+    if (head.dwFingerprint != IndexFingerprint(image->Header())) {
+        Damaged("their section in the index was made for another index");
+    }
+    m_qwOffset = Uint32At(body, 0);
+    m_qwLength = Uint32At(body, 4);
+    m_dwCount = Uint32At(body, 8);
+    m_dwHeadChecksum = Uint32At(body, 12);
+}
+
+void COfficeTable::Damaged(const std::string& what) const {
+    throw CFileException(CFileException::badLength,
+                         "The dictionary's office records are damaged: " + what + ".");
+}
+
+void COfficeTable::OpenDirectory() const {
+    if (m_bDirectoryRead) return;
+    const std::uint64_t length = m_pImage->DataLength();
+    if (m_qwOffset > length || m_qwLength > length - m_qwOffset ||
+        m_qwLength < kBlockHeadSize + kDirectorySize) {
+        Damaged("they lie outside the data file");
+    }
+    const std::string head = m_pImage->ReadData(m_qwOffset, kBlockHeadSize + kDirectorySize);
+    if (head.size() != kBlockHeadSize + kDirectorySize || Fnv1a(head) != m_dwHeadChecksum ||
+        head.compare(0, 4, kBlockTag) != 0 || Uint16At(head, 4) != kVersion ||
+        Uint32At(head, 6) != m_dwCount) {
+        Damaged("their directory does not check out");
+    }
+    const std::uint64_t recordsLength = Uint32At(head, 10);
+    if (recordsLength != m_qwLength - kBlockHeadSize - kDirectorySize) {
+        Damaged("their length does not check out");
+    }
+    std::vector<std::uint32_t> starts(kBlockCount + 1), checksums(kBlockCount);
+    for (int n = 0; n <= kBlockCount; ++n) {
+        starts[n] = Uint32At(head, kBlockHeadSize + 4 * n);
+        if ((n > 0 && starts[n] < starts[n - 1]) || starts[n] > recordsLength) {
+            Damaged("their directory does not check out");
+        }
+    }
+    if (starts[0] != 0 || starts[kBlockCount] != recordsLength) {
+        Damaged("their directory does not check out");
+    }
+    for (int n = 0; n < kBlockCount; ++n) {
+        checksums[n] = Uint32At(head, kBlockHeadSize + 4 * (kBlockCount + 1) + 4 * n);
+    }
+    m_aStarts = std::move(starts);
+    m_aChecksums = std::move(checksums);
+    m_bDirectoryRead = true;
+}
+
+const std::vector<COffice>& COfficeTable::Block(int n) const {
+    if (const auto* block = m_aPublished[n].load(std::memory_order_acquire)) return *block;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_aBlocks[n]) return *m_aBlocks[n];
+    OpenDirectory();
+    const std::uint64_t recordsAt = m_qwOffset + kBlockHeadSize + kDirectorySize;
+    const std::size_t size = m_aStarts[n + 1] - m_aStarts[n];
+    const std::string bytes = m_pImage->ReadData(recordsAt + m_aStarts[n], size);
+    auto offices = std::make_unique<std::vector<COffice>>();
+    const int inUse = std::min<int>(m_pImage->Header().m_wIndex2Used, kMunicipalityCapacity);
+    if (bytes.size() != size || Fnv1a(bytes) != m_aChecksums[n] ||
+        !DecodeRecords(bytes, n, inUse, *offices)) {
+        Damaged("the block of codes " + std::to_string(n) + " does not check out");
+    }
+    m_aBlocks[n] = std::move(offices);
+    m_aPublished[n].store(m_aBlocks[n].get(), std::memory_order_release);
+    return *m_aBlocks[n];
+}
+
+std::vector<const COffice*> COfficeTable::Find(std::string_view code) const {
+    std::vector<const COffice*> found;
+    if (!m_bPresent || !IsCode(code)) return found;
+    const std::vector<COffice>& block = Block(BlockOf(code));
+    auto it =
+        std::lower_bound(block.begin(), block.end(), code,
+                         [](const COffice& o, std::string_view c) { return o.m_strCode < c; });
+    for (; it != block.end() && it->m_strCode == code; ++it) found.push_back(&*it);
+    return found;
+}
+
+std::vector<const COffice*> COfficeTable::All() const {
+    std::vector<const COffice*> all;
+    if (!m_bPresent) return all;
+    for (int n = 0; n < kBlockCount; ++n) {
+        for (const COffice& office : Block(n)) all.push_back(&office);
+    }
+    return all;
+}
