@@ -416,9 +416,7 @@ std::vector<COffice> MakeOffices(const std::vector<COfficeRow>& rows,
         office.m_strTown = row.m_strTown;
         office.m_strRest = row.m_strRest;
         office.m_strName = row.m_strName;
-        std::string kana = row.m_strKana;
-        office.m_strKana = NormalizeAddressText(kana);
-        if (office.m_strKana.size() > 0xFFFF) fail("the name's reading is longer than 65535 bytes");
+        office.m_strKana = row.m_strKana;  // half-width, as the file writes it
         if (office.m_kind == EOfficeKind::poBox) ++report.m_nPoBoxes;
     }
     report.m_nOffices = static_cast<long>(offices.size());

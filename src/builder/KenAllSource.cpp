@@ -359,14 +359,14 @@ ESourceKind DetectSourceKind(std::string_view text) {
     std::size_t pos = 0;
     long lineNumber = 0;
     std::string_view line;
-    if (!NextLine(text, pos, lineNumber, line)) throw CBuildError(0, "the source holds no lines");
+    if (!NextLine(text, pos, lineNumber, line)) return ESourceKind::kenAll;
     std::vector<std::string> fields;
-    SplitCsvLine(line, lineNumber, fields);
-    if (fields.size() == 15) return ESourceKind::kenAll;
-    if (fields.size() == 13) return ESourceKind::offices;
-    throw CBuildError(lineNumber,
-                      "has " + std::to_string(fields.size()) +
-                          " columns; Japan Post's area file has 15, its office file 13");
+    try {
+        SplitCsvLine(line, lineNumber, fields);
+    } catch (const CBuildError&) {
+        return ESourceKind::kenAll;  // its reader names the fault
+    }
+    return fields.size() == 13 ? ESourceKind::offices : ESourceKind::kenAll;
 }
 
 bool COfficeReader::Next(COfficeRow& row) {

@@ -85,9 +85,9 @@ private:
     long m_nLine = 0;
 };
 
-// Which of Japan Post's two files a source text is, told by the columns of its first line:
-// 15 for KEN_ALL (the area codes), 13 for JIGYOSYO (the large offices and PO boxes). Raises
-// CBuildError naming line 1 for anything else.
+// Which of Japan Post's two files a source text is, told by the columns of its first line: 13 for
+// JIGYOSYO (the large offices and PO boxes); anything else is read as KEN_ALL (the area codes,
+// 15 columns), whose reader names what is wrong with it.
 enum class ESourceKind { kenAll, offices };
 ESourceKind DetectSourceKind(std::string_view text);
 

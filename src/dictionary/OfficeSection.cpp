@@ -13,7 +13,7 @@ constexpr int kBlockCount = 1000;
 constexpr std::size_t kBlockHeadSize = 4 + 2 + 4 + 4;
 constexpr std::size_t kDirectorySize = (kBlockCount + 1) * 4 + kBlockCount * 4;
 constexpr std::size_t kSectionBodySize = 4 + 4 + 4 + 4;
-constexpr std::size_t kRecordFixedSize = 7 + 1 + 2;
+constexpr std::size_t kRecordFixedSize = 3 + 1 + 2;
 
 std::uint32_t Fnv1a(std::string_view bytes) {
     std::uint32_t hash = 2166136261u;
@@ -31,9 +31,16 @@ void PutUint32(std::string& out, std::uint32_t dw) {
     PutUint16(out, dw >> 16);
 }
 
-void PutString16(std::string& out, const std::string& s) {
-    PutUint16(out, static_cast<std::uint32_t>(std::min<std::size_t>(s.size(), 0xFFFF)));
-    out.append(s, 0, std::min<std::size_t>(s.size(), 0xFFFF));
+// A length byte, or 0xFF and a 16-bit length; then the bytes (cut at 65535).
+void PutString(std::string& out, const std::string& s) {
+    const std::size_t length = std::min<std::size_t>(s.size(), 0xFFFF);
+    if (length < 0xFF) {
+        out += static_cast<char>(length);
+    } else {
+        out += '\xFF';
+        PutUint16(out, static_cast<std::uint32_t>(length));
+    }
+    out.append(s, 0, length);
 }
 
 std::uint32_t Uint16At(std::string_view b, std::size_t at) {
@@ -49,6 +56,12 @@ int BlockOf(std::string_view code) {
     return (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
 }
 
+std::string CodeText(std::uint32_t code) {
+    std::string text(7, '0');
+    for (int k = 6; k >= 0; --k, code /= 10) text[k] = static_cast<char>('0' + code % 10);
+    return text;
+}
+
 bool IsCode(std::string_view code) {
     return code.size() == 7 &&
            std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -62,11 +75,14 @@ bool DecodeRecords(std::string_view bytes, int n, int municipalitiesInUse,
         if (offices.size() >= kMaxOfficesPerBlock) return false;
         if (bytes.size() - at < kRecordFixedSize) return false;
         COffice office;
-        office.m_strCode.assign(bytes.substr(at, 7));
-        const unsigned kind = static_cast<unsigned char>(bytes[at + 7]);
-        office.m_wMunicipality = static_cast<std::uint16_t>(Uint16At(bytes, at + 8));
+        const std::uint32_t number = Uint16At(bytes, at) | Uint16At(bytes, at + 2) << 16;
+        const std::uint32_t code = number & 0xFFFFFF;
+        const unsigned kind = number >> 24;
+        office.m_wMunicipality = static_cast<std::uint16_t>(Uint16At(bytes, at + 4));
         at += kRecordFixedSize;
-        if (!IsCode(office.m_strCode) || BlockOf(office.m_strCode) != n || kind > 1 ||
+        if (code > 9999999) return false;
+        office.m_strCode = CodeText(code);
+        if (BlockOf(office.m_strCode) != n || kind > 1 ||
             office.m_wMunicipality >= municipalitiesInUse) {
             return false;
         }
@@ -74,9 +90,13 @@ bool DecodeRecords(std::string_view bytes, int n, int municipalitiesInUse,
         office.m_kind = static_cast<EOfficeKind>(kind);
         for (std::string* s :
              {&office.m_strTown, &office.m_strRest, &office.m_strName, &office.m_strKana}) {
-            if (bytes.size() - at < 2) return false;
-            const std::size_t length = Uint16At(bytes, at);
-            at += 2;
+            if (bytes.size() - at < 1) return false;
+            std::size_t length = static_cast<unsigned char>(bytes[at++]);
+            if (length == 0xFF) {
+                if (bytes.size() - at < 2) return false;
+                length = Uint16At(bytes, at);
+                at += 2;
+            }
             if (bytes.size() - at < length) return false;
             s->assign(bytes.substr(at, length));
             at += length;
@@ -100,13 +120,13 @@ std::string EncodeOfficeBlock(std::vector<COffice> offices) {
         const std::size_t begin = records.size();
         for (; k < offices.size() && BlockOf(offices[k].m_strCode) == n; ++k) {
             const COffice& office = offices[k];
-            records += office.m_strCode;
-            records += static_cast<char>(office.m_kind);
+            PutUint32(records, static_cast<std::uint32_t>(std::stoul(office.m_strCode)) |
+                                   static_cast<std::uint32_t>(office.m_kind) << 24);
             PutUint16(records, office.m_wMunicipality);
-            PutString16(records, office.m_strTown);
-            PutString16(records, office.m_strRest);
-            PutString16(records, office.m_strName);
-            PutString16(records, office.m_strKana);
+            PutString(records, office.m_strTown);
+            PutString(records, office.m_strRest);
+            PutString(records, office.m_strName);
+            PutString(records, office.m_strKana);
         }
         checksums[n] = Fnv1a(std::string_view(records).substr(begin));
     }

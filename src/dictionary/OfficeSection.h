@@ -15,10 +15,12 @@
 //   whose code begins with the digits of n = 0..999 begin, the 1001st being R; then 1000 32-bit
 //   FNV-1a checksums, one per block of records;
 //   records, ascending by code, offices of one code in the file's order, each:
-//     7 bytes code (ASCII digits), 1 byte kind (0 large office, 1 PO box), 16-bit municipality
-//     entry of the index, then four strings, each a 16-bit length and its bytes, code page 932:
+//     32-bit code number (the seven digits as a number) + kind * 2^24 (kind 0 large office,
+//     1 PO box), 16-bit municipality entry of the index, then four strings, each a length byte
+//     (or 0xFF and a 16-bit length) and its bytes, code page 932:
 //     town, the rest of the address as the file writes it (for a PO box with the box in
-//     brackets), the office's name, its reading (full-width katakana).
+//     brackets), the office's name, its reading (half-width katakana as the file writes it; readers
+//     serve it full-width).
 // A reader checks the head and directory when it first needs an office and each block the first
 // time one of its codes is asked for, so one answer reads no more than its own block.
 #pragma once
@@ -53,7 +55,8 @@ constexpr std::string_view kOfficeSectionTag = "TVOF";
 // The most offices one block may hold (the national file's largest block holds a few hundred).
 constexpr std::uint32_t kMaxOfficesPerBlock = 65535;
 
-// The office block for `offices` (sorted here by code, offices of one code kept in order).
+// The office block for `offices`, whose codes are seven ASCII digits (sorted here by code, offices
+// of one code kept in order).
 std::string EncodeOfficeBlock(std::vector<COffice> offices);
 // The index section for `header` that names a block written at `offset` of the data file.
 std::string EncodeOfficeSection(const CHeader& header, std::uint64_t offset,

@@ -18,6 +18,18 @@ std::string KenAllUtf8Csv(const std::vector<KenAllRow>& rows) {
 
 std::string KenAllCsv(const std::vector<KenAllRow>& rows) { return Sj(KenAllUtf8Csv(rows)); }
 
+std::string OfficeUtf8Csv(const std::vector<OfficeRow>& rows) {
+    std::string csv;
+    for (const OfficeRow& r : rows) {
+        csv += r.localCode + ",\"" + r.kana + "\",\"" + r.name + "\",\"" + r.prefecture + "\",\"" +
+               r.municipality + "\",\"" + r.town + "\",\"" + r.rest + "\",\"" + r.code + "\",\"" +
+               r.code.substr(0, 3) + "  \",\"局\"," + std::to_string(r.kind) + ",0,0\r\n";
+    }
+    return csv;
+}
+
+std::string OfficeCsv(const std::vector<OfficeRow>& rows) { return Sj(OfficeUtf8Csv(rows)); }
+
 void WriteZip(const std::string& path, const std::string& entry, const std::string& bytes) {
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);

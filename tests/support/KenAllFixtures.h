@@ -18,5 +18,22 @@ struct KenAllRow {
 std::string KenAllCsv(const std::vector<KenAllRow>& rows);
 // The rows as the UTF-8 edition's CSV (no conversion).
 std::string KenAllUtf8Csv(const std::vector<KenAllRow>& rows);
+// One JIGYOSYO line (UTF-8 here): the columns the builder reads; the old code, the post office
+// and the flags are filled in as the real file has them.
+struct OfficeRow {
+    std::string localCode;
+    std::string kana;  // half-width, as the file writes it
+    std::string name;
+    std::string prefecture;
+    std::string municipality;
+    std::string town;
+    std::string rest;
+    std::string code;
+    int kind = 0;  // 0 large office, 1 PO box
+};
+
+// The rows as JIGYOSYO's CSV in code page 932 with CRLF line ends, and as UTF-8.
+std::string OfficeCsv(const std::vector<OfficeRow>& rows);
+std::string OfficeUtf8Csv(const std::vector<OfficeRow>& rows);
 // Writes a zip archive at `path` holding `bytes` as member `entry` (deflated).
 void WriteZip(const std::string& path, const std::string& entry, const std::string& bytes);

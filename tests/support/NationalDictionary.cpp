@@ -37,7 +37,8 @@ private:
     int m_fd;
 };
 
-std::string BuildOrReuse(const std::string& zip, const char* folderName) {
+std::string BuildOrReuse(const std::string& zip, const char* folderName,
+                         const std::string& offices = "") {
     if (zip.empty()) return "";
     const fs::path folder = fs::path(TAVESK_BINARY_DIR) / folderName;
     fs::create_directories(folder);
@@ -50,10 +51,12 @@ std::string BuildOrReuse(const std::string& zip, const char* folderName) {
     const bool upToDate = IsNewerThan(idx, zip) && IsNewerThan(dat, zip) &&
                           IsNewerThan(idx, TAVESK_BUILDER_LIBRARY) &&
                           IsNewerThan(dat, TAVESK_BUILDER_LIBRARY) &&
-                          (changes.empty() || IsNewerThan(idx, changes));
+                          (changes.empty() || IsNewerThan(idx, changes)) &&
+                          (offices.empty() || IsNewerThan(idx, offices));
     if (!upToDate) {
         BuildOptions options;
         options.m_strSource = zip;
+        options.m_strSecondSource = offices;
         options.m_strChanges = changes;
         options.m_strPrefix = prefix.string();
         BuildReport report;
@@ -89,5 +92,19 @@ std::string HistoryZipPath() {
 
 std::string HistoryDictionaryPrefix() {
     static const std::string prefix = BuildOrReuse(HistoryZipPath(), "history-dictionary");
+    return prefix;
+}
+
+std::string NationalOfficesZipPath() {
+    const std::string zip = TAVESK_SHARED_DATA "/jigyosyo.zip";
+    return fs::exists(zip) ? zip : "";
+}
+
+std::string NationalOfficeDictionaryPrefix() {
+    static const std::string prefix =
+        NationalOfficesZipPath().empty()
+            ? ""
+            : BuildOrReuse(NationalZipPath(), "national-office-dictionary",
+                           NationalOfficesZipPath());
     return prefix;
 }

@@ -20,3 +20,9 @@ std::string HistoryDictionaryPrefix();
 std::string HistoryZipPath();
 // The project's municipality change list (data/municipality-changes.csv), or "" when it is absent.
 std::string ChangeListPath();
+
+// The path of Japan Post's office file beside the national zip, or "" when it is absent.
+std::string NationalOfficesZipPath();
+// The national dictionary built from both files (PREFIX.idx, PREFIX.dat), or "" when either zip is
+// absent; built and reused like the national one.
+std::string NationalOfficeDictionaryPrefix();
