@@ -6,6 +6,7 @@
 #include "dictionary/OfficeSection.h"
 #include "lookup/CodeIndex.h"
 #include "lookup/ImagePrefixTable.h"
+#include "lookup/TypedPostCode.h"
 #include "platform/Errors.h"
 #include "platform/MbString.h"
 #include "text/AddressCompare.h"
@@ -114,8 +115,9 @@ int FindMunicipalityAtStart(const CHeader& header, int i, std::string_view text)
     return -1;
 }
 
-// The code with its first "-" removed.
-std::string WithoutFirstHyphen(const std::string& code) {
+// The code as typed, normalised (lookup/TypedPostCode.h), with its first "-" removed.
+std::string WithoutFirstHyphen(const std::string& typed) {
+    const std::string code = NormalizeTypedPostCode(typed);
     const std::size_t hyphen = MbFind(code, '-');
     if (hyphen == std::string::npos) return code;
     return code.substr(0, hyphen) + code.substr(hyphen + 1);

@@ -47,7 +47,8 @@ std::vector<COfficeAddress> FindOffices(const CDictionaryStore& store,
 
 class CAddressLookup {
 public:
-    // The address of a 7-digit postal code (one "-" anywhere is removed first): prefecture,
+    // The address of a 7-digit postal code (typed as people do, lookup/TypedPostCode.h; then one
+    // "-" anywhere is removed): prefecture,
     // municipality and town of the first record with the code, and its note in "（" "）"; for a
     // large office's or PO box's code (no area record holds it) prefecture, municipality, town and
     // the rest of its address as Japan Post writes it; else a message beginning "ERROR:". Raises

@@ -108,11 +108,12 @@ TaveskRun OnFixture(std::vector<std::string> args) {
 }
 
 TEST(TaveskAddress, OneLinePerCodeAndExitOneWhenOneFindsNothing) {
-    const TaveskRun found = OnFixture({"address", "1000005", "100-0005", "1006990", "5300001"});
+    const TaveskRun found =
+        OnFixture({"address", "1000005", "100-0005", "1006990", "5300001", "〒１００－０００５"});
     EXPECT_EQ(found.status, 0) << found.err;
     EXPECT_EQ(found.out,
               "東京都千代田区丸の内\n東京都千代田区丸の内\n東京都千代田区丸の内\n"
-              "大阪府大阪市北区梅田\n");
+              "大阪府大阪市北区梅田\n東京都千代田区丸の内\n");
     EXPECT_EQ(found.err, "");
 
     const TaveskRun missing = OnFixture({"address", "1000005", "9999999", "12", "--", "--123456"});

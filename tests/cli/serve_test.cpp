@@ -287,6 +287,12 @@ TEST_F(ServeTest, AddressGivesTheWholeStringAndItsParts) {
         ASSERT_EQ(j["addresses"].size(), 2u);
         EXPECT_EQ(j["addresses"][1]["note"], "");
     }
+    // As people type them: full-width, with 〒, spaces and a long-vowel mark for the hyphen.
+    for (const std::string typed : {"１０００００５", "〒100-0005", " 100ー0005 "}) {
+        const Response r = Get(Port(), "/v1/address/" + Encode(typed));
+        ASSERT_EQ(r.status, 200) << typed;
+        EXPECT_EQ(r.json()["code"], "100-0005");
+    }
     const Json shared = Get(Port(), "/v1/address/4520961").json();
     ASSERT_EQ(shared["addresses"].size(), 2u);
     EXPECT_EQ(shared["addresses"][0]["town"], "春日明河原");
@@ -302,7 +308,8 @@ TEST_F(ServeTest, AddressErrorsAreJson) {
         {"9999999", 404, "not-found"},
         {"1000009", 404, "not-found"},
         {"12", 400, "bad-code"},
-        {"１０００００５", 400, "bad-code"},
+        {"１０００００５０", 400, "bad-code"},
+        {"〒〒1000005", 400, "bad-code"},
         {"100--0005", 400, "bad-code"},
         {"", 400, "bad-code"},
         {std::string(5000, '1'), 400, "bad-code"},

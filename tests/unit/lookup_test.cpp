@@ -68,13 +68,12 @@ TEST_F(LookupTest, GetAddressAnswersCodesAndMessages) {
         {"100000", kBadCode},
         {"10000055", kBadCode},
         {"", kBadCode},
-        {Sj("１０００００５"), kBadCode},
         {"0001234", kNotFound},
         {"1009999", kNotFound},
         {"9999999", kNotFound},
         {"--123456", kNotFound},  // "-123456" reads as -12: no entry
         {"abcdefg", kNotFound},   // reads as 0
-        {" 100005", kNotFound},   // reads as 10 like atoi; entry 10 is empty here
+        {" 100005", kBadCode},    // the space around a typed code is dropped: six digits
     };
     for (const auto& c : cases) EXPECT_EQ(Address(c.code), c.expected) << c.code;
 }
@@ -166,6 +165,27 @@ TEST_F(LookupTest, DispatchReachesBothLookups) {
     ASSERT_EQ(r.status, InvokeStatus::ok);
     EXPECT_EQ(Utf8(r.value.str), "札幌市中央区,札幌市北区");
     EXPECT_FALSE(ctrl->IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// Codes as people type them answer the code's address; anything else is still an error, and
+// never another code's address.
+TEST_F(LookupTest, CodesAsPeopleTypeThemAnswerAndNothingElseDoes) {
+    const std::string address = "東京都千代田区丸の内";
+    for (const char* typed :
+         {"１００－０００５", "１０００００５", "〒100-0005", "〒 1000005", "〒１００ー０００５",
+          " 1000005", "1000005　", "\t100-0005 ", "100ー0005", "100‐0005", "100―0005", "100−0005",
+          "100ｰ0005", "　〒　１００－０００５　"}) {
+        EXPECT_EQ(Address(Sj(typed)), address) << typed;
+    }
+    for (const char* typed :
+         {"100 0005", "〒〒1000005", "100--0005", "100－0005－", "１００＿０００５", "1000005〒",
+          "〒", "　", "100～0005", "１００－０００５０"}) {
+        EXPECT_TRUE(Address(Sj(typed)).starts_with("ERROR:")) << typed;
+    }
 }
 
 }  // namespace

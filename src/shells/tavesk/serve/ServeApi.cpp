@@ -6,6 +6,7 @@
 #include "host/Resolution.h"
 #include "io/HostText.h"
 #include "io/OutputText.h"
+#include "lookup/TypedPostCode.h"
 #include "render/BarcodeRender.h"
 #include "serve/ServeResources.h"
 
@@ -311,18 +312,22 @@ ServeAnswer CServeApi::GetPageFile(const Call& call) {
 }
 
 ServeAnswer CServeApi::GetAddressOfCode(const Call& call) {
-    const std::string_view code = call.rest;
+    // Codes as people type them (「〒１００－０００５」) are the control's to read; the check
+    // keeps anything else out.
+    const std::string_view typed = call.rest;
+    const std::string code =
+        typed.size() > 64 ? std::string() : NormalizeTypedPostCode(Cp932(typed));
     if (code.size() > 16 || !IsPostCodeParameter(code)) {
         Fail(400, "bad-code", "a postal code is 7 digits, with or without a - after the third");
     }
-    const InvokeResult result = m_host.Call("GetAddress", std::string(code));
+    const InvokeResult result = m_host.Call("GetAddress", code);
     if (result.status != InvokeStatus::ok)
         Fail(500, "exception", Utf8(DescribeInvokeFailure(result)));
     const std::string address = Utf8(result.value.str);
     if (address.starts_with(kErrorPrefix)) {
         Fail(404, "not-found", std::string_view(address).substr(kErrorPrefix.size()));
     }
-    const std::vector<CAddressParts> all = m_host.FindAddressParts(std::string(code));
+    const std::vector<CAddressParts> all = m_host.FindAddressParts(code);
     Json object{{"code", DisplayPostCode(code)}, {"address", address}};
     if (!all.empty()) object.update(PartsJson(all.front()));
     Json list = Json::array();

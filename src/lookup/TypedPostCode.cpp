@@ -1,0 +1,58 @@
+#include "lookup/TypedPostCode.h"
+
+#include "platform/MbString.h"
+
+namespace {
+
+constexpr std::string_view kPostMark = "\x81\xA7";   // 〒
+constexpr std::string_view kWideSpace = "\x81\x40";  // 「　」
+constexpr std::string_view kWideDigitLead = "\x82";  // ０..９ are 0x824F..0x8258
+// The double-byte characters typed for a hyphen: － (also U+2212 MINUS SIGN), ー, ‐, ―.
+constexpr std::string_view kWideHyphens[] = {"\x81\x7C", "\x81\x5B", "\x81\x5D", "\x81\x5C"};
+constexpr char kNarrowLongVowel = '\xB0';  // ｰ
+
+// The length of the space at `at` of `text`, or 0.
+std::size_t SpaceAt(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return 0;
+    if (text[at] == ' ' || text[at] == '\t') return 1;
+    return text.substr(at, 2) == kWideSpace ? 2 : 0;
+}
+
+// `text` without the spaces at either end.
+std::string_view Trim(std::string_view text) {
+    std::size_t start = 0;
+    while (std::size_t n = SpaceAt(text, start)) start += n;
+    std::size_t end = start;  // the end of the last character that is no space
+    for (std::size_t i = start; i < text.size();) {
+        const std::size_t n = SpaceAt(text, i);
+        const std::size_t step = n ? n : MbCharLength(text, i);
+        if (!n) end = i + step;
+        i += step;
+    }
+    return text.substr(start, end - start);
+}
+
+}  // namespace
+
+std::string NormalizeTypedPostCode(std::string_view typed) {
+    std::string_view text = Trim(typed);
+    if (text.substr(0, 2) == kPostMark) text = Trim(text.substr(2));
+    std::string code;
+    code.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = MbCharLength(text, i);
+        const std::string_view c = text.substr(i, n);
+        i += n;
+        if (n == 2 && c.substr(0, 1) == kWideDigitLead && c[1] >= '\x4F' && c[1] <= '\x58') {
+            code += static_cast<char>('0' + (c[1] - '\x4F'));
+        } else if (c.size() == 1 && c[0] == kNarrowLongVowel) {
+            code += '-';
+        } else if (n == 2 && (c == kWideHyphens[0] || c == kWideHyphens[1] ||
+                              c == kWideHyphens[2] || c == kWideHyphens[3])) {
+            code += '-';
+        } else {
+            code.append(c);
+        }
+    }
+    return code;
+}
