@@ -1,5 +1,13 @@
 #include "control/TaveskCtrl.h"
 
+#include "lookup/TypedPostCode.h"
+
+std::string CTaveskCtrl::BarcodeOfCode(const std::string& szPostCode, const std::string& szRest) {
+    const std::string code = NormalizeTypedPostCode(szPostCode);
+    if (IsOfficeCode(code)) return BuildBarcode(code, std::string());
+    return PostCodeTakesBarcode(code) ? BuildBarcode(code, szRest) : std::string();
+}
+
 // Resolves the assigned address (opening the default dictionary first when none is open), builds
 // the barcode for a code that qualifies, and marks the control modified.
 void CTaveskCtrl::OnSzFullAddressChanged() {

@@ -48,6 +48,17 @@ public:
     void OnSzFullAddressChanged();
     void OnPropertyChanged() { SetModifiedFlag(true); }
 
+    // The barcode string of a postal code (typed as people do) and the rest of an address, without
+    // resolving: for the code of a large office or PO box the address part is CC4 throughout,
+    // Japan Post's rule for individual codes (100-8792 gives "1008792ddddddddddddd0"); otherwise
+    // the display number is read from szRest. "" when the code is not seven digits, or is an area
+    // code ending in 00 (a whole municipality).
+    std::string BarcodeOfCode(const std::string& szPostCode, const std::string& szRest);
+    // Whether a large office or PO box holds the code.
+    bool IsOfficeCode(const std::string& szPostCode) {
+        return !FindOffices(*this, szPostCode).empty();
+    }
+
     // Makes m_szBarcode from m_szPostCode and BarcodeAddressText() (the resolution's barcode step).
     using CBarcodeBuilder::BuildBarcode;
     void BuildBarcode() { m_szBarcode = BuildBarcode(m_szPostCode, BarcodeAddressText()); }

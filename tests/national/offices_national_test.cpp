@@ -80,6 +80,21 @@ TEST_F(NationalOffices, EveryOfficeCodeAnswersTheAddressOfItsFirstOffice) {
     EXPECT_EQ(boxes, poBoxes);
 }
 
+// Japan Post's rule for individual codes: the address part is CC4 throughout, whatever the
+// address's numbers; the check character brings the sum of the values to a multiple of 19.
+TEST_F(NationalOffices, EveryOfficeCodesBarcodeHasNoAddressPart) {
+    const COfficeTable* table = OfficeTableOf(m_ctrl);
+    ASSERT_NE(table, nullptr);
+    for (const COffice* office : table->All()) {
+        int sum = 13 * 14;  // CC4 is worth 14
+        for (const char c : office->m_strCode) sum += c - '0';
+        const char check = "0123456789-abcdefgh"[(19 - sum % 19) % 19];
+        ASSERT_EQ(m_ctrl.BarcodeOfCode(office->m_strCode, office->m_strRest),
+                  office->m_strCode + std::string(13, 'd') + check)
+            << office->m_strCode;
+    }
+}
+
 TEST_F(NationalOffices, AreaCodesAndChoicesAnswerAsWithoutOffices) {
     CTaveskCtrl alone;
     ASSERT_TRUE(alone.Initialize(NationalDictionaryPrefix() + ".idx"));

@@ -124,6 +124,12 @@ TEST(BuilderOffices, GetAddressAnswersOfficeCodesAndAddressChoiceListsNoOffice) 
     EXPECT_TRUE(FindOffices(*ctrl, "0600001").empty());
     EXPECT_EQ(Utf8(ctrl->AddressChoice(Sj("北海道札幌市中央区"))), "北一条西,北二条西");
     EXPECT_EQ(Utf8(ctrl->AddressChoice(Sj("東京都千代田区"))), "大手町,丸の内");
+    // The barcode of an individual code has no address part; an area code's reads the rest.
+    EXPECT_EQ(ctrl->BarcodeOfCode("100-8792", Sj("２－３－１")), "1008792ddddddddddddd0");
+    EXPECT_EQ(ctrl->BarcodeOfCode(Sj("〒０６０－８７０３"), Sj("９丁目１－５（私書箱第２９号）")),
+              "0608703ddddddddddddd3");
+    EXPECT_EQ(ctrl->BarcodeOfCode("1000005", Sj("２丁目７－２")), "10000052-7-2dddddddd3");
+    EXPECT_EQ(ctrl->BarcodeOfCode("0600000", ""), "");  // a whole municipality
 }
 
 TEST(BuilderOffices, WithoutOfficesTheFilesAreUnchangedAndOldReadersIgnoreThem) {

@@ -46,8 +46,7 @@ std::vector<CAddressParts> CControlHost::FindAddressParts(const std::string& szP
 
 std::string CControlHost::BuildBarcode(const std::string& szPostCode,
                                        const std::string& szAddress2) {
-    if (!CTaveskCtrl::PostCodeTakesBarcode(szPostCode)) return {};
-    return m_pCtrl->BuildBarcode(szPostCode, szAddress2);
+    return m_pCtrl->BarcodeOfCode(szPostCode, szAddress2);
 }
 
 bool CControlHost::IsModified() const { return m_pCtrl->IsModified(); }

@@ -1,0 +1,100 @@
+// The large-office and PO-box codes through the command line: mkdic with both files, their
+// addresses, and the barcode of a code without resolving.
+#include <gtest/gtest.h>
+
+#include "TaveskProcess.h"
+#include "support/KenAllFixtures.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Real records of the 2026-05-29 editions.
+const std::vector<KenAllRow> kAreas = {
+    {"13101", "1000000", "東京都", "千代田区", "以下に掲載がない場合"},
+    {"13101", "1000004", "東京都", "千代田区", "大手町（次のビルを除く）"},
+    {"13101", "1000005", "東京都", "千代田区", "丸の内（次のビルを除く）"},
+};
+const std::vector<OfficeRow> kOffices = {
+    {"13101", "ﾆﾂﾎﾟﾝﾕｳﾋﾞﾝ ｶﾌﾞｼｷｶﾞｲｼﾔ", "日本郵便　株式会社", "東京都", "千代田区", "大手町",
+     "２－３－１", "1008792", 0},
+    {"13101", "ﾄｳｷﾖｳﾁﾕｳｵｳﾕｳﾋﾞﾝｷﾖｸ", "東京中央郵便局", "東京都", "千代田区", "丸の内",
+     "２丁目７－２", "1008994", 0},
+};
+
+class OfficesCli : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_pDir = new CTempDir;
+        WriteBytes(s_pDir->File("KEN_ALL.CSV"), KenAllCsv(kAreas));
+        WriteZip(s_pDir->File("jigyosyo.zip"), "JIGYOSYO.CSV", OfficeCsv(kOffices));
+        s_build = RunTavesk({"mkdic", s_pDir->File("jigyosyo.zip"), s_pDir->File("KEN_ALL.CSV"),
+                             "-o", s_pDir->File("D")});
+    }
+    static void TearDownTestSuite() {
+        delete s_pDir;
+        s_pDir = nullptr;
+    }
+    static TaveskRun On(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--dic", s_pDir->File("D.idx")});
+        return RunTavesk(args);
+    }
+    static CTempDir* s_pDir;
+    static TaveskRun s_build;
+};
+CTempDir* OfficesCli::s_pDir = nullptr;
+TaveskRun OfficesCli::s_build;
+
+TEST_F(OfficesCli, MkdicTakesBothFilesAndSaysWhichItUsed) {
+    ASSERT_EQ(s_build.status, 0) << s_build.err;
+    EXPECT_NE(s_build.out.find("offices from " + s_pDir->File("jigyosyo.zip")), std::string::npos)
+        << s_build.out;
+    EXPECT_NE(s_build.out.find("2 offices, 0 of them PO boxes"), std::string::npos);
+    const TaveskRun three = RunTavesk({"mkdic", "a", "b", "c", "-o", s_pDir->File("x")});
+    EXPECT_EQ(three.status, 2);
+    WriteBytes(s_pDir->File("bad.csv"), OfficeCsv(kOffices) + "13101,\"ｶﾅ\"\r\n");
+    const TaveskRun bad = RunTavesk(
+        {"mkdic", s_pDir->File("KEN_ALL.CSV"), s_pDir->File("bad.csv"), "-o", s_pDir->File("D")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("bad.csv: line 3: has 2 columns; an office line has 13"),
+              std::string::npos)
+        << bad.err;
+    EXPECT_NE(bad.err.find("(nothing written)"), std::string::npos);
+}
+
+TEST_F(OfficesCli, AddressesOfOfficeCodes) {
+    const TaveskRun run = On({"address", "1008792", "〒１００－８９９４", "1000005"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "東京都千代田区大手町２－３－１\n東京都千代田区丸の内２丁目７－２\n"
+              "東京都千代田区丸の内（次のビルを除く）\n");
+}
+
+TEST_F(OfficesCli, BarcodeOfACodeWithoutResolving) {
+    const struct {
+        std::vector<std::string> args;
+        const char* out;
+    } cases[] = {
+        // An individual code: no address part, whatever rest is given.
+        {{"--code", "100-8792"}, "1008792ddddddddddddd0\n"},
+        {{"--code", "1008792", "--rest", "２－３－１"}, "1008792ddddddddddddd0\n"},
+        // An area code: the display number of the rest.
+        {{"--code", "1000005", "--rest", "２丁目７－２"}, "10000052-7-2dddddddd3\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"barcode"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const TaveskRun run = On(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args[1];
+    }
+    const TaveskRun drawn = On({"barcode", "--code", "1008792", "--svg", s_pDir->File("b.svg")});
+    EXPECT_EQ(drawn.out, "1008792ddddddddddddd0\n");
+    EXPECT_NE(ReadBytes(s_pDir->File("b.svg")).find("<svg"), std::string::npos);
+    const TaveskRun municipality = On({"barcode", "--code", "1000000"});
+    EXPECT_EQ(municipality.status, 1);
+    EXPECT_EQ(municipality.out, "");
+    EXPECT_EQ(On({"barcode", "--code", "1008792", "東京都"}).status, 2);
+    EXPECT_EQ(On({"barcode", "東京都千代田区丸の内", "--rest", "1", "--svg", "x"}).status, 2);
+}
+
+}  // namespace
