@@ -14,6 +14,7 @@
 
 #include "builder/ChangeList.h"
 #include "builder/KenAllSource.h"
+#include "dictionary/EditionSection.h"
 #include "dictionary/OfficeSection.h"
 #include "dictionary/Records.h"
 #include "lookup/PrefixTable.h"
@@ -329,11 +330,18 @@ void ReadAreaRecords(const BuildOptions& options, const std::string& path,
 void ReadOfficeRows(const std::string& path, const CSourceText& source,
                     std::vector<COfficeRow>& offices, BuildReport& report) {
     report.m_strOfficeSource = path;
+    report.m_strOfficeEntry = source.m_strEntry;
     report.m_strOfficeEdition = source.m_strEdition;
     COfficeReader reader(source.m_strText);
     COfficeRow row;
     while (reader.Next(row)) offices.push_back(std::move(row));
     if (offices.empty()) throw CBuildError(0, path + " holds no offices");
+}
+
+// How the edition names a source: its file name, and the zip member read after a "/".
+std::string SourceName(const std::string& path, const std::string& entry) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    return entry.empty() ? name : name + "/" + entry;
 }
 
 // A source's errors name it when the build reads two.
@@ -552,6 +560,13 @@ void WriteDictionary(const BuildOptions& options, const CSources& sources,
         }
         dat.Write(block.data(), block.size());
         officeSection = EncodeOfficeSection(*header, at, block);
+        officeSection += EncodeEditionSection(
+            *header, {{CSourceEdition::areas, report.m_strAreaEdition,
+                       SourceName(report.m_strAreaSource, report.m_strEntry),
+                       static_cast<std::uint32_t>(report.m_nRecords)},
+                      {CSourceEdition::offices, report.m_strOfficeEdition,
+                       SourceName(report.m_strOfficeSource, report.m_strOfficeEntry),
+                       static_cast<std::uint32_t>(report.m_nOffices)}});
     }
     report.m_nDataBytes = dat.GetPosition();
     dat.Close();

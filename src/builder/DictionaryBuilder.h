@@ -75,8 +75,9 @@ struct BuildReport {
     std::string m_strAreaEdition;   // YYYY-MM-DD
     std::string m_strOfficeSource;  // "" without offices
     std::string m_strOfficeEdition;
-    long m_nOffices = 0;  // office records written
-    long m_nPoBoxes = 0;  // of them PO boxes
+    std::string m_strOfficeEntry;  // the zip member read, "" for a plain file
+    long m_nOffices = 0;           // office records written
+    long m_nPoBoxes = 0;           // of them PO boxes
 
     std::uint64_t m_nIndexBytes = 0;
     std::uint64_t m_nDataBytes = 0;

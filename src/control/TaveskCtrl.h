@@ -9,6 +9,7 @@
 
 #include "barcode/BarcodeBuilder.h"
 #include "dictionary/DictionaryStore.h"
+#include "dictionary/EditionSection.h"
 #include "lookup/AddressLookup.h"
 #include "resolve/AddressResolver.h"
 
@@ -47,6 +48,12 @@ public:
     // Change handlers, run after every write of their property.
     void OnSzFullAddressChanged();
     void OnPropertyChanged() { SetModifiedFlag(true); }
+
+    // The sources the open dictionary was built from, with their editions; none when it records
+    // none (built from KEN_ALL alone) or no dictionary is open.
+    std::vector<CSourceEdition> Editions() const {
+        return Image() ? ReadEditions(*Image()) : std::vector<CSourceEdition>();
+    }
 
     // The barcode string of a postal code (typed as people do) and the rest of an address, without
     // resolving: for the code of a large office or PO box the address part is CC4 throughout,

@@ -5,7 +5,8 @@
 //   Bytes after the 3400th CIndex2 are not part of the index: a reader that knows them finds there
 //   the stored prefix table (lookup/PrefixTable.h) and after it optional sections, each a 4-byte
 //   tag, a 32-bit length and its bytes, which a reader skips unless it knows the tag ("TVOF": the
-//   large-office and PO-box records, dictionary/OfficeSection.h).
+//   large-office and PO-box records, dictionary/OfficeSection.h; "TVED": the sources' editions,
+//   dictionary/EditionSection.h).
 // Data file (.dat): CDetail records; each municipality's records form one run that begins at
 //   its m_dwOffset and holds m_wDetailCount records. The order within a run decides which record
 //   wins a lookup. Bytes after the last run belong to no run; the office block lies there when

@@ -61,6 +61,14 @@ TEST_F(OfficesCli, MkdicTakesBothFilesAndSaysWhichItUsed) {
     EXPECT_NE(bad.err.find("(nothing written)"), std::string::npos);
 }
 
+TEST_F(OfficesCli, InfoPrintsTheEditions) {
+    const TaveskRun run = On({"info"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("edition: KEN_ALL 20"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("(KEN_ALL.CSV, 3 records)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("(jigyosyo.zip/JIGYOSYO.CSV, 2 offices)"), std::string::npos) << run.out;
+}
+
 TEST_F(OfficesCli, AddressesOfOfficeCodes) {
     const TaveskRun run = On({"address", "1008792", "〒１００－８９９４", "1000005"});
     EXPECT_EQ(run.status, 0) << run.err;

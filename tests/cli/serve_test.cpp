@@ -448,6 +448,8 @@ TEST_F(ServeTest, PageAndHealthComeFromTheProgram) {
     EXPECT_LE(autofill.body.size(), 5u * 1024);
     EXPECT_EQ(autofill.body.find("import"), std::string::npos);
     EXPECT_EQ(Get(Port(), "/healthz").json(), Json::parse(R"({"status":"ok"})"));
+    // The fixture is no build of Japan Post's files: it records no edition.
+    EXPECT_EQ(Get(Port(), "/v1/info").json(), Json::parse(R"({"editions":[]})"));
     // Nothing else is a file: no path reaches the file system.
     for (const char* path : {"/index.html", "/../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd",
                              "/web/form.js", "//form.js", "/form.js/"}) {

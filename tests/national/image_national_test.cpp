@@ -118,7 +118,7 @@ TEST_F(NationalImageTest, EveryCodeAndFormAnswersAsTheFileRunsInAnyOrder) {
             // Codes with a non-digit search every listed run: a sample of them.
             if (seen++ % 16 != 0) continue;
             inputs.push_back(c.substr(0, 6) + "x");
-            inputs.push_back(" " + c.substr(1));  // atoi skips the space
+            inputs.push_back("+" + c.substr(1));  // atoi reads the sign
         }
     }
     for (const char* odd : {"", "-", "--123456", "0001234", "9999999", "0000000", "100-00-05"}) {

@@ -119,13 +119,13 @@ TEST_F(NationalOffices, AreaCodesAndChoicesAnswerAsWithoutOffices) {
     }
 }
 
-TEST_F(NationalOffices, TheOfficesAddOneSectionAndOneBlockAtTheFilesEnds) {
+TEST_F(NationalOffices, TheOfficesAddTwoSectionsAndOneBlockAtTheFilesEnds) {
     const std::string aloneIdx = ReadBytes(NationalDictionaryPrefix() + ".idx");
     const std::string aloneDat = ReadBytes(NationalDictionaryPrefix() + ".dat");
     const std::string idx = ReadBytes(m_strPrefix + ".idx");
     const std::string dat = ReadBytes(m_strPrefix + ".dat");
     EXPECT_EQ(idx.substr(0, aloneIdx.size()), aloneIdx);
-    EXPECT_EQ(idx.size(), aloneIdx.size() + 26);
+    EXPECT_EQ(idx.substr(aloneIdx.size(), 4), "TVOF");
     EXPECT_EQ(dat.substr(0, aloneDat.size()), aloneDat);
     // The block holds what the file's columns need and little more: under 80 bytes an office.
     EXPECT_LT(dat.size() - aloneDat.size(), 22416u * 80);

@@ -79,13 +79,17 @@ TEST(BuilderOffices, ReadsBothFilesInEitherOrderAndEveryForm) {
     EXPECT_EQ(report.m_nPoBoxes, 1);
     EXPECT_EQ(report.m_strOfficeSource, s.dir.File("jigyosyo.zip"));
     EXPECT_EQ(report.m_strAreaSource, s.dir.File("KEN_ALL.CSV"));
-    const std::string idx = ReadBytes(s.dir.File("a.idx"));
+    // Alike but for the names of the sources in the edition section at the end.
+    const auto withoutEdition = [](const std::string& idx) {
+        return idx.substr(0, idx.rfind("TVED"));
+    };
+    const std::string idx = withoutEdition(ReadBytes(s.dir.File("a.idx")));
     const std::string dat = ReadBytes(s.dir.File("a.dat"));
     for (auto [first, second] :
          {std::pair{"jigyosyo.zip", "KEN_ALL.CSV"}, std::pair{"ken_all.zip", "utf.csv"}}) {
         SCOPED_TRACE(first);
         ASSERT_EQ(Build(s.dir.File(first), s.dir.File(second), s.dir.File("b")).m_strError, "");
-        EXPECT_EQ(ReadBytes(s.dir.File("b.idx")), idx);
+        EXPECT_EQ(withoutEdition(ReadBytes(s.dir.File("b.idx"))), idx);
         EXPECT_EQ(ReadBytes(s.dir.File("b.dat")), dat);
     }
 }
@@ -132,6 +136,22 @@ TEST(BuilderOffices, GetAddressAnswersOfficeCodesAndAddressChoiceListsNoOffice) 
     EXPECT_EQ(ctrl->BarcodeOfCode("0600000", ""), "");  // a whole municipality
 }
 
+TEST(BuilderOffices, TheDictionaryRecordsItsSourcesAndEditions) {
+    Sources s;
+    const BuildReport report =
+        Build(s.dir.File("jigyosyo.zip"), s.dir.File("KEN_ALL.CSV"), s.dir.File("d"));
+    ASSERT_EQ(report.m_strError, "");
+    ASSERT_EQ(report.m_strAreaEdition.size(), 10u);
+    auto ctrl = Open(s.dir.File("d"));
+    ASSERT_TRUE(ctrl);
+    const std::vector<CSourceEdition> expected = {
+        {CSourceEdition::areas, report.m_strAreaEdition, "KEN_ALL.CSV", 5},
+        {CSourceEdition::offices, report.m_strOfficeEdition, "jigyosyo.zip/JIGYOSYO.CSV", 7}};
+    EXPECT_EQ(ctrl->Editions(), expected);
+    ASSERT_EQ(Build(s.dir.File("KEN_ALL.CSV"), "", s.dir.File("alone")).m_strError, "");
+    EXPECT_TRUE(Open(s.dir.File("alone"))->Editions().empty());
+}
+
 TEST(BuilderOffices, WithoutOfficesTheFilesAreUnchangedAndOldReadersIgnoreThem) {
     Sources s;
     ASSERT_EQ(Build(s.dir.File("KEN_ALL.CSV"), "", s.dir.File("alone")).m_strError, "");
@@ -142,10 +162,11 @@ TEST(BuilderOffices, WithoutOfficesTheFilesAreUnchangedAndOldReadersIgnoreThem) 
     const std::string aloneDat = ReadBytes(s.dir.File("alone.dat"));
     const std::string bothIdx = ReadBytes(s.dir.File("both.idx"));
     const std::string bothDat = ReadBytes(s.dir.File("both.dat"));
-    // The offices add one section at the index's end and one block at the data file's end.
-    ASSERT_EQ(bothIdx.size(), aloneIdx.size() + 26);
+    // The offices add two sections at the index's end and one block at the data file's end.
+    ASSERT_GT(bothIdx.size(), aloneIdx.size() + 26);
     EXPECT_EQ(bothIdx.substr(0, aloneIdx.size()), aloneIdx);
     EXPECT_EQ(bothIdx.substr(aloneIdx.size(), 4), "TVOF");
+    EXPECT_EQ(bothIdx.substr(aloneIdx.size() + 26, 4), "TVED");
     ASSERT_GT(bothDat.size(), aloneDat.size());
     EXPECT_EQ(bothDat.substr(0, aloneDat.size()), aloneDat);
     // A reader of the runs alone sees the same dictionary.
@@ -247,7 +268,7 @@ TEST(BuilderOffices, DamagedOfficeRecordsAreAnErrorNotACrashOrAnotherAnswer) {
     const std::string dat = ReadBytes(s.dir.File("d.dat"));
     ASSERT_EQ(Build(s.dir.File("KEN_ALL.CSV"), "", s.dir.File("alone")).m_strError, "");
     const std::size_t blockAt = ReadBytes(s.dir.File("alone.dat")).size();
-    const std::size_t sectionAt = idx.size() - 26;
+    const std::size_t sectionAt = ReadBytes(s.dir.File("alone.idx")).size();
     const std::string expected =
         Sj("北海道札幌市中央区北一条西６丁目１－２アーバンネット札幌ビル２Ｆ");
     const auto check = [&](const std::string& i, const std::string& d) {
@@ -265,7 +286,7 @@ TEST(BuilderOffices, DamagedOfficeRecordsAreAnErrorNotACrashOrAnotherAnswer) {
                 << e.what();
         }
     };
-    for (std::size_t k = sectionAt + 8; k < idx.size(); ++k) {
+    for (std::size_t k = sectionAt + 8; k < sectionAt + 26; ++k) {
         std::string damaged = idx;
         damaged[k] = static_cast<char>(damaged[k] ^ 0x5A);
         SCOPED_TRACE("index byte " + std::to_string(k - sectionAt));

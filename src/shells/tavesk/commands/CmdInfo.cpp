@@ -42,6 +42,15 @@ int RunInfo(const CliContext& context, const ParsedArgs& args) {
     }
     std::printf("dictionary: %s\nprefectures: %d\nmunicipalities: %d\n", path->c_str(), held,
                 municipalities);
+    const std::vector<CSourceEdition> editions = host.Editions();
+    if (editions.empty()) std::printf("edition: not recorded (built from KEN_ALL alone)\n");
+    for (const CSourceEdition& source : editions) {
+        std::printf("edition: %s %s (%s, %u %s)\n",
+                    source.m_kind == CSourceEdition::areas ? "KEN_ALL" : "JIGYOSYO",
+                    source.m_strDate.c_str(), source.m_strName.c_str(),
+                    static_cast<unsigned>(source.m_dwRecords),
+                    source.m_kind == CSourceEdition::areas ? "records" : "offices");
+    }
     return kExitDone;
 }
 
@@ -52,7 +61,9 @@ const CommandSpec kInfoCommand = {
     "which dictionary opens, with its prefectures and municipalities",
     "usage: tavesk [--dic PATH] info\n"
     "\n"
-    "Opens the dictionary and prints its path and the number of prefectures and municipalities.\n",
+    "Opens the dictionary and prints its path, the number of prefectures and municipalities, and\n"
+    "the editions of Japan Post's files it was built from (recorded by builds with the office\n"
+    "file).\n",
     {},
     RunInfo,
 };

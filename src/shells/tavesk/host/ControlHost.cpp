@@ -49,6 +49,8 @@ std::string CControlHost::BuildBarcode(const std::string& szPostCode,
     return m_pCtrl->BarcodeOfCode(szPostCode, szAddress2);
 }
 
+std::vector<CSourceEdition> CControlHost::Editions() const { return m_pCtrl->Editions(); }
+
 bool CControlHost::IsModified() const { return m_pCtrl->IsModified(); }
 
 void CControlHost::ClearModified() { m_pCtrl->SetModifiedFlag(false); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control/Dispatch.h"
+#include "dictionary/EditionSection.h"
 #include "lookup/AddressLookup.h"
 #include "platform/HostUi.h"
 
@@ -32,6 +33,8 @@ public:
     // CFileException when the data file cannot be read.
     std::vector<CAddressParts> FindAddressParts(const std::string& szPostCode);
     std::string BuildBarcode(const std::string& szPostCode, const std::string& szAddress2);
+    // The open dictionary's sources and editions (none when it records none).
+    std::vector<CSourceEdition> Editions() const;
 
     // The host's side of persistence: the control's modified mark.
     bool IsModified() const;

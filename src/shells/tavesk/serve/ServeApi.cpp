@@ -258,6 +258,7 @@ ServeAnswer CServeApi::Handle(const ServeRequest& request) {
 
 const CServeApi::Resource CServeApi::kResources[] = {
     {"/healthz", false, &CServeApi::GetHealth, nullptr},
+    {"/v1/info", false, &CServeApi::GetInfo, nullptr},
     {"/v1/address/", true, &CServeApi::GetAddressOfCode, nullptr},
     {"/v1/choice", false, &CServeApi::GetChoice, nullptr},
     {"/v1/resolve", false, &CServeApi::GetResolve, &CServeApi::PostResolve},
@@ -309,6 +310,18 @@ ServeAnswer CServeApi::GetPageFile(const Call& call) {
         answer.headers.emplace_back("Content-Security-Policy", kPagePolicy);
     }
     return answer;
+}
+
+ServeAnswer CServeApi::GetInfo(const Call&) {
+    Json editions = Json::array();
+    for (const CSourceEdition& source : m_host.Editions()) {
+        editions.push_back(
+            Json{{"file", source.m_kind == CSourceEdition::areas ? "KEN_ALL" : "JIGYOSYO"},
+                 {"date", source.m_strDate},
+                 {"name", source.m_strName},
+                 {"records", source.m_dwRecords}});
+    }
+    return JsonAnswer(200, Json{{"editions", std::move(editions)}});
 }
 
 ServeAnswer CServeApi::GetAddressOfCode(const Call& call) {

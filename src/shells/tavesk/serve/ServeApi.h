@@ -78,6 +78,8 @@ private:
     ServeAnswer PostResolve(const Call& call);
     ServeAnswer GetBarcodeSvg(const Call& call);
     ServeAnswer GetPageFile(const Call& call);
+    // The sources and editions the dictionary records.
+    ServeAnswer GetInfo(const Call& call);
     void AddCorsHeaders(const ServeRequest& request, ServeAnswer& answer) const;
 
     CControlHost& m_host;
