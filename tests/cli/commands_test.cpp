@@ -190,7 +190,9 @@ namespace {
 TEST(TaveskInfo, CountsWhatTheDictionaryHolds) {
     const TaveskRun run = RunTavesk({"info"}, WithEnv("TAVESK_DIC", FixtureDic()));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "dictionary: " + FixtureDic() + "\nprefectures: 3\nmunicipalities: 4\n");
+    EXPECT_EQ(run.out, "dictionary: " + FixtureDic() +
+                           "\nprefectures: 3\nmunicipalities: 4\n"
+                           "edition: not recorded (built from KEN_ALL alone)\n");
 }
 
 }  // namespace

@@ -106,3 +106,28 @@ TEST_F(OfficesCli, BarcodeOfACodeWithoutResolving) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OfficesCli, DiffListsTheCodesAddedRemovedAndChangedAsTsv) {
+    CTempDir dir;
+    std::vector<KenAllRow> areas = kAreas;
+    areas[1].town = "大手町（次のビルを除く。）";  // a changed note
+    areas.pop_back();                              // the old edition lacks 1000005
+    WriteBytes(dir.File("KEN_ALL.CSV"), KenAllCsv(areas));
+    ASSERT_EQ(RunTavesk({"mkdic", "-q", dir.File("KEN_ALL.CSV"), "-o", dir.File("Old")}).status, 0);
+    const TaveskRun run = RunTavesk({"diff", dir.File("Old.idx"), s_pDir->File("D.idx")});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out,
+              "change\tcode\told\tnew\n"
+              "changed\t100-0004\t東京都千代田区大手町（次のビルを除く。）\t"
+              "東京都千代田区大手町（次のビルを除く）\n"
+              "added\t100-0005\t\t東京都千代田区丸の内（次のビルを除く）\n"
+              "added\t100-8792\t\t東京都千代田区大手町２－３－１\n"
+              "added\t100-8994\t\t東京都千代田区丸の内２丁目７－２\n");
+    const TaveskRun same = RunTavesk({"diff", s_pDir->File("D.idx"), s_pDir->File("D.idx")});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.out, "change\tcode\told\tnew\n");
+}
+
+}  // namespace

@@ -3,8 +3,8 @@
 namespace {
 
 const CommandSpec* const kPlain[] = {
-    &kAddressCommand, &kChoiceCommand, &kResolveCommand,
-    &kBatchCommand,   &kHostCommand,   &kInfoCommand,
+    &kAddressCommand, &kChoiceCommand, &kResolveCommand, &kBatchCommand,
+    &kHostCommand,    &kInfoCommand,   &kDiffCommand,
 };
 
 }  // namespace

@@ -14,6 +14,7 @@ extern const CommandSpec kResolveCommand;
 extern const CommandSpec kBatchCommand;
 extern const CommandSpec kHostCommand;
 extern const CommandSpec kInfoCommand;
+extern const CommandSpec kDiffCommand;
 
 // The commands above, in the order `tavesk --help` lists them.
 extern const std::span<const CommandSpec* const> kPlainCommands;

@@ -1,6 +1,7 @@
 #include "host/ControlHost.h"
 
 #include "control/TaveskCtrl.h"
+#include "lookup/DictionaryDiff.h"
 
 CControlHost::CControlHost(IHostUi& ui) : m_ui(ui) { Renew(); }
 
@@ -50,6 +51,10 @@ std::string CControlHost::BuildBarcode(const std::string& szPostCode,
 }
 
 std::vector<CSourceEdition> CControlHost::Editions() const { return m_pCtrl->Editions(); }
+
+std::map<std::string, std::vector<std::string>> CControlHost::CodeAddresses() const {
+    return ::CodeAddresses(*m_pCtrl);
+}
 
 bool CControlHost::IsModified() const { return m_pCtrl->IsModified(); }
 

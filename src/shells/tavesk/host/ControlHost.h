@@ -2,6 +2,7 @@
 // Values are code page 932 on both sides.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ public:
     std::string BuildBarcode(const std::string& szPostCode, const std::string& szAddress2);
     // The open dictionary's sources and editions (none when it records none).
     std::vector<CSourceEdition> Editions() const;
+    // Every address of each code of the open dictionary (lookup/DictionaryDiff.h).
+    std::map<std::string, std::vector<std::string>> CodeAddresses() const;
 
     // The host's side of persistence: the control's modified mark.
     bool IsModified() const;
