@@ -3,10 +3,9 @@
 // Index file (.idx), from byte 0, no signature:
 //   m_wIndex2Used (16-bit), then 47 CIndex1, then all 3400 CIndex2 whatever m_wIndex2Used says.
 //   Bytes after the 3400th CIndex2 are not part of the index: a reader that knows them finds there
-//   the stored prefix table (lookup/PrefixTable.h) and after it optional sections, each a 4-byte
-//   tag, a 32-bit length and its bytes, which a reader skips unless it knows the tag ("TVOF": the
-//   large-office and PO-box records, dictionary/OfficeSection.h; "TVED": the sources' editions,
-//   dictionary/EditionSection.h).
+//   optional sections (dictionary/IndexSections.h), which a reader skips unless it knows the tag:
+//   the prefix table, the former names, "TVOF" the large-office and PO-box records
+//   (dictionary/OfficeSection.h) and "TVED" the sources' editions (dictionary/EditionSection.h).
 // Data file (.dat): CDetail records; each municipality's records form one run that begins at
 //   its m_dwOffset and holds m_wDetailCount records. The order within a run decides which record
 //   wins a lookup. Bytes after the last run belong to no run; the office block lies there when

@@ -163,10 +163,10 @@ TEST(BuilderOffices, WithoutOfficesTheFilesAreUnchangedAndOldReadersIgnoreThem) 
     const std::string bothIdx = ReadBytes(s.dir.File("both.idx"));
     const std::string bothDat = ReadBytes(s.dir.File("both.dat"));
     // The offices add two sections at the index's end and one block at the data file's end.
-    ASSERT_GT(bothIdx.size(), aloneIdx.size() + 26);
+    ASSERT_GT(bothIdx.size(), aloneIdx.size() + 34);
     EXPECT_EQ(bothIdx.substr(0, aloneIdx.size()), aloneIdx);
     EXPECT_EQ(bothIdx.substr(aloneIdx.size(), 4), "TVOF");
-    EXPECT_EQ(bothIdx.substr(aloneIdx.size() + 26, 4), "TVED");
+    EXPECT_EQ(bothIdx.substr(aloneIdx.size() + 34, 4), "TVED");
     ASSERT_GT(bothDat.size(), aloneDat.size());
     EXPECT_EQ(bothDat.substr(0, aloneDat.size()), aloneDat);
     // A reader of the runs alone sees the same dictionary.
@@ -286,7 +286,7 @@ TEST(BuilderOffices, DamagedOfficeRecordsAreAnErrorNotACrashOrAnotherAnswer) {
                 << e.what();
         }
     };
-    for (std::size_t k = sectionAt + 8; k < sectionAt + 26; ++k) {
+    for (std::size_t k = sectionAt + 4; k < sectionAt + 34; ++k) {
         std::string damaged = idx;
         damaged[k] = static_cast<char>(damaged[k] ^ 0x5A);
         SCOPED_TRACE("index byte " + std::to_string(k - sectionAt));
@@ -307,7 +307,7 @@ TEST(BuilderOffices, DamagedOfficeRecordsAreAnErrorNotACrashOrAnotherAnswer) {
     check(idx, dat.substr(0, blockAt));         // the block gone
     // A section whose length runs past the end is no section.
     std::string longSection = idx;
-    longSection[sectionAt + 4] = '\x7F';
+    longSection[sectionAt + 13] = '\x7F';
     check(longSection, dat);
 }
 
