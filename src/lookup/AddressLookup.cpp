@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/MbString.h"
 #include "text/AddressCompare.h"
+#include "text/Normalize.h"
 
 using namespace std::string_view_literals;
 
@@ -241,6 +242,11 @@ std::vector<COfficeAddress> FindOffices(const CDictionaryStore& store,
                          header.m_aIndex2[office->m_wMunicipality].m_strName, office});
     }
     return found;
+}
+
+std::string OfficeReading(const COffice& office) {
+    std::string kana = office.m_strKana;
+    return NormalizeAddressText(kana);
 }
 
 bool FindListedMunicipality(const CHeader& header, std::string_view name, int& prefecture,

@@ -45,6 +45,9 @@ const COfficeTable* OfficeTableOf(const CDictionaryStore& store);
 std::vector<COfficeAddress> FindOffices(const CDictionaryStore& store,
                                         const std::string& szPostCode);
 
+// The office's name read as full-width katakana (the file writes it half-width).
+std::string OfficeReading(const COffice& office);
+
 class CAddressLookup {
 public:
     // The address of a 7-digit postal code (typed as people do, lookup/TypedPostCode.h; then one

@@ -61,6 +61,19 @@ TEST_F(OfficesCli, MkdicTakesBothFilesAndSaysWhichItUsed) {
     EXPECT_NE(bad.err.find("(nothing written)"), std::string::npos);
 }
 
+TEST_F(OfficesCli, AddressJsonSaysTheKindAndTheOfficesNameAndReading) {
+    const TaveskRun run = On({"address", "--json", "1008792", "100-0005", "9999999"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"code\":\"1008792\",\"address\":\"東京都千代田区大手町２－３－１\",\"kind\":"
+              "\"office\",\"office\":\"日本郵便　株式会社\",\"office_kana\":"
+              "\"ニツポンユウビン　カブシキガイシヤ\"}\n"
+              "{\"code\":\"100-0005\",\"address\":\"東京都千代田区丸の内（次のビルを除く）\","
+              "\"kind\":\"area\"}\n"
+              "{\"code\":\"9999999\",\"error\":{\"code\":\"not-found\",\"message\":"
+              "\"該当の住所が見つかりません\"}}\n");
+}
+
 TEST_F(OfficesCli, InfoPrintsTheEditions) {
     const TaveskRun run = On({"info"});
     EXPECT_EQ(run.status, 0) << run.err;

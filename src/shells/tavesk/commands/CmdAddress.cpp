@@ -1,9 +1,11 @@
-// tavesk address CODE…: GetAddress of each code, one line each.
+// tavesk address CODE…: GetAddress of each code, one line each; with --json one object a line with
+// the kind of the code and, for a large office or PO box, its name and reading.
 #include <cstdio>
 
 #include "cli/ExitStatus.h"
 #include "commands/CommandDictionary.h"
 #include "commands/Commands.h"
+#include "dictionary/OfficeSection.h"
 #include "io/OutputText.h"
 
 namespace {
@@ -12,12 +14,36 @@ namespace {
 // batch costs far less than one per line, and a long list still prints as it goes.
 constexpr std::size_t kLinesPerBatch = 256;
 
+std::string Utf8Text(std::string_view cp932) { return FromControlText(cp932, TextEncoding::utf8); }
+
+// One code's answer as a JSON object: the address, its kind, and an office's name and reading.
+nlohmann::ordered_json AddressJson(CControlHost& host, const std::string& code,
+                                   const std::string& answer) {
+    nlohmann::ordered_json object{{"code", Utf8Text(code)}};
+    if (answer.rfind("ERROR:", 0) == 0) {
+        object["error"] = ErrorObject("not-found", Utf8Text(answer.substr(6)));
+        return object;
+    }
+    object["address"] = Utf8Text(answer);
+    const std::vector<COfficeAddress> offices = host.FindOffices(code);
+    if (offices.empty()) {
+        object["kind"] = "area";
+        return object;
+    }
+    const COffice& office = *offices.front().m_pOffice;
+    object["kind"] = office.m_kind == EOfficeKind::poBox ? "po-box" : "office";
+    object["office"] = Utf8Text(office.m_strName);
+    object["office_kana"] = Utf8Text(OfficeReading(office));
+    return object;
+}
+
 int RunAddress(const CliContext& context, const ParsedArgs& args) {
     if (args.operands.empty()) throw CUsageError("address wants at least one postal code");
     CConsoleUi ui(context.encoding);
     CControlHost host(ui);
     if (const int status = OpenCommandDictionary(host, ui, context)) return status;
     int status = kExitDone;
+    const bool json = args.Has("json");
     const int getAddress = FindDispEntry("GetAddress", DispScope::hostOnly)->nDispId;
     std::string lines;  // control text, one answer a line
     std::size_t count = 0;
@@ -35,6 +61,13 @@ int RunAddress(const CliContext& context, const ParsedArgs& args) {
             PrintError(code + ": " +
                        FromControlText(DescribeInvokeFailure(result), context.encoding));
             status = kExitNotFound;
+        } else if (json) {
+            flush();
+            const std::string cp932 = ToControlText(code, context.encoding);
+            WriteLine(stdout,
+                      JsonLine(AddressJson(host, cp932, result.value.str), context.encoding));
+            if (result.value.str.rfind("ERROR:", 0) == 0) status = kExitNotFound;
+            continue;
         } else {
             lines += result.value.str;
             if (result.value.str.rfind("ERROR:", 0) == 0) status = kExitNotFound;
@@ -51,10 +84,13 @@ int RunAddress(const CliContext& context, const ParsedArgs& args) {
 const CommandSpec kAddressCommand = {
     "address",
     "the address of each postal code (GetAddress)",
-    "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] address CODE...\n"
+    "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] address [--json] CODE...\n"
     "\n"
-    "Prints the address of each postal code, one line each; a code may hold one \"-\".\n"
-    "A code that finds nothing prints the control's \"ERROR:\" answer, and the exit status is 1.\n",
-    {},
+    "Prints the address of each postal code, one line each; a code may be typed as people do\n"
+    "(full-width digits, a leading 〒, any hyphen). A code that finds nothing prints the\n"
+    "control's \"ERROR:\" answer, and the exit status is 1. --json: one object a line, with\n"
+    "\"address\", \"kind\" (\"area\", \"office\" or \"po-box\") and, for an office or PO box,\n"
+    "\"office\" (its name) and \"office_kana\" (its reading).\n",
+    {{"json", false}},
     RunAddress,
 };

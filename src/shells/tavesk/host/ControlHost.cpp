@@ -50,6 +50,10 @@ std::string CControlHost::BuildBarcode(const std::string& szPostCode,
     return m_pCtrl->BarcodeOfCode(szPostCode, szAddress2);
 }
 
+std::vector<COfficeAddress> CControlHost::FindOffices(const std::string& szPostCode) {
+    return ::FindOffices(*m_pCtrl, szPostCode);
+}
+
 std::vector<CSourceEdition> CControlHost::Editions() const { return m_pCtrl->Editions(); }
 
 std::map<std::string, std::vector<std::string>> CControlHost::CodeAddresses() const {

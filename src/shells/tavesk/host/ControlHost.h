@@ -33,6 +33,8 @@ public:
     // postal code in its parts, and the barcode string of a code and an address rest. Both raise
     // CFileException when the data file cannot be read.
     std::vector<CAddressParts> FindAddressParts(const std::string& szPostCode);
+    // The large offices and PO boxes that hold a code, in the file's order (none for an area code).
+    std::vector<COfficeAddress> FindOffices(const std::string& szPostCode);
     std::string BuildBarcode(const std::string& szPostCode, const std::string& szAddress2);
     // The open dictionary's sources and editions (none when it records none).
     std::vector<CSourceEdition> Editions() const;
