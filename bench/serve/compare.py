@@ -142,6 +142,7 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--seconds", type=int, default=10)
     ap.add_argument("--connections", default="64,256")
+    ap.add_argument("--slow", type=int, default=1000, help="slow clients, and as many idle ones")
     ap.add_argument("before")
     ap.add_argument("after")
     args = ap.parse_args()
@@ -158,7 +159,7 @@ def main():
             wrk(port, c, 2, paths)  # warm
             load[name, c] = wrk(port, c, args.seconds, paths)
             stop_server(proc)
-    slow = {name: slow_run(tavesk, args.dic, 100, 100, 5) for name, tavesk in builds.items()}
+    slow = {name: slow_run(tavesk, args.dic, args.slow, args.slow, 5) for name, tavesk in builds.items()}
     print(f"### tavesk serve, before and after, one run ({os.cpu_count()} cores shared with wrk)\n")
     print("| build | connections | requests/s | p50 | p99 | waited > 2 s | other errors |")
     print("|---|---|---|---|---|---|---|")
