@@ -178,14 +178,13 @@ public:
         }
         return sent;
     }
-    // Reads and drops what comes until the peer closes (true) or `ms` pass.
-    bool ReadUntilClosed(int ms) {
+    // Waits, reading nothing, until the peer resets or shuts the connection (true) or `ms` pass.
+    bool WaitUntilDropped(int ms) {
         const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-        char buffer[65536];
         while (Clock::now() < deadline) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, 50) != 1) continue;
-            if (recv(m_fd, buffer, sizeof buffer, 0) <= 0) return m_bClosed = true;
+            pollfd p{m_fd, POLLRDHUP, 0};
+            if (poll(&p, 1, 50) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+                return m_bClosed = true;
         }
         return false;
     }
@@ -568,7 +567,9 @@ TEST(ServeDeadlines, EachDeadlineClosesItsConnection) {
         EXPECT_EQ(c->Receive(4000), "");
         EXPECT_TRUE(c->Closed());
     }
-    EXPECT_TRUE(deaf.ReadUntilClosed(8000));
+    // It goes on not reading: once it read, it would be a client taking its answers, rightly
+    // served for as long as its pipelined requests last.
+    EXPECT_TRUE(deaf.WaitUntilDropped(8000));
     EXPECT_EQ(Get(server.Port(), "/healthz").status, 200);
 }
 
