@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-const std::vector<OptionSpec> kGlobalOptions = {
+const std::vector<OptionDefinition> kGlobalOptions = {
     {"dic", true},
     {"encoding", true},
     {"help", false},
@@ -17,8 +17,9 @@ std::optional<std::string> ParsedArgs::Value(const std::string& name) const {
 
 namespace {
 
-const OptionSpec* FindOption(std::span<const OptionSpec> specs, const std::string& name) {
-    for (const OptionSpec& option : specs) {
+const OptionDefinition* FindOption(std::span<const OptionDefinition> specs,
+                                   const std::string& name) {
+    for (const OptionDefinition& option : specs) {
         if (name == option.pszName) return &option;
     }
     return nullptr;
@@ -26,7 +27,7 @@ const OptionSpec* FindOption(std::span<const OptionSpec> specs, const std::strin
 
 }  // namespace
 
-ParsedArgs ParseArgs(std::span<char* const> args, std::span<const OptionSpec> specs) {
+ParsedArgs ParseArgs(std::span<char* const> args, std::span<const OptionDefinition> specs) {
     ParsedArgs parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -47,7 +48,7 @@ ParsedArgs ParseArgs(std::span<char* const> args, std::span<const OptionSpec> sp
         const std::size_t eq = arg.find('=');
         const std::string name =
             arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-        const OptionSpec* option = FindOption(specs, name);
+        const OptionDefinition* option = FindOption(specs, name);
         if (!option) throw CUsageError("unknown option --" + name);
         if (!option->bTakesValue) {
             if (eq != std::string::npos) throw CUsageError("--" + name + " takes no value");
@@ -72,8 +73,8 @@ void ApplyGlobalOptions(const ParsedArgs& parsed, CliContext& context) {
     }
 }
 
-std::vector<OptionSpec> WithGlobalOptions(const std::vector<OptionSpec>& own) {
-    std::vector<OptionSpec> specs(own);
+std::vector<OptionDefinition> WithGlobalOptions(const std::vector<OptionDefinition>& own) {
+    std::vector<OptionDefinition> specs(own);
     specs.insert(specs.end(), kGlobalOptions.begin(), kGlobalOptions.end());
     return specs;
 }

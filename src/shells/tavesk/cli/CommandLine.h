@@ -19,7 +19,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec {
+struct OptionDefinition {
     const char* pszName;  // without the leading "--"
     bool bTakesValue;
 };
@@ -34,10 +34,10 @@ struct ParsedArgs {
 
 // Parses args against specs; throws CUsageError for an unknown option or a missing value. A
 // repeated option keeps its last value.
-ParsedArgs ParseArgs(std::span<char* const> args, std::span<const OptionSpec> specs);
+ParsedArgs ParseArgs(std::span<char* const> args, std::span<const OptionDefinition> specs);
 
 // The options every subcommand accepts.
-extern const std::vector<OptionSpec> kGlobalOptions;
+extern const std::vector<OptionDefinition> kGlobalOptions;
 
 // What the global options say.
 struct CliContext {
@@ -49,7 +49,7 @@ struct CliContext {
 void ApplyGlobalOptions(const ParsedArgs& parsed, CliContext& context);
 
 // Options of one subcommand plus the global ones.
-std::vector<OptionSpec> WithGlobalOptions(const std::vector<OptionSpec>& own);
+std::vector<OptionDefinition> WithGlobalOptions(const std::vector<OptionDefinition>& own);
 
 // Reads a whole decimal number in [min, max]; throws CUsageError naming the option otherwise.
 long ParseNumberOption(const std::string& name, const std::string& text, long min, long max);

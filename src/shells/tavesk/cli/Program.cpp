@@ -65,7 +65,7 @@ void PrintUsage(const ProgramCommands& commands) {
         if (std::strcmp(name, "mkdic") == 0) return;  // in the tail
         std::printf("  %-9s %s\n", name, summary);
     };
-    for (const CommandSpec* command : commands.own)
+    for (const CommandDefinition* command : commands.own)
         printLine(command->pszName, command->pszSummary);
     for (const CExtraCommand& command : commands.handedOver) {
         printLine(command.pszName, command.pszSummary);
@@ -105,10 +105,10 @@ int RunCommand(int argc, char** argv, const ProgramCommands& commands) {
         throw CUsageError("no command given");
     }
     const std::string name = argv[at];
-    for (const CommandSpec* command : commands.own) {
+    for (const CommandDefinition* command : commands.own) {
         if (name != command->pszName) continue;
         if (command->runWhole) return command->runWhole(argc - at, argv + at);
-        const std::vector<OptionSpec> specs = WithGlobalOptions(command->options);
+        const std::vector<OptionDefinition> specs = WithGlobalOptions(command->options);
         const ParsedArgs args =
             ParseArgs(std::span<char* const>(argv + at + 1, argc - at - 1), specs);
         if (args.Has("help") || leading.Has("help")) {

@@ -5,11 +5,11 @@
 
 #include <span>
 
-#include "cli/CommandSpec.h"
+#include "cli/CommandDefinition.h"
 
 struct ProgramCommands {
     // The commands this program runs.
-    std::span<const CommandSpec* const> own;
+    std::span<const CommandDefinition* const> own;
     // The commands it hands over to tavesk-extra, which runs them in its place (execv).
     std::span<const CExtraCommand> handedOver;
 };

@@ -81,7 +81,7 @@ int RunAddress(const CliContext& context, const ParsedArgs& args) {
 
 }  // namespace
 
-const CommandSpec kAddressCommand = {
+const CommandDefinition kAddressCommand = {
     "address",
     "the address of each postal code (GetAddress)",
     "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] address [--json] CODE...\n"

@@ -132,7 +132,7 @@ int RunBatch(const CliContext& context, const ParsedArgs& args) {
 
 }  // namespace
 
-const CommandSpec kBatchCommand = {
+const CommandDefinition kBatchCommand = {
     "batch",
     "resolve the address column of a CSV file, appending five result columns",
     "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] batch [--input FILE] [--output FILE]\n"

@@ -47,7 +47,7 @@ int RunChoice(const CliContext& context, const ParsedArgs& args) {
 
 }  // namespace
 
-const CommandSpec kChoiceCommand = {
+const CommandDefinition kChoiceCommand = {
     "choice",
     "the candidates one level below a partial address (AddressChoice)",
     "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] choice [--lines] [ADDRESS]\n"

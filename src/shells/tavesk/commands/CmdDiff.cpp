@@ -42,7 +42,7 @@ int RunDiff(const CliContext& context, const ParsedArgs& args) {
 
 }  // namespace
 
-const CommandSpec kDiffCommand = {
+const CommandDefinition kDiffCommand = {
     "diff",
     "the codes added, removed or changed between two dictionaries, as TSV",
     "usage: tavesk [--encoding utf-8|cp932] diff OLD.idx NEW.idx\n"

@@ -45,7 +45,7 @@ int RunHost(const CliContext& context, const ParsedArgs& args) {
 
 }  // namespace
 
-const CommandSpec kHostCommand = {
+const CommandDefinition kHostCommand = {
     "host",
     "drive one control object with JSON requests on standard input",
     "usage: tavesk [--encoding utf-8|cp932] host [--dialog none|tty]\n"

@@ -56,7 +56,7 @@ int RunInfo(const CliContext& context, const ParsedArgs& args) {
 
 }  // namespace
 
-const CommandSpec kInfoCommand = {
+const CommandDefinition kInfoCommand = {
     "info",
     "which dictionary opens, with its prefectures and municipalities",
     "usage: tavesk [--dic PATH] info\n"

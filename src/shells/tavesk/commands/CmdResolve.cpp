@@ -117,7 +117,7 @@ int RunResolve(const CliContext& context, const ParsedArgs& args) {
 
 }  // namespace
 
-const CommandSpec kResolveCommand = {
+const CommandDefinition kResolveCommand = {
     "resolve",
     "postal code, address parts and barcode of free-text addresses (szFullAddress)",
     "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] resolve [--json] ADDRESS... | -\n"

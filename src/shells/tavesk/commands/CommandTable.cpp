@@ -2,11 +2,11 @@
 
 namespace {
 
-const CommandSpec* const kPlain[] = {
+const CommandDefinition* const kPlain[] = {
     &kAddressCommand, &kChoiceCommand, &kResolveCommand, &kBatchCommand,
     &kHostCommand,    &kInfoCommand,   &kDiffCommand,
 };
 
 }  // namespace
 
-const std::span<const CommandSpec* const> kPlainCommands = kPlain;
+const std::span<const CommandDefinition* const> kPlainCommands = kPlain;

@@ -6,18 +6,18 @@
 
 #include <span>
 
-#include "cli/CommandSpec.h"
+#include "cli/CommandDefinition.h"
 
-extern const CommandSpec kAddressCommand;
-extern const CommandSpec kChoiceCommand;
-extern const CommandSpec kResolveCommand;
-extern const CommandSpec kBatchCommand;
-extern const CommandSpec kHostCommand;
-extern const CommandSpec kInfoCommand;
-extern const CommandSpec kDiffCommand;
+extern const CommandDefinition kAddressCommand;
+extern const CommandDefinition kChoiceCommand;
+extern const CommandDefinition kResolveCommand;
+extern const CommandDefinition kBatchCommand;
+extern const CommandDefinition kHostCommand;
+extern const CommandDefinition kInfoCommand;
+extern const CommandDefinition kDiffCommand;
 
 // The commands above, in the order `tavesk --help` lists them.
-extern const std::span<const CommandSpec* const> kPlainCommands;
+extern const std::span<const CommandDefinition* const> kPlainCommands;
 
 // The commands of tavesk-extra (commands/extra/), which tavesk runs in its own place for them.
 inline constexpr const char* kBarcodeSummary =

@@ -81,7 +81,7 @@ int RunBarcode(const CliContext& context, const ParsedArgs& args) {
 
 }  // namespace
 
-const CommandSpec kBarcodeCommand = {
+const CommandDefinition kBarcodeCommand = {
     "barcode",
     kBarcodeSummary,
     "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] barcode ADDRESS\n"

@@ -17,6 +17,6 @@ int RunMkdic(int argc, char** argv) {
 
 }  // namespace
 
-const CommandSpec kMkdicCommand = {
+const CommandDefinition kMkdicCommand = {
     "mkdic", kMkdicSummary, "", {}, nullptr, RunMkdic,
 };

@@ -84,7 +84,7 @@ int RunServe(const CliContext& context, const ParsedArgs& args) {
 
 }  // namespace
 
-const CommandSpec kServeCommand = {
+const CommandDefinition kServeCommand = {
     "serve",
     kServeSummary,
     "usage: tavesk [--dic PATH] serve [--listen HOST:PORT] [--threads N] [--cors ORIGIN]\n"

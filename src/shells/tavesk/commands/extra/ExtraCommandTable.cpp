@@ -2,11 +2,11 @@
 
 namespace {
 
-const CommandSpec* const kEvery[] = {
+const CommandDefinition* const kEvery[] = {
     &kAddressCommand, &kChoiceCommand,  &kResolveCommand, &kBatchCommand, &kHostCommand,
     &kInfoCommand,    &kBarcodeCommand, &kServeCommand,   &kMkdicCommand,
 };
 
 }  // namespace
 
-const std::span<const CommandSpec* const> kEveryCommand = kEvery;
+const std::span<const CommandDefinition* const> kEveryCommand = kEvery;

@@ -5,9 +5,9 @@
 
 #include "commands/Commands.h"
 
-extern const CommandSpec kBarcodeCommand;
-extern const CommandSpec kServeCommand;
-extern const CommandSpec kMkdicCommand;
+extern const CommandDefinition kBarcodeCommand;
+extern const CommandDefinition kServeCommand;
+extern const CommandDefinition kMkdicCommand;
 
 // Every command, the plain ones first: all that tavesk-extra runs.
-extern const std::span<const CommandSpec* const> kEveryCommand;
+extern const std::span<const CommandDefinition* const> kEveryCommand;

@@ -6,11 +6,11 @@
 
 #include "cli/CommandLine.h"
 
-struct CommandSpec {
+struct CommandDefinition {
     const char* pszName;
-    const char* pszSummary;           // one line for `tavesk --help`
-    const char* pszUsage;             // the text of `tavesk NAME --help`
-    std::vector<OptionSpec> options;  // its own; the global ones are added
+    const char* pszSummary;                 // one line for `tavesk --help`
+    const char* pszUsage;                   // the text of `tavesk NAME --help`
+    std::vector<OptionDefinition> options;  // its own; the global ones are added
     int (*run)(const CliContext& context, const ParsedArgs& args);
     // Instead of run, for a command with a command line of its own (mkdic): the arguments from the
     // command's name on, unparsed.
