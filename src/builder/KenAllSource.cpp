@@ -254,6 +254,15 @@ std::int64_t FileTimeSeconds(const std::string& path) {
     return static_cast<std::int64_t>(st.st_mtime);
 }
 
+// Both files give a 5-digit local-government code and a 7-digit postal code on every line.
+void CheckCodes(long line, const std::string& localCode, const std::string& code) {
+    if (!IsDigits(localCode, 5)) {
+        throw CBuildError(line, "the local-government code \"" + localCode + "\" is not 5 digits");
+    }
+    if (!IsDigits(code, 7))
+        throw CBuildError(line, "the postal code \"" + code + "\" is not 7 ASCII digits");
+}
+
 }  // namespace
 
 std::string ConvertUtf8Source(std::string_view utf8) {
@@ -315,14 +324,7 @@ bool CKenAllReader::NextRow(CKenAllRecord& row) {
     row.m_strPrefecture = std::move(fields[6]);
     row.m_strMunicipality = std::move(fields[7]);
     row.m_strTownField = std::move(fields[8]);
-    if (!IsDigits(row.m_strLocalCode, 5)) {
-        throw CBuildError(
-            m_nLine, "the local-government code \"" + row.m_strLocalCode + "\" is not 5 digits");
-    }
-    if (!IsDigits(row.m_strCode, 7)) {
-        throw CBuildError(m_nLine,
-                          "the postal code \"" + row.m_strCode + "\" is not 7 ASCII digits");
-    }
+    CheckCodes(m_nLine, row.m_strLocalCode, row.m_strCode);
     for (const std::string* text :
          {&row.m_strPrefecture, &row.m_strMunicipality, &row.m_strTownField}) {
         if (FindBrokenCp932(*text) != std::string_view::npos) {
@@ -387,14 +389,7 @@ bool COfficeReader::Next(COfficeRow& row) {
     row.m_strTown = std::move(fields[5]);
     row.m_strRest = std::move(fields[6]);
     row.m_strCode = std::move(fields[7]);
-    if (!IsDigits(row.m_strLocalCode, 5)) {
-        throw CBuildError(
-            m_nLine, "the local-government code \"" + row.m_strLocalCode + "\" is not 5 digits");
-    }
-    if (!IsDigits(row.m_strCode, 7)) {
-        throw CBuildError(m_nLine,
-                          "the postal code \"" + row.m_strCode + "\" is not 7 ASCII digits");
-    }
+    CheckCodes(m_nLine, row.m_strLocalCode, row.m_strCode);
     if (fields[10] != "0" && fields[10] != "1") {
         throw CBuildError(m_nLine, "the kind \"" + fields[10] + "\" is neither 0 nor 1");
     }
