@@ -16,6 +16,7 @@
 #include "builder/KenAllSource.h"
 #include "dictionary/EditionSection.h"
 #include "dictionary/OfficeSection.h"
+#include "dictionary/ReadingSection.h"
 #include "dictionary/Records.h"
 #include "lookup/PrefixTable.h"
 #include "platform/Archive.h"
@@ -36,6 +37,11 @@ constexpr const char* kCatchAll =
     "\x88\xC8\x89\xBA\x82\xC9\x8C"
     "f\x8D\xDA\x82\xAA\x82\xC8\x82\xA2\x8F\xEA\x8D\x87";     // 以下に掲載がない場合
 constexpr const char* kNextTo = "\x82\xCC\x8E\x9F\x82\xC9";  // の次に
+// Its reading, half-width (ﾉﾂｷﾞﾆ) and full-width (ノツギニ) as the UTF-8 edition may write it.
+constexpr const char* kNextToKana = "\xC9\xC2\xB7\xDE\xC6";
+constexpr const char* kNextToWideKana =
+    "\x83m\x83"
+    "c\x83M\x83j";
 constexpr const char* kComesCase = "\x82\xAA\x82\xAD\x82\xE9\x8F\xEA\x8D\x87";  // がくる場合
 constexpr const char* kBanchi = "\x94\xD4\x92n";                                // 番地
 constexpr const char* kWhole = "\x88\xEA\x89~";                                 // 一円
@@ -49,6 +55,7 @@ enum RecordRank { kRankCatchAll = 0, kRankOtherEmpty = 1, kRankNamed = 2 };
 
 struct CTownRecord {
     CDetail m_detail;
+    std::string m_strKana;  // the town name's reading (dictionary/ReadingSection.h)
     RecordRank m_rank = kRankNamed;
     long m_nLine = 0;
 };
@@ -56,12 +63,14 @@ struct CTownRecord {
 struct CMunicipality {
     std::string m_strLocalCode;
     std::string m_strName;
+    std::string m_strKana;
     long m_nLine = 0;  // where it first appears
     std::vector<CTownRecord> m_records;
 };
 
 struct CPrefecture {
     std::string m_strName;
+    std::string m_strKana;
     long m_nLine = 0;
     std::map<std::string, CMunicipality> m_municipalities;  // by local-government code
 };
@@ -180,12 +189,32 @@ void CheckStringFits(const std::string& s, long line) {
         throw CBuildError(line, "a text is longer than the format holds");
 }
 
+// The reading of the record's town name: the file's reading without what it reads for the note
+// (from the first bracket) or for "の次に…がくる場合"; none for a record without a town name.
+std::string TownReading(const CKenAllRecord& source, const CTownRecord& record) {
+    if (record.m_detail.m_strTown.empty()) return {};
+    std::string kana = source.m_strTownKana;
+    for (std::string_view cut : {std::string_view("("), std::string_view(kOpenBracket)}) {
+        const std::size_t at = MbFind(kana, cut);
+        if (at != std::string::npos) kana.resize(at);
+    }
+    if (MbFind(source.m_strTownField, kNextTo) != std::string::npos &&
+        EndsWithWholeChars(source.m_strTownField, kComesCase)) {
+        for (const char* next : {kNextToKana, kNextToWideKana}) {
+            const std::size_t at = MbFind(kana, next);
+            if (at != std::string::npos) kana.resize(at);
+        }
+    }
+    return kana;
+}
+
 CTownRecord MakeTownRecord(const CKenAllRecord& source, BuildReport& report) {
     CTownRecord record;
     record.m_nLine = source.m_nLine;
     record.m_detail.m_strCode = source.m_strCode;
     SplitTownField(source.m_strTownField, record, report);
     ApplyPlaceholderRules(source.m_strMunicipality, record, report);
+    record.m_strKana = TownReading(source, record);
     CheckStringFits(record.m_detail.m_strTown, source.m_nLine);
     CheckStringFits(record.m_detail.m_strNote, source.m_nLine);
     return record;
@@ -230,19 +259,20 @@ std::vector<std::size_t> OrderNamedTowns(const std::vector<const CTownRecord*>& 
     return order;  // complete: "is a proper prefix of" has no cycles
 }
 
-std::vector<CDetail> OrderMunicipalityRecords(const CMunicipality& municipality, long& movedAhead) {
-    std::vector<CDetail> run;
+std::vector<const CTownRecord*> OrderMunicipalityRecords(const CMunicipality& municipality,
+                                                         long& movedAhead) {
+    std::vector<const CTownRecord*> run;
     run.reserve(municipality.m_records.size());
     for (RecordRank rank : {kRankCatchAll, kRankOtherEmpty}) {
         for (const CTownRecord& r : municipality.m_records) {
-            if (r.m_rank == rank) run.push_back(r.m_detail);
+            if (r.m_rank == rank) run.push_back(&r);
         }
     }
     std::vector<const CTownRecord*> towns;
     for (const CTownRecord& r : municipality.m_records) {
         if (r.m_rank == kRankNamed) towns.push_back(&r);
     }
-    for (std::size_t i : OrderNamedTowns(towns, movedAhead)) run.push_back(towns[i]->m_detail);
+    for (std::size_t i : OrderNamedTowns(towns, movedAhead)) run.push_back(towns[i]);
     return run;
 }
 
@@ -258,6 +288,7 @@ public:
                                   "more than " + std::to_string(kPrefectureCount) + " prefectures");
             }
             p->second.m_strName = source.m_strPrefecture;
+            p->second.m_strKana = source.m_strPrefectureKana;
             p->second.m_nLine = source.m_nLine;
         } else if (p->second.m_strName != source.m_strPrefecture) {
             throw CBuildError(source.m_nLine, "prefecture code " + prefectureCode +
@@ -273,6 +304,7 @@ public:
             }
             m->second.m_strLocalCode = source.m_strLocalCode;
             m->second.m_strName = source.m_strMunicipality;
+            m->second.m_strKana = source.m_strMunicipalityKana;
             m->second.m_nLine = source.m_nLine;
             CheckStringFits(source.m_strPrefecture, source.m_nLine);
             CheckStringFits(source.m_strMunicipality, source.m_nLine);
@@ -516,6 +548,8 @@ void WriteDictionary(const BuildOptions& options, const CSources& sources,
     CArchive datAr(dat, CArchive::store, 64 * 1024);
     std::vector<std::vector<CDetail>> runs;  // kept for the stored prefix table
     runs.reserve(static_cast<std::size_t>(groups.MunicipalityCount()));
+    std::vector<std::string> prefectureReadings;
+    std::vector<CRunReadings> runReadings;
     int prefectureIndex = 0;
     std::uint16_t municipalityIndex = 0;
     for (const auto& [code, prefecture] : groups.Prefectures()) {
@@ -523,14 +557,22 @@ void WriteDictionary(const BuildOptions& options, const CSources& sources,
         p.m_strName = prefecture.m_strName;
         p.m_wIndex2First = municipalityIndex;
         p.m_wIndex2Count = static_cast<std::uint16_t>(prefecture.m_municipalities.size());
+        prefectureReadings.push_back(prefecture.m_strKana);
         for (const auto& [localCode, municipality] : prefecture.m_municipalities) {
             datAr.Flush();
             const std::uint64_t offset = dat.GetPosition();
             if (offset > kMaxDetailOffset) {
                 throw CBuildError(municipality.m_nLine, "the data file grows past 2 GB");
             }
-            std::vector<CDetail>& run =
-                runs.emplace_back(OrderMunicipalityRecords(municipality, report.m_nMovedAhead));
+            const std::vector<const CTownRecord*> ordered =
+                OrderMunicipalityRecords(municipality, report.m_nMovedAhead);
+            std::vector<CDetail>& run = runs.emplace_back();
+            CRunReadings& readings = runReadings.emplace_back();
+            readings.m_strMunicipality = municipality.m_strKana;
+            for (const CTownRecord* r : ordered) {
+                run.push_back(r->m_detail);
+                readings.m_aTowns.push_back(r->m_strKana);
+            }
             entryOf.emplace(localCode, municipalityIndex);
             for (const CTownRecord& r : municipality.m_records) {
                 areaCodeLines.emplace(r.m_detail.m_strCode, r.m_nLine);
@@ -560,6 +602,15 @@ void WriteDictionary(const BuildOptions& options, const CSources& sources,
         }
         dat.Write(block.data(), block.size());
         officeSection = EncodeOfficeSection(*header, at, block);
+        // The readings after the offices, under the same rule.
+        const std::string readings = EncodeReadingBlock(prefectureReadings, runReadings);
+        const std::uint64_t readingsAt = dat.GetPosition();
+        if (readingsAt + readings.size() > kMaxDetailOffset) {
+            throw CBuildError(0, "the data file grows past 2 GB");
+        }
+        dat.Write(readings.data(), readings.size());
+        officeSection += EncodeReadingSection(*header, readingsAt, readings);
+        report.m_nReadingBytes = readings.size();
         officeSection += EncodeEditionSection(
             *header, {{CSourceEdition::areas, report.m_strAreaEdition,
                        SourceName(report.m_strAreaSource, report.m_strEntry),

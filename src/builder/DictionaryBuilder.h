@@ -16,8 +16,9 @@
 //     before that one.
 //   - With a change list, the former names that no current municipality of the prefecture uses,
 //     each with its successors' entries, stored after the prefix table (resolve/FormerNames.h).
-//   - Offices (JIGYOSYO, optional): stored after the runs as dictionary/OfficeSection.h lays out;
-//     without them the files are what they were before offices were known. An office of a
+//   - Offices (JIGYOSYO, optional): stored after the runs as dictionary/OfficeSection.h lays out,
+//     followed by the places' readings (dictionary/ReadingSection.h) and the sources' editions;
+//     without offices the files are what they were before offices were known. An office of a
 //     municipality code that the area file lacks, a code both files hold, and editions more than
 //     45 days apart are errors.
 //   - Capacities (47 prefectures, 3400 municipalities, 2000 records in one municipality) and broken
@@ -75,9 +76,10 @@ struct BuildReport {
     std::string m_strAreaEdition;   // YYYY-MM-DD
     std::string m_strOfficeSource;  // "" without offices
     std::string m_strOfficeEdition;
-    std::string m_strOfficeEntry;  // the zip member read, "" for a plain file
-    long m_nOffices = 0;           // office records written
-    long m_nPoBoxes = 0;           // of them PO boxes
+    std::string m_strOfficeEntry;       // the zip member read, "" for a plain file
+    long m_nOffices = 0;                // office records written
+    long m_nPoBoxes = 0;                // of them PO boxes
+    std::uint64_t m_nReadingBytes = 0;  // the readings' block, written with the offices
 
     std::uint64_t m_nIndexBytes = 0;
     std::uint64_t m_nDataBytes = 0;

@@ -324,9 +324,13 @@ bool CKenAllReader::NextRow(CKenAllRecord& row) {
     row.m_strPrefecture = std::move(fields[6]);
     row.m_strMunicipality = std::move(fields[7]);
     row.m_strTownField = std::move(fields[8]);
+    row.m_strPrefectureKana = std::move(fields[3]);
+    row.m_strMunicipalityKana = std::move(fields[4]);
+    row.m_strTownKana = std::move(fields[5]);
     CheckCodes(m_nLine, row.m_strLocalCode, row.m_strCode);
     for (const std::string* text :
-         {&row.m_strPrefecture, &row.m_strMunicipality, &row.m_strTownField}) {
+         {&row.m_strPrefecture, &row.m_strMunicipality, &row.m_strTownField,
+          &row.m_strPrefectureKana, &row.m_strMunicipalityKana, &row.m_strTownKana}) {
         if (FindBrokenCp932(*text) != std::string_view::npos) {
             throw CBuildError(m_nLine, "a name is not whole Shift-JIS characters");
         }
@@ -351,6 +355,7 @@ bool CKenAllReader::Next(CKenAllRecord& record) {
                                   std::to_string(more.m_nLine) + " changes the code");
         }
         record.m_strTownField += more.m_strTownField;
+        record.m_strTownKana += more.m_strTownKana;
         ++record.m_nLineCount;
         balance += BracketBalance(more.m_strTownField);
     }

@@ -6,11 +6,11 @@
 //   line
 // A zip archive must hold a file whose name ends in ".csv"; the first one is read.
 //
-// Each line is a CSV row of 15 columns; this reader uses five of them: 0 the local-government code
-// (5 digits), 2 the postal code (7 digits), 6 the prefecture, 7 the municipality and 8 the town
-// field. A town field that opens more "（" than it closes continues on the following lines, whose
-// town fields are joined to it with no separator (the splits fall inside numbers, words and
-// quotes).
+// Each line is a CSV row of 15 columns; this reader uses eight of them: 0 the local-government code
+// (5 digits), 2 the postal code (7 digits), 3 to 5 the readings of prefecture, municipality and
+// town, 6 the prefecture, 7 the municipality and 8 the town field. A town field that opens more
+// "（" than it closes continues on the following lines, whose town fields are joined to it with no
+// separator (the splits fall inside numbers, words and quotes).
 //
 // Text comes out in code page 932. UTF-8 is converted strictly: WAVE DASH U+301C and FULLWIDTH
 // TILDE U+FF5E both become "～" (0x8160), MINUS SIGN U+2212 and FULLWIDTH HYPHEN-MINUS U+FF0D both
@@ -63,6 +63,11 @@ struct CKenAllRecord {
     std::string m_strPrefecture;
     std::string m_strMunicipality;
     std::string m_strTownField;
+    // The readings (columns 3 to 5, half-width katakana as the file writes them); the town's is
+    // joined over continuation lines like the town field.
+    std::string m_strPrefectureKana;
+    std::string m_strMunicipalityKana;
+    std::string m_strTownKana;
 };
 
 // Walks the records of a source text in code page 932.

@@ -8,7 +8,7 @@
 constexpr DispScope kAll = DispScope::automation;
 constexpr DispScope kHost = DispScope::hostOnly;
 
-const std::array<DispEntry, 12> kDispatchTable = {{
+const std::array<DispEntry, 17> kDispatchTable = {{
     {"szFullAddress", 1, DispKind::property, 0, DispType::string, kAll},
     {"szAddress1", 2, DispKind::property, 0, DispType::string, kAll},
     {"szAddress2", 3, DispKind::property, 0, DispType::string, kAll},
@@ -18,7 +18,7 @@ const std::array<DispEntry, 12> kDispatchTable = {{
     {"AddressChoice", 7, DispKind::method, 1, DispType::string, kAll},
     {"GetAddress", 8, DispKind::method, 1, DispType::string, kAll},
     // How far the last resolution matched: "none", "prefecture", ... "building".
-    {"szMatch", 9, DispKind::readOnlyProperty, 0, DispType::string, kHost},
+    {"szMatch", 9, DispKind::readOnlyProperty, 0, DispType::string, kAll},
     // Resolves like an assignment of szFullAddress and answers the steps it took, one a line.
     {"ExplainAddress", 10, DispKind::method, 1, DispType::string, kHost},
     // The postal code written before the last address when it is not the code the address
@@ -26,6 +26,16 @@ const std::array<DispEntry, 12> kDispatchTable = {{
     {"szWrittenCode", 11, DispKind::readOnlyProperty, 0, DispType::string, kHost},
     // The former municipality name that the last resolution read (「幡豆郡一色町」), "" for none.
     {"szFormer", 12, DispKind::readOnlyProperty, 0, DispType::string, kHost},
+    // What holds a postal code: "area", "office" or "po-box"; "" when nothing does.
+    {"GetKind", 13, DispKind::method, 1, DispType::string, kAll},
+    // The name of the large office or PO box that holds a code, "" for an area code.
+    {"GetOfficeName", 14, DispKind::method, 1, DispType::string, kAll},
+    // The reading of that name in full-width katakana.
+    {"GetOfficeKana", 15, DispKind::method, 1, DispType::string, kAll},
+    // The reading of GetAddress's answer (prefecture, municipality, town) in full-width katakana.
+    {"GetAddressKana", 16, DispKind::method, 1, DispType::string, kAll},
+    // The reading of the last resolution's address as far as it matched.
+    {"szKana", 17, DispKind::readOnlyProperty, 0, DispType::string, kAll},
 }};
 
 namespace {
@@ -95,6 +105,18 @@ DispValue CallMethod(CTaveskCtrl& ctrl, int nDispId, const std::string& arg) {
         case 10:
             result.str = ctrl.ExplainAddress(arg);
             break;
+        case 13:
+            result.str = ctrl.GetKind(arg);
+            break;
+        case 14:
+            result.str = ctrl.GetOfficeName(arg);
+            break;
+        case 15:
+            result.str = ctrl.GetOfficeKana(arg);
+            break;
+        case 16:
+            result.str = ctrl.GetAddressKana(arg);
+            break;
         default:
             break;
     }
@@ -134,6 +156,8 @@ InvokeResult Invoke(CTaveskCtrl& ctrl, int nDispId, InvokeKind kind,
             result.value.str = ctrl.WrittenCodeDisagreement();
         } else if (kind == InvokeKind::propertyGet && nDispId == 12) {
             result.value.str = ctrl.m_strFormer;
+        } else if (kind == InvokeKind::propertyGet && nDispId == 17) {
+            result.value.str = ctrl.m_szKana;
         } else if (kind == InvokeKind::propertyGet) {
             result.value.str = *PropertyMember(ctrl, nDispId);
         } else if (kind == InvokeKind::propertyPut) {

@@ -1,7 +1,9 @@
 // The automation interface of the control, as one table that every host uses: names, DISPIDs and
-// kinds of the five properties and three methods that automation publishes, the members that only
-// the tavesk program offers (the match level, the explained resolution, the written code), and one
-// entry point that runs a member.
+// kinds of the members that automation publishes (the five properties and three methods of the
+// first type library, then the match level, the kind and office of a code and the readings), the
+// members that only the tavesk program offers (the explained resolution, the written code, the
+// former name), and one entry point that runs a member. A DISPID, once published, keeps its
+// member, type and behaviour; new members take new DISPIDs.
 //
 // Values cross this boundary as code page 932 strings; each host converts its own text on the way.
 // No exception leaves Invoke: a read error of the data file (or anything else) becomes an
@@ -30,7 +32,7 @@ struct DispEntry {
     DispScope scope;
 };
 
-extern const std::array<DispEntry, 12> kDispatchTable;
+extern const std::array<DispEntry, 17> kDispatchTable;
 
 // The entry with this DISPID among those that `scope` reaches (hostOnly reaches every entry), or
 // null.

@@ -16,7 +16,31 @@ void CTaveskCtrl::OnSzFullAddressChanged() {
     // Codes ending in 00 stand for a whole municipality and get no barcode; nor does a failure.
     m_szBarcode =
         PostCodeTakesBarcode(m_szPostCode) ? BuildBarcode(m_szPostCode, BarcodeAddressText()) : "";
+    m_szKana = ResolvedAddressKana(
+        *this, m_szAddress1, m_szPostCode,
+        std::string_view(m_szAddress2).substr(0, std::min(m_nTownEnd, m_szAddress2.size())));
     SetModifiedFlag(true);
+}
+
+std::optional<CAddressParts> CTaveskCtrl::FirstParts(const std::string& szPostCode) {
+    std::vector<CAddressParts> all = FindAddressParts(szPostCode);
+    if (all.empty()) return std::nullopt;
+    return std::move(all.front());
+}
+
+std::string CTaveskCtrl::GetKind(const std::string& szPostCode) {
+    const std::optional<CAddressParts> parts = FirstParts(szPostCode);
+    return parts ? AddressKindName(parts->m_kind) : "";
+}
+
+std::string CTaveskCtrl::GetOfficeName(const std::string& szPostCode) {
+    const std::optional<CAddressParts> parts = FirstParts(szPostCode);
+    return parts ? parts->m_strOffice : "";
+}
+
+std::string CTaveskCtrl::GetOfficeKana(const std::string& szPostCode) {
+    const std::optional<CAddressParts> parts = FirstParts(szPostCode);
+    return parts ? parts->m_strOfficeKana : "";
 }
 
 std::string CTaveskCtrl::ExplainAddress(const std::string& szAddress) {

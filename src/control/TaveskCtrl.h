@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,17 @@ public:
     // of a postal code, split (see CAddressLookup::FindAddressParts).
     std::vector<CAddressParts> FindAddressParts(const std::string& szPostCode) {
         return CAddressLookup::FindAddressParts(*this, szPostCode);
+    }
+
+    // What holds a postal code, for hosts that fill a form from it (each "" where GetAddress
+    // answers "ERROR:"): "area", "office" or "po-box"; a large office's or PO box's name and its
+    // reading; the reading of GetAddress's answer (lookup/AddressLookup.h). Readings are
+    // full-width katakana, "" when the dictionary keeps none.
+    std::string GetKind(const std::string& szPostCode);
+    std::string GetOfficeName(const std::string& szPostCode);
+    std::string GetOfficeKana(const std::string& szPostCode);
+    std::string GetAddressKana(const std::string& szPostCode) {
+        return CAddressLookup::GetAddressKana(*this, szPostCode);
     }
 
     // The postal code written before the last address when it is not the resolved one, else "":
@@ -84,7 +96,13 @@ public:
     std::string m_szAddress2;
     std::string m_szPostCode;
     std::string m_szBarcode;
+    // The reading of the last resolution's address as far as it matched (prefecture,
+    // municipality, town), full-width katakana; "" when none.
+    std::string m_szKana;
 
 private:
+    // The first address of a code in its parts; null where GetAddress answers "ERROR:".
+    std::optional<CAddressParts> FirstParts(const std::string& szPostCode);
+
     bool m_bModified = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dictionary/IndexSections.h"
+#include "dictionary/SectionBytes.h"
 #include "platform/Errors.h"
 
 namespace {
@@ -14,42 +15,6 @@ constexpr std::size_t kBlockHeadSize = 4 + 2 + 4 + 4;
 constexpr std::size_t kDirectorySize = (kBlockCount + 1) * 4 + kBlockCount * 4;
 constexpr std::size_t kSectionBodySize = 4 + 4 + 4 + 4;
 constexpr std::size_t kRecordFixedSize = 3 + 1 + 2;
-
-std::uint32_t Fnv1a(std::string_view bytes) {
-    std::uint32_t hash = 2166136261u;
-    for (char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
-}
-
-void PutUint16(std::string& out, std::uint32_t w) {
-    out += static_cast<char>(w & 0xFF);
-    out += static_cast<char>((w >> 8) & 0xFF);
-}
-
-void PutUint32(std::string& out, std::uint32_t dw) {
-    PutUint16(out, dw & 0xFFFF);
-    PutUint16(out, dw >> 16);
-}
-
-// A length byte, or 0xFF and a 16-bit length; then the bytes (cut at 65535).
-void PutString(std::string& out, const std::string& s) {
-    const std::size_t length = std::min<std::size_t>(s.size(), 0xFFFF);
-    if (length < 0xFF) {
-        out += static_cast<char>(length);
-    } else {
-        out += '\xFF';
-        PutUint16(out, static_cast<std::uint32_t>(length));
-    }
-    out.append(s, 0, length);
-}
-
-std::uint32_t Uint16At(std::string_view b, std::size_t at) {
-    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
-}
-
-std::uint32_t Uint32At(std::string_view b, std::size_t at) {
-    return Uint16At(b, at) | Uint16At(b, at + 2) << 16;
-}
 
 // The block of a code: its first three digits.
 int BlockOf(std::string_view code) {
@@ -90,16 +55,7 @@ bool DecodeRecords(std::string_view bytes, int n, int municipalitiesInUse,
         office.m_kind = static_cast<EOfficeKind>(kind);
         for (std::string* s :
              {&office.m_strTown, &office.m_strRest, &office.m_strName, &office.m_strKana}) {
-            if (bytes.size() - at < 1) return false;
-            std::size_t length = static_cast<unsigned char>(bytes[at++]);
-            if (length == 0xFF) {
-                if (bytes.size() - at < 2) return false;
-                length = Uint16At(bytes, at);
-                at += 2;
-            }
-            if (bytes.size() - at < length) return false;
-            s->assign(bytes.substr(at, length));
-            at += length;
+            if (!TakeString(bytes, at, *s)) return false;
         }
         offices.push_back(std::move(office));
     }

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "dictionary/OfficeSection.h"
+#include "dictionary/ReadingSection.h"
 #include "lookup/CodeIndex.h"
 #include "lookup/ImagePrefixTable.h"
 #include "lookup/TypedPostCode.h"
@@ -124,8 +125,15 @@ std::string WithoutFirstHyphen(const std::string& typed) {
     return code.substr(0, hyphen) + code.substr(hyphen + 1);
 }
 
+// Where a record stands: its prefecture, its municipality entry and its place in the run.
+struct CRecordPlace {
+    int nPrefecture;
+    int nMunicipality;
+    int nRecord;
+};
+
 // Visits the records holding `code` in the municipality a prefix-table name lists, in file order,
-// while visit(prefecture, municipality, record) answers true. False when a visit said stop.
+// while visit(prefecture, municipality, record, place) answers true. False when a visit said stop.
 template <typename Visit>
 bool VisitListedName(CDictionaryStore& store, const CImagePrefixTable& table, std::string_view name,
                      const std::string& code, Visit&& visit) {
@@ -137,7 +145,8 @@ bool VisitListedName(CDictionaryStore& store, const CImagePrefixTable& table, st
     for (int k = 0; k < count; ++k) {
         const CDetail& detail = store.m_details[k];
         if (detail.m_strCode != code) continue;
-        if (!visit(header.m_aIndex1[i].m_strName, header.m_aIndex2[j].m_strName, detail))
+        if (!visit(header.m_aIndex1[i].m_strName, header.m_aIndex2[j].m_strName, detail,
+                   CRecordPlace{i, j, k}))
             return false;
     }
     return true;
@@ -219,6 +228,42 @@ std::string OfficeAddress(const CDictionaryStore& store, const std::string& code
            office.m_strTown + office.m_strRest;
 }
 
+// The readings of the store's image, or null when it keeps none (or none is open).
+const CReadingTable* ReadingTableOf(const CDictionaryStore& store) {
+    const CDictionaryImage* image = store.Image();
+    if (!image) return nullptr;
+    const CReadingTable& table = image->Derived<CReadingTable>(
+        [image] { return std::make_shared<const CReadingTable>(image); });
+    return table.HasReadings() ? &table : nullptr;
+}
+
+// A stored reading as served: full-width katakana.
+std::string ServedReading(const std::string& stored) {
+    std::string kana = stored;
+    return NormalizeAddressText(kana);
+}
+
+// The prefecture's and municipality's readings into `parts`; the run's readings, or null.
+const CRunReadings* AddPlaceReadings(const CDictionaryStore& store, int i, int j,
+                                     CAddressParts& parts) {
+    const CReadingTable* table = ReadingTableOf(store);
+    if (!table) return nullptr;
+    const CRunReadings& run = table->Run(j);
+    parts.m_strPrefectureKana = ServedReading(table->Prefecture(i));
+    parts.m_strMunicipalityKana = ServedReading(run.m_strMunicipality);
+    return &run;
+}
+
+// The readings of the record at `place` into `parts`.
+void AddAreaReadings(const CDictionaryStore& store, const CRecordPlace& place,
+                     CAddressParts& parts) {
+    const CRunReadings* run =
+        AddPlaceReadings(store, place.nPrefecture, place.nMunicipality, parts);
+    if (run && place.nRecord < static_cast<int>(run->m_aTowns.size())) {
+        parts.m_strTownKana = ServedReading(run->m_aTowns[place.nRecord]);
+    }
+}
+
 }  // namespace
 
 const COfficeTable* OfficeTableOf(const CDictionaryStore& store) {
@@ -244,9 +289,51 @@ std::vector<COfficeAddress> FindOffices(const CDictionaryStore& store,
     return found;
 }
 
+namespace {
+
+CAddressParts OfficeParts(const CDictionaryStore& store, const COfficeAddress& found) {
+    const COffice& office = *found.m_pOffice;
+    CAddressParts parts;
+    parts.m_strPrefecture = found.m_strPrefecture;
+    parts.m_strMunicipality = found.m_strMunicipality;
+    parts.m_strTown = office.m_strTown;
+    parts.m_kind = office.m_kind == EOfficeKind::poBox ? EAddressKind::poBox : EAddressKind::office;
+    parts.m_strRest = office.m_strRest;
+    parts.m_strOffice = office.m_strName;
+    parts.m_strOfficeKana = OfficeReading(office);
+    const CHeader& header = store.Header();
+    const int j = office.m_wMunicipality;
+    const int i = PrefectureOfEntry(header, j);
+    const CRunReadings* run = i < 0 ? nullptr : AddPlaceReadings(store, i, j, parts);
+    if (!run || office.m_strTown.empty()) return parts;
+    // The town's reading from the area record of the municipality that names the same town.
+    const std::span<const CDetail> records = store.Image()->Run(j);
+    for (std::size_t k = 0; k < records.size() && k < run->m_aTowns.size(); ++k) {
+        if (records[k].m_strTown == office.m_strTown) {
+            parts.m_strTownKana = ServedReading(run->m_aTowns[k]);
+            break;
+        }
+    }
+    return parts;
+}
+
+}  // namespace
+
 std::string OfficeReading(const COffice& office) {
     std::string kana = office.m_strKana;
     return NormalizeAddressText(kana);
+}
+
+const char* AddressKindName(EAddressKind kind) {
+    switch (kind) {
+        case EAddressKind::office:
+            return "office";
+        case EAddressKind::poBox:
+            return "po-box";
+        case EAddressKind::area:
+            break;
+    }
+    return "area";
 }
 
 bool FindListedMunicipality(const CHeader& header, std::string_view name, int& prefecture,
@@ -276,12 +363,12 @@ std::string CAddressLookup::GetAddress(CDictionaryStore& store, const std::strin
         }
     }
     std::string address;
-    VisitCodeRecords(
-        store, PrefixTableFor(store), code,
-        [&](const std::string& prefecture, const std::string& municipality, const CDetail& detail) {
-            address = ComposeAddress(prefecture, municipality, detail);
-            return false;
-        });
+    VisitCodeRecords(store, PrefixTableFor(store), code,
+                     [&](const std::string& prefecture, const std::string& municipality,
+                         const CDetail& detail, const CRecordPlace&) {
+                         address = ComposeAddress(prefecture, municipality, detail);
+                         return false;
+                     });
     if (address.empty()) address = OfficeAddress(store, code);
     return address.empty() ? std::string(kNotFoundMessage) : address;
 }
@@ -291,15 +378,60 @@ std::vector<CAddressParts> CAddressLookup::FindAddressParts(CDictionaryStore& st
     std::vector<CAddressParts> found;
     const std::string code = WithoutFirstHyphen(szPostCode);
     if (code.size() != 7 || PrefixEntryNumber(code) < 0) return found;
-    VisitCodeRecords(
-        store, PrefixTableFor(store), code,
-        [&](const std::string& prefecture, const std::string& municipality, const CDetail& detail) {
-            CAddressParts parts{prefecture, municipality, detail.m_strTown, detail.m_strNote};
-            if (std::find(found.begin(), found.end(), parts) == found.end())
-                found.push_back(std::move(parts));
-            return found.size() < kMaxAddressParts;
-        });
+    VisitCodeRecords(store, PrefixTableFor(store), code,
+                     [&](const std::string& prefecture, const std::string& municipality,
+                         const CDetail& detail, const CRecordPlace& place) {
+                         CAddressParts parts;
+                         parts.m_strPrefecture = prefecture;
+                         parts.m_strMunicipality = municipality;
+                         parts.m_strTown = detail.m_strTown;
+                         parts.m_strNote = detail.m_strNote;
+                         AddAreaReadings(store, place, parts);
+                         if (std::find(found.begin(), found.end(), parts) == found.end())
+                             found.push_back(std::move(parts));
+                         return found.size() < kMaxAddressParts;
+                     });
+    if (!found.empty()) return found;
+    for (const COfficeAddress& office : FindOffices(store, code)) {
+        found.push_back(OfficeParts(store, office));
+        if (found.size() == kMaxAddressParts) break;
+    }
     return found;
+}
+
+std::string CAddressLookup::GetAddressKana(CDictionaryStore& store, const std::string& szPostCode) {
+    const std::vector<CAddressParts> all = FindAddressParts(store, szPostCode);
+    if (all.empty()) return {};
+    const CAddressParts& first = all.front();
+    return first.m_strPrefectureKana + first.m_strMunicipalityKana + first.m_strTownKana;
+}
+
+std::string CAddressLookup::ResolvedAddressKana(CDictionaryStore& store,
+                                                const std::string& szAddress1,
+                                                const std::string& code, std::string_view town) {
+    if (!ReadingTableOf(store) || szAddress1.empty()) return {};
+    const CHeader& header = store.Header();
+    const int i = FindPrefecture(header, szAddress1);
+    if (i < 0) return {};
+    const std::size_t length = header.m_aIndex1[i].m_strName.size();
+    const std::string_view rest = std::string_view(szAddress1).substr(length);
+    const int j = rest.empty() ? -1 : FindMunicipalityAtStart(header, i, rest);
+    CAddressParts parts;
+    if (j < 0) return ServedReading(ReadingTableOf(store)->Prefecture(i));
+    const CRunReadings* run = AddPlaceReadings(store, i, j, parts);
+    const std::string wanted = WithoutFirstHyphen(code);
+    const int count = wanted.size() == 7 ? store.LoadDetails(j) : 0;
+    int chosen = -1;
+    for (int k = 0; k < count && k < static_cast<int>(run->m_aTowns.size()); ++k) {
+        const CDetail& detail = store.m_details[k];
+        if (detail.m_strCode != wanted) continue;
+        const bool named = !town.empty() && detail.m_strTown.size() == town.size() &&
+                           MatchAddressName(town, detail.m_strTown) != 0;
+        if (chosen < 0 || named) chosen = k;
+        if (named) break;
+    }
+    if (chosen >= 0) parts.m_strTownKana = ServedReading(run->m_aTowns[chosen]);
+    return parts.m_strPrefectureKana + parts.m_strMunicipalityKana + parts.m_strTownKana;
 }
 
 std::string CAddressLookup::AddressChoice(CDictionaryStore& store, const std::string& szAddress) {

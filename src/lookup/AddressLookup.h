@@ -18,12 +18,29 @@ class CImagePrefixTable;
 // The 47 prefecture names AddressChoice offers for an empty address, joined by ",".
 extern const std::string_view kPrefectureList;
 
+// What holds a postal code: an area (KEN_ALL), a large office, or a PO box (JIGYOSYO).
+enum class EAddressKind { area, office, poBox };
+
+// "area", "office" or "po-box".
+const char* AddressKindName(EAddressKind kind);
+
 // One record's address in its parts, as the dictionary spells them (code page 932).
 struct CAddressParts {
     std::string m_strPrefecture;
     std::string m_strMunicipality;
     std::string m_strTown;
     std::string m_strNote;  // without its brackets; "" when the record has none
+    // The readings in full-width katakana; "" where the dictionary keeps none (one built from
+    // KEN_ALL alone) and for a town without a place name (the municipality's catch-all).
+    std::string m_strPrefectureKana;
+    std::string m_strMunicipalityKana;
+    std::string m_strTownKana;
+    EAddressKind m_kind = EAddressKind::area;
+    // A large office or PO box: the rest of its address as Japan Post writes it (for a PO box
+    // with the box in brackets), its name and the name's reading.
+    std::string m_strRest;
+    std::string m_strOffice;
+    std::string m_strOfficeKana;
 
     bool operator==(const CAddressParts&) const = default;
 };
@@ -59,10 +76,23 @@ public:
     std::string GetAddress(CDictionaryStore& store, const std::string& szPostCode);
 
     // Every distinct address that holds the code, in GetAddress's order (its answer is the first),
-    // split into prefecture, municipality, town and note; empty where GetAddress answers "ERROR:".
-    // Raises CFileException like GetAddress.
+    // split into its parts with their readings; for an office's code its offices. Empty where
+    // GetAddress answers "ERROR:". Raises CFileException like GetAddress.
     std::vector<CAddressParts> FindAddressParts(CDictionaryStore& store,
                                                 const std::string& szPostCode);
+
+    // The reading of GetAddress's answer in full-width katakana: prefecture, municipality and town
+    // (an office's town when an area record of its municipality names the same town); "" when
+    // GetAddress answers "ERROR:" or the dictionary keeps no readings.
+    std::string GetAddressKana(CDictionaryStore& store, const std::string& szPostCode);
+
+    // The reading of a resolved address: of the prefecture and municipality that szAddress1
+    // begins with (as the index spells them), and, when `code` names records of that
+    // municipality, of the town of the one whose name is `town` (compared as addresses are; the
+    // first with the code when none is). "" when nothing is read or the dictionary keeps no
+    // readings.
+    std::string ResolvedAddressKana(CDictionaryStore& store, const std::string& szAddress1,
+                                    const std::string& code, std::string_view town);
 
     // The candidates one level below a partial address, joined by ",": the prefecture list for "",
     // a prefecture's municipalities in index order, a municipality's distinct town names in order

@@ -86,8 +86,11 @@ TEST_F(NationalLookupTest, EveryCodeListsAllItsAddressesInParts) {
         const int count = ctrl->LoadDetails(j);
         for (int k = 0; k < count; ++k) {
             const CDetail& d = ctrl->m_details[k];
-            CAddressParts parts{header.m_aIndex1[i].m_strName, header.m_aIndex2[j].m_strName,
-                                d.m_strTown, d.m_strNote};
+            CAddressParts parts;
+            parts.m_strPrefecture = header.m_aIndex1[i].m_strName;
+            parts.m_strMunicipality = header.m_aIndex2[j].m_strName;
+            parts.m_strTown = d.m_strTown;
+            parts.m_strNote = d.m_strNote;
             std::vector<CAddressParts>& all = expected[d.m_strCode];
             if (std::find(all.begin(), all.end(), parts) == all.end()) all.push_back(parts);
         }

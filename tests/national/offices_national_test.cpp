@@ -8,12 +8,21 @@
 
 #include "builder/KenAllSource.h"
 #include "control/TaveskCtrl.h"
+#include "dictionary/IndexSections.h"
 #include "dictionary/OfficeSection.h"
+#include "dictionary/SectionBytes.h"
 #include "support/DictionaryFiles.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+// The length of the readings block that the index's "TVKN" section names (0 without one).
+std::size_t ReadingBlockSize(const std::string& idx) {
+    const std::size_t at = idx.rfind("TVKN");
+    if (at == std::string::npos) return 0;
+    return Uint32At(idx, at + kIndexSectionHeadSize + 4);
+}
 
 class NationalOffices : public ::testing::Test {
 protected:
@@ -127,8 +136,11 @@ TEST_F(NationalOffices, TheOfficesAddTwoSectionsAndOneBlockAtTheFilesEnds) {
     EXPECT_EQ(idx.substr(0, aloneIdx.size()), aloneIdx);
     EXPECT_EQ(idx.substr(aloneIdx.size(), 4), "TVOF");
     EXPECT_EQ(dat.substr(0, aloneDat.size()), aloneDat);
-    // The block holds what the file's columns need and little more: under 80 bytes an office.
-    EXPECT_LT(dat.size() - aloneDat.size(), 22416u * 80);
+    // The office block holds what the file's columns need and little more: under 80 bytes an
+    // office; the readings block after it about 9 bytes a record.
+    const std::size_t readings = ReadingBlockSize(idx);
+    EXPECT_LT(dat.size() - aloneDat.size() - readings, 22416u * 80);
+    EXPECT_LT(readings, 124511u * 10);
 }
 
 }  // namespace

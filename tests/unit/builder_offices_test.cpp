@@ -162,11 +162,13 @@ TEST(BuilderOffices, WithoutOfficesTheFilesAreUnchangedAndOldReadersIgnoreThem) 
     const std::string aloneDat = ReadBytes(s.dir.File("alone.dat"));
     const std::string bothIdx = ReadBytes(s.dir.File("both.idx"));
     const std::string bothDat = ReadBytes(s.dir.File("both.dat"));
-    // The offices add two sections at the index's end and one block at the data file's end.
-    ASSERT_GT(bothIdx.size(), aloneIdx.size() + 34);
+    // The offices add three sections at the index's end (offices, readings, editions) and two
+    // blocks at the data file's end.
+    ASSERT_GT(bothIdx.size(), aloneIdx.size() + 68);
     EXPECT_EQ(bothIdx.substr(0, aloneIdx.size()), aloneIdx);
     EXPECT_EQ(bothIdx.substr(aloneIdx.size(), 4), "TVOF");
-    EXPECT_EQ(bothIdx.substr(aloneIdx.size() + 34, 4), "TVED");
+    EXPECT_EQ(bothIdx.substr(aloneIdx.size() + 34, 4), "TVKN");
+    EXPECT_EQ(bothIdx.substr(aloneIdx.size() + 68, 4), "TVED");
     ASSERT_GT(bothDat.size(), aloneDat.size());
     EXPECT_EQ(bothDat.substr(0, aloneDat.size()), aloneDat);
     // A reader of the runs alone sees the same dictionary.

@@ -21,15 +21,18 @@ TEST(DispatchTable, NamesAndDispidsAsAutomationSeesThem) {
     constexpr DispScope kHost = DispScope::hostOnly;
     const char* names[] = {"szFullAddress", "szAddress1",     "szAddress2",    "szPostCode",
                            "szBarcode",     "Initialize",     "AddressChoice", "GetAddress",
-                           "szMatch",       "ExplainAddress", "szWrittenCode", "szFormer"};
-    for (int id = 1; id <= 12; ++id) {
+                           "szMatch",       "ExplainAddress", "szWrittenCode", "szFormer",
+                           "GetKind",       "GetOfficeName",  "GetOfficeKana", "GetAddressKana",
+                           "szKana"};
+    for (int id = 1; id <= 17; ++id) {
         const DispEntry* entry = FindDispEntry(id, kHost);
         ASSERT_NE(entry, nullptr);
         EXPECT_STREQ(entry->pszName, names[id - 1]);
         EXPECT_EQ(FindDispEntry(std::string(names[id - 1]), kHost), entry);
-        // Automation publishes the first eight; the others are the tavesk program's own.
-        EXPECT_EQ(FindDispEntry(id, kAll), id <= 8 ? entry : nullptr);
-        EXPECT_EQ(FindDispEntry(std::string(names[id - 1]), kAll), id <= 8 ? entry : nullptr);
+        // Automation publishes all but the tavesk program's own three (10 to 12).
+        const bool published = id < 10 || id > 12;
+        EXPECT_EQ(FindDispEntry(id, kAll), published ? entry : nullptr);
+        EXPECT_EQ(FindDispEntry(std::string(names[id - 1]), kAll), published ? entry : nullptr);
     }
     EXPECT_EQ(FindDispEntry(1, kAll)->kind, DispKind::property);
     EXPECT_EQ(FindDispEntry(6, kAll)->kind, DispKind::method);
@@ -38,7 +41,7 @@ TEST(DispatchTable, NamesAndDispidsAsAutomationSeesThem) {
     EXPECT_EQ(FindDispEntry("getaddress", kAll)->nDispId, 8);
     EXPECT_EQ(FindDispEntry("GetAddres", kHost), nullptr);
     EXPECT_EQ(FindDispEntry(0, kHost), nullptr);
-    EXPECT_EQ(FindDispEntry(13, kHost), nullptr);
+    EXPECT_EQ(FindDispEntry(18, kHost), nullptr);
     EXPECT_EQ(FindDispEntry(6, kAll)->resultType, DispType::boolean);
 }
 
@@ -71,7 +74,7 @@ TEST(ControlProperties, NewControlIsEmptyAndPutsStoreExactly) {
 
 TEST(ControlProperties, WrongUsesAreRefusedWithoutSideEffects) {
     auto ctrl = std::make_unique<CTaveskCtrl>();
-    EXPECT_EQ(Invoke(*ctrl, 13, InvokeKind::propertyGet, {}).status, InvokeStatus::unknownMember);
+    EXPECT_EQ(Invoke(*ctrl, 18, InvokeKind::propertyGet, {}).status, InvokeStatus::unknownMember);
     EXPECT_EQ(Invoke(*ctrl, 11, InvokeKind::propertyPut, {"100-0005"}).status,
               InvokeStatus::readOnly);
     EXPECT_EQ(Invoke(*ctrl, 9, InvokeKind::propertyPut, {"town"}).status, InvokeStatus::readOnly);
