@@ -5,11 +5,13 @@
 //   Bytes after the 3400th CIndex2 are not part of the index: a reader that knows them finds there
 //   optional sections (dictionary/IndexSections.h), which a reader skips unless it knows the tag:
 //   the prefix table, the former names, "TVOF" the large-office and PO-box records
-//   (dictionary/OfficeSection.h) and "TVED" the sources' editions (dictionary/EditionSection.h).
+//   (dictionary/OfficeSection.h), "TVKN" the places' readings (dictionary/ReadingSection.h) and
+//   "TVED" the sources' editions (dictionary/EditionSection.h).
 // Data file (.dat): CDetail records; each municipality's records form one run that begins at
 //   its m_dwOffset and holds m_wDetailCount records. The order within a run decides which record
-//   wins a lookup. Bytes after the last run belong to no run; the office block lies there when
-//   the index names it. A dictionary built without offices has neither section nor block.
+//   wins a lookup. Bytes after the last run belong to no run; the office block and the reading
+//   block lie there when the index names them. A dictionary built without offices has neither
+//   sections nor blocks.
 // Field order in the stream (differs from declaration order in CIndex1 and CHeader):
 //   CIndex1  m_strName, m_wIndex2Count, m_wIndex2First
 //   CIndex2  m_strName, m_dwOffset, m_wDetailCount

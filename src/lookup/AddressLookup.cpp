@@ -228,6 +228,22 @@ std::string OfficeAddress(const CDictionaryStore& store, const std::string& code
            office.m_strTown + office.m_strRest;
 }
 
+CAddressParts AreaParts(const std::string& prefecture, const std::string& municipality,
+                        const CDetail& detail) {
+    CAddressParts parts;
+    parts.m_strPrefecture = prefecture;
+    parts.m_strMunicipality = municipality;
+    parts.m_strTown = detail.m_strTown;
+    parts.m_strNote = detail.m_strNote;
+    return parts;
+}
+
+// Whether two records spell one address (of two readings of it, the first is served).
+bool SameAddress(const CAddressParts& a, const CAddressParts& b) {
+    return a.m_strTown == b.m_strTown && a.m_strNote == b.m_strNote &&
+           a.m_strMunicipality == b.m_strMunicipality && a.m_strPrefecture == b.m_strPrefecture;
+}
+
 // The readings of the store's image, or null when it keeps none (or none is open).
 const CReadingTable* ReadingTableOf(const CDictionaryStore& store) {
     const CDictionaryImage* image = store.Image();
@@ -381,14 +397,13 @@ std::vector<CAddressParts> CAddressLookup::FindAddressParts(CDictionaryStore& st
     VisitCodeRecords(store, PrefixTableFor(store), code,
                      [&](const std::string& prefecture, const std::string& municipality,
                          const CDetail& detail, const CRecordPlace& place) {
-                         CAddressParts parts;
-                         parts.m_strPrefecture = prefecture;
-                         parts.m_strMunicipality = municipality;
-                         parts.m_strTown = detail.m_strTown;
-                         parts.m_strNote = detail.m_strNote;
-                         AddAreaReadings(store, place, parts);
-                         if (std::find(found.begin(), found.end(), parts) == found.end())
+                         CAddressParts parts = AreaParts(prefecture, municipality, detail);
+                         if (std::none_of(found.begin(), found.end(), [&](const auto& seen) {
+                                 return SameAddress(seen, parts);
+                             })) {
+                             AddAreaReadings(store, place, parts);
                              found.push_back(std::move(parts));
+                         }
                          return found.size() < kMaxAddressParts;
                      });
     if (!found.empty()) return found;

@@ -10,6 +10,7 @@
 #include "control/TaveskCtrl.h"
 #include "dictionary/IndexSections.h"
 #include "dictionary/OfficeSection.h"
+#include "dictionary/ReadingSection.h"
 #include "dictionary/SectionBytes.h"
 #include "support/DictionaryFiles.h"
 #include "support/NationalDictionary.h"
@@ -141,6 +142,107 @@ TEST_F(NationalOffices, TheOfficesAddTwoSectionsAndOneBlockAtTheFilesEnds) {
     const std::size_t readings = ReadingBlockSize(idx);
     EXPECT_LT(dat.size() - aloneDat.size() - readings, 22416u * 80);
     EXPECT_LT(readings, 124511u * 10);
+}
+
+// Every place keeps a reading: the prefectures, the municipalities, every record with a town name
+// (and none without one), none holding what the file reads for a note. Each plain town (no
+// note, no placeholder) of the area file is served the reading its line gives.
+TEST_F(NationalOffices, EveryPlaceReadsAsTheAreaFileReadsIt) {
+    const CHeader& header = m_ctrl.Header();
+    const CReadingTable table(m_ctrl.Image());
+    ASSERT_TRUE(table.HasReadings());
+    for (int i = 0; i < kPrefectureCount; ++i) EXPECT_NE(table.Prefecture(i), "") << i;
+    long towns = 0, wrong = 0;
+    for (int j = 0; j < header.m_wIndex2Used; ++j) {
+        const CRunReadings& run = table.Run(j);
+        EXPECT_NE(run.m_strMunicipality, "") << j;
+        const std::span<const CDetail> records = m_ctrl.Image()->Run(j);
+        ASSERT_EQ(run.m_aTowns.size(), records.size()) << j;
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            const std::string& kana = run.m_aTowns[k];
+            towns += !kana.empty();
+            wrong +=
+                kana.empty() != records[k].m_strTown.empty() || kana.find('(') != std::string::npos;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(towns, 120000);
+
+    const CSourceText source = ReadSourceText(NationalZipPath());
+    long plain = 0, misread = 0;
+    int open = 0;
+    std::map<std::string, std::set<std::string>> readings;  // code, municipality, town
+    for (std::size_t pos = 0; pos < source.m_strText.size();) {
+        std::size_t end = source.m_strText.find("\r\n", pos);
+        if (end == std::string::npos) end = source.m_strText.size();
+        const std::string line = source.m_strText.substr(pos, end - pos);
+        pos = end + 2;
+        std::vector<std::string> f;
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = line.find(',', start);
+            std::string field = line.substr(start, comma - start);
+            if (field.size() >= 2 && field.front() == '"')
+                field = field.substr(1, field.size() - 2);
+            f.push_back(field);
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        if (f.size() < 9) continue;
+        // A continuation line of a record whose town field is split: not a town of its own.
+        const bool continued = open > 0;
+        for (std::size_t at = 0; (at = f[8].find(Sj("（"), at)) != std::string::npos; at += 2)
+            ++open;
+        for (std::size_t at = 0; (at = f[8].find(Sj("）"), at)) != std::string::npos; at += 2)
+            --open;
+        if (continued || f[5].find('(') != std::string::npos ||
+            f[8].find(Sj("（")) != std::string::npos ||
+            f[8].find(Sj("場合")) != std::string::npos ||
+            f[8].find(Sj("一円")) != std::string::npos)
+            continue;
+        std::string want = f[3] + f[4] + f[5];
+        // The file reads one town of one code two ways once (明石市和坂): either answers.
+        readings[f[2] + f[7] + f[8]].insert(NormalizeAddressText(want));
+    }
+    for (const auto& [key, wanted] : readings) {
+        ++plain;
+        const std::string code = key.substr(0, 7);
+        bool found = false;
+        for (const CAddressParts& parts : m_ctrl.FindAddressParts(code)) {
+            // A code may span municipalities (the wards of 新潟市 share some).
+            if (code + parts.m_strMunicipality + parts.m_strTown != key) continue;
+            found = true;
+            misread += !wanted.contains(parts.m_strPrefectureKana + parts.m_strMunicipalityKana +
+                                        parts.m_strTownKana);
+        }
+        misread += !found;
+    }
+    EXPECT_GT(plain, 100000);
+    EXPECT_EQ(misread, 0);
+}
+
+// Every office code answers its kind, its first office's name and a reading of that name.
+TEST_F(NationalOffices, EveryOfficeCodeAnswersItsKindNameAndReadings) {
+    const COfficeTable* table = OfficeTableOf(m_ctrl);
+    ASSERT_NE(table, nullptr);
+    long withTownReading = 0, codes = 0;
+    std::string last;
+    for (const COffice* office : table->All()) {
+        if (office->m_strCode == last) continue;
+        last = office->m_strCode;
+        ++codes;
+        const std::vector<CAddressParts> parts = m_ctrl.FindAddressParts(office->m_strCode);
+        ASSERT_FALSE(parts.empty()) << office->m_strCode;
+        const CAddressParts& first = parts.front();
+        ASSERT_EQ(first.m_kind, office->m_kind == EOfficeKind::poBox ? EAddressKind::poBox
+                                                                     : EAddressKind::office);
+        ASSERT_EQ(first.m_strOffice, office->m_strName);
+        ASSERT_NE(first.m_strOfficeKana, "") << office->m_strCode;
+        ASSERT_NE(first.m_strMunicipalityKana, "") << office->m_strCode;
+        withTownReading += !first.m_strTownKana.empty();
+    }
+    EXPECT_EQ(codes, 22192);
+    // Most offices stand in a town that an area record names as they do.
+    EXPECT_GT(withTownReading, codes * 9 / 10) << withTownReading;
 }
 
 }  // namespace
