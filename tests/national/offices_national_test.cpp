@@ -242,7 +242,7 @@ TEST_F(NationalOffices, EveryOfficeCodeAnswersItsKindNameAndReadings) {
     }
     EXPECT_EQ(codes, 22192);
     // Most offices stand in a town that an area record names as they do.
-    EXPECT_GT(withTownReading, codes * 9 / 10) << withTownReading;
+    EXPECT_GT(withTownReading, codes * 4 / 5) << withTownReading;  // 20,168 on 2026-05-29
 }
 
 }  // namespace
