@@ -74,9 +74,16 @@ done
 echo "== tavesk serve under wrk" >&2
 "$root/bench/serve.sh" "$tavesk" "$dic" "$out" >&2 || echo "serve benchmark failed" >&2
 
+echo "== offices and readings against KEN_ALL alone" >&2
+if [ -f "$shared/ken_all.zip" ]; then
+    "$root/bench/offices.sh" "$build" "$shared/ken_all.zip" "$out" >&2 || echo "offices benchmark failed" >&2
+fi
+
 python3 "$root/bench/report.py" "$out" >"$build/REPORT.md"
 cp "$out/threads.svg" "$build/threads.svg" 2>/dev/null || true
-if [ -f "$out/serve.md" ]; then printf '\n' >>"$build/REPORT.md" && cat "$out/serve.md" >>"$build/REPORT.md"; fi
+for part in serve offices; do
+    if [ -f "$out/$part.md" ]; then printf '\n' >>"$build/REPORT.md" && cat "$out/$part.md" >>"$build/REPORT.md"; fi
+done
 # Each run kept under bench/runs/ by its date, for docs/performance.md to link (commit it to keep it).
 run="$root/bench/runs/$(date -u +%Y-%m-%d)"
 mkdir -p "$run"

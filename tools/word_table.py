@@ -25,6 +25,9 @@ GROUPS = [
         ("kCloseRemark", "〕", ""),
         ("kFullWidthSpace", "　", ""),
         ("kPostMark", "〒", ""),
+        ("kLongVowelMark", "ー", "typed for a hyphen in postal codes"),
+        ("kHyphen", "‐", ""),
+        ("kHorizontalBar", "―", ""),
     ]),
     ("The head of an address: municipality and place-type words", [
         ("kGun", "郡", "a district"),
@@ -95,6 +98,15 @@ GROUPS = [
         ("kSonota", "その他", "the catch-all of a town's other numbers"),
         ("kWholeBuilding", "地階・階層不明", "a building record's note for the whole building"),
         ("kExceptBuildings", "次のビルを除く", ""),
+    ]),
+    ("The area file's placeholder town texts and the change list's header", [
+        ("kCatchAll", "以下に掲載がない場合", "a municipality's catch-all record"),
+        ("kNextTo", "の次に", "of 「XXの次に番地がくる場合」"),
+        ("kComesCase", "がくる場合", ""),
+        ("kNextToReading", "ﾉﾂｷﾞﾆ", "the reading of の次に, half-width as the file writes it"),
+        ("kNextToReadingWide", "ノツギニ", ""),
+        ("kWhole", "一円", "of 「XX一円」, the whole municipality"),
+        ("kPrefectureHeader", "都道府県", "the change list's first header field"),
     ]),
     ("Pasted parts", [
         ("kPostCodeWord", "郵便番号", ""),

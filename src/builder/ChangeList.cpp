@@ -8,15 +8,16 @@
 #include "builder/KenAllSource.h"
 #include "platform/MbString.h"
 #include "text/AddressCompare.h"
+#include "text/Words.h"
 
 namespace {
 
-constexpr std::string_view kHeaderField = "\x93\x73\x93\xB9\x95\x7B\x8C\xA7";  // 都道府県
-constexpr std::string_view kJoin = "\x81\x45";                                 // ・
-constexpr std::string_view kOpenBracket = "\x81\x69";                          // （
-constexpr std::string_view kGun = "\x8C\x53";                                  // 郡
-constexpr std::string_view kShi = "\x8E\x73";                                  // 市
-constexpr std::string_view kKu = "\x8B\xE6";                                   // 区
+constexpr std::string_view kHeaderField = word::kPrefectureHeader;
+constexpr std::string_view kJoin = word::kNakaguro;
+constexpr std::string_view kOpenBracket = word::kOpenParen;
+using word::kGun;
+using word::kKu;
+using word::kShi;
 
 // A successor that is a former name is followed this far (a rename, then a merger).
 constexpr int kMaxChain = 8;

@@ -25,27 +25,17 @@
 #include "platform/File.h"
 #include "platform/MbString.h"
 #include "text/Normalize.h"
+#include "text/Words.h"
 
 namespace {
 
-constexpr const char* kOpenBracket = "\x81i";   // （
-constexpr const char* kCloseBracket = "\x81j";  // ）
-constexpr const char* kListComma =
-    "\x81"
-    "A";  // 、
-constexpr const char* kCatchAll =
-    "\x88\xC8\x89\xBA\x82\xC9\x8C"
-    "f\x8D\xDA\x82\xAA\x82\xC8\x82\xA2\x8F\xEA\x8D\x87";     // 以下に掲載がない場合
-constexpr const char* kNextTo = "\x82\xCC\x8E\x9F\x82\xC9";  // の次に
-// Its reading, half-width (ﾉﾂｷﾞﾆ) and full-width (ノツギニ) as the UTF-8 edition may write it.
-constexpr const char* kNextToKana = "\xC9\xC2\xB7\xDE\xC6";
-constexpr const char* kNextToWideKana =
-    "\x83m\x83"
-    "c\x83M\x83j";
-constexpr const char* kComesCase = "\x82\xAA\x82\xAD\x82\xE9\x8F\xEA\x8D\x87";  // がくる場合
-constexpr const char* kBanchi = "\x94\xD4\x92n";                                // 番地
-constexpr const char* kWhole = "\x88\xEA\x89~";                                 // 一円
-constexpr const char* kCounty = "\x8CS";                                        // 郡
+using word::kBanchi;
+using word::kCatchAll;
+using word::kComesCase;
+using word::kNextTo;
+using word::kWhole;
+constexpr std::string_view kOpenBracket = word::kOpenParen;
+constexpr std::string_view kCloseBracket = word::kCloseParen;
 
 // The archive's longest string length (a 32-bit count).
 constexpr std::uint64_t kMaxStringBytes = std::numeric_limits<std::uint32_t>::max();
@@ -95,7 +85,7 @@ bool EndsWithWholeChars(std::string_view s, std::string_view suffix) {
 bool NamesMunicipality(std::string_view name, std::string_view municipality) {
     if (name.empty()) return false;
     if (name == municipality) return true;
-    return EndsWithWholeChars(municipality, std::string(kCounty) + std::string(name));
+    return EndsWithWholeChars(municipality, std::string(word::kGun) + std::string(name));
 }
 
 // The content of each top-level bracket group of `text`, which begins with "（"; empty when
@@ -158,13 +148,14 @@ void ApplyPlaceholderRules(const std::string& municipality, CTownRecord& record,
     // town.
     const std::size_t next = MbFind(town, kNextTo);
     if (next != std::string::npos && EndsWithWholeChars(town, kComesCase)) {
-        const std::size_t numbersAt = next + std::strlen(kNextTo);
+        const std::size_t numbersAt = next + kNextTo.size();
         const std::string place = town.substr(0, next);
         const std::string numbers =
-            town.substr(numbersAt, town.size() - std::strlen(kComesCase) - numbersAt);
+            town.substr(numbersAt, town.size() - kComesCase.size() - numbersAt);
         if (numbers.empty()) return;
         const bool plainBanchi = numbers == kBanchi;
-        if (!plainBanchi) note = note.empty() ? numbers : numbers + kListComma + note;
+        if (!plainBanchi)
+            note = note.empty() ? numbers : numbers + std::string(word::kComma) + note;
         if (NamesMunicipality(place, municipality)) {
             town.clear();
             record.m_rank = kRankOtherEmpty;
@@ -194,13 +185,13 @@ void CheckStringFits(const std::string& s, long line) {
 std::string TownReading(const CKenAllRecord& source, const CTownRecord& record) {
     if (record.m_detail.m_strTown.empty()) return {};
     std::string kana = source.m_strTownKana;
-    for (std::string_view cut : {std::string_view("("), std::string_view(kOpenBracket)}) {
+    for (std::string_view cut : {std::string_view("("), kOpenBracket}) {
         const std::size_t at = MbFind(kana, cut);
         if (at != std::string::npos) kana.resize(at);
     }
     if (MbFind(source.m_strTownField, kNextTo) != std::string::npos &&
         EndsWithWholeChars(source.m_strTownField, kComesCase)) {
-        for (const char* next : {kNextToKana, kNextToWideKana}) {
+        for (std::string_view next : {word::kNextToReading, word::kNextToReadingWide}) {
             const std::size_t at = MbFind(kana, next);
             if (at != std::string::npos) kana.resize(at);
         }

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "platform/MbString.h"
+#include "text/Words.h"
 
 namespace {
 
-constexpr const char* kOpenBracket = "\x81i";   // （
-constexpr const char* kCloseBracket = "\x81j";  // ）
+constexpr std::string_view kOpenBracket = word::kOpenParen;
+constexpr std::string_view kCloseBracket = word::kCloseParen;
 
 // Unicode variants that code page 932 writes with one code point, as UTF-8 byte sequences of equal
 // length so that they can be replaced in place before the conversion.

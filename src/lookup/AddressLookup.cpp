@@ -12,6 +12,7 @@
 #include "platform/MbString.h"
 #include "text/AddressCompare.h"
 #include "text/Normalize.h"
+#include "text/Words.h"
 
 using namespace std::string_view_literals;
 
@@ -77,8 +78,8 @@ constexpr std::string_view kBadCodeMessage =
 constexpr std::string_view kNotFoundMessage =
     "ERROR:\x8AY\x93\x96\x82\xCC\x8FZ\x8F\x8A\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82"
     "\xB9\x82\xF1";
-constexpr std::string_view kNoteOpen = "\x81i";   // （
-constexpr std::string_view kNoteClose = "\x81j";  // ）
+constexpr std::string_view kNoteOpen = word::kOpenParen;
+constexpr std::string_view kNoteClose = word::kCloseParen;
 
 // The first prefecture of the index whose name stands at the beginning of `text`, or -1.
 int FindPrefecture(const CHeader& header, std::string_view text) {

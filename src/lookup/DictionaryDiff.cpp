@@ -4,11 +4,12 @@
 
 #include "dictionary/OfficeSection.h"
 #include "lookup/AddressLookup.h"
+#include "text/Words.h"
 
 namespace {
 
-constexpr std::string_view kNoteOpen = "\x81i";   // （
-constexpr std::string_view kNoteClose = "\x81j";  // ）
+constexpr std::string_view kNoteOpen = word::kOpenParen;
+constexpr std::string_view kNoteClose = word::kCloseParen;
 
 void AddOnce(std::vector<std::string>& addresses, std::string address) {
     if (std::find(addresses.begin(), addresses.end(), address) == addresses.end()) {

@@ -1,14 +1,16 @@
 #include "lookup/TypedPostCode.h"
 
 #include "platform/MbString.h"
+#include "text/Words.h"
 
 namespace {
 
-constexpr std::string_view kPostMark = "\x81\xA7";   // 〒
-constexpr std::string_view kWideSpace = "\x81\x40";  // 「　」
+using word::kPostMark;
+constexpr std::string_view kWideSpace = word::kFullWidthSpace;
 constexpr std::string_view kWideDigitLead = "\x82";  // ０..９ are 0x824F..0x8258
 // The double-byte characters typed for a hyphen: － (also U+2212 MINUS SIGN), ー, ‐, ―.
-constexpr std::string_view kWideHyphens[] = {"\x81\x7C", "\x81\x5B", "\x81\x5D", "\x81\x5C"};
+constexpr std::string_view kWideHyphens[] = {word::kDash, word::kLongVowelMark, word::kHyphen,
+                                             word::kHorizontalBar};
 constexpr char kNarrowLongVowel = '\xB0';  // ｰ
 
 // The length of the space at `at` of `text`, or 0.

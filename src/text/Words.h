@@ -21,6 +21,9 @@ inline constexpr std::string_view kOpenRemark = "\x81k";  // 〔: opens a remark
 inline constexpr std::string_view kCloseRemark = "\x81l";  // 〕
 inline constexpr std::string_view kFullWidthSpace = "\x81@";  // 　
 inline constexpr std::string_view kPostMark = "\x81\xA7";  // 〒
+inline constexpr std::string_view kLongVowelMark = "\x81[";  // ー: typed for a hyphen in postal codes
+inline constexpr std::string_view kHyphen = "\x81]";  // ‐
+inline constexpr std::string_view kHorizontalBar = "\x81\x5C";  // ―
 
 // The head of an address: municipality and place-type words.
 inline constexpr std::string_view kGun = "\x8CS";  // 郡: a district
@@ -91,6 +94,15 @@ inline constexpr std::string_view kTa = "\x91\xBC";  // 他
 inline constexpr std::string_view kSonota = "\x82\xBB\x82\xCC\x91\xBC";  // その他: the catch-all of a town's other numbers
 inline constexpr std::string_view kWholeBuilding = "\x92n\x8AK\x81" "E\x8AK\x91w\x95s\x96\xBE";  // 地階・階層不明: a building record's note for the whole building
 inline constexpr std::string_view kExceptBuildings = "\x8E\x9F\x82\xCC\x83r\x83\x8B\x82\xF0\x8F\x9C\x82\xAD";  // 次のビルを除く
+
+// The area file's placeholder town texts and the change list's header.
+inline constexpr std::string_view kCatchAll = "\x88\xC8\x89\xBA\x82\xC9\x8C" "f\x8D\xDA\x82\xAA\x82\xC8\x82\xA2\x8F\xEA\x8D\x87";  // 以下に掲載がない場合: a municipality's catch-all record
+inline constexpr std::string_view kNextTo = "\x82\xCC\x8E\x9F\x82\xC9";  // の次に: of 「XXの次に番地がくる場合」
+inline constexpr std::string_view kComesCase = "\x82\xAA\x82\xAD\x82\xE9\x8F\xEA\x8D\x87";  // がくる場合
+inline constexpr std::string_view kNextToReading = "\xC9\xC2\xB7\xDE\xC6";  // ﾉﾂｷﾞﾆ: the reading of の次に, half-width as the file writes it
+inline constexpr std::string_view kNextToReadingWide = "\x83m\x83" "c\x83M\x83j";  // ノツギニ
+inline constexpr std::string_view kWhole = "\x88\xEA\x89~";  // 一円: of 「XX一円」, the whole municipality
+inline constexpr std::string_view kPrefectureHeader = "\x93s\x93\xB9\x95{\x8C\xA7";  // 都道府県: the change list's first header field
 
 // Pasted parts.
 inline constexpr std::string_view kPostCodeWord = "\x97X\x95\xD6\x94\xD4\x8D\x86";  // 郵便番号
