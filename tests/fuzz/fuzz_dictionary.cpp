@@ -1,4 +1,5 @@
-// Opens a fuzzed index/data pair and runs every lookup over it.
+// Opens a fuzzed index/data pair and runs every lookup over it (the seed "offices-readings" holds
+// the sections of the offices, the readings and the editions, without a stored prefix table).
 //
 // Input: a 16-bit little-endian word w, then n = w & 0x7FFF bytes of index file, then the data
 // file. When w's high bit is set, the index is followed by the bytes of a whole empty index, so
@@ -39,8 +40,9 @@ void RunLookups(CTaveskCtrl& ctrl) {
     }
     // No current name begins it, so the former names stored after the index are read.
     Invoke(ctrl, 1, InvokeKind::propertyPut, {"\x88\xEA\x90\x46\x92\xAC\x90\xD4\x89\x48\x82\x50"});
-    for (const char* code : {"1000005", "0600042", "9071801", "0010000"}) {
-        Invoke(ctrl, 8, InvokeKind::method, {code});
+    // GetAddress, then the kind and the readings, which read the office and reading blocks.
+    for (const char* code : {"1000005", "0600042", "9071801", "0010000", "1008792"}) {
+        for (int member : {8, 13, 16}) Invoke(ctrl, member, InvokeKind::method, {code});
     }
 }
 
