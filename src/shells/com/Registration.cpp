@@ -6,6 +6,8 @@
 // Windows headers that need <windows.h> first.
 #include <olectl.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -104,6 +106,54 @@ bool UnregisterClass(REFCLSID clsid, const wchar_t* classKey, const wchar_t* pro
     return OtherViewHoldsClass(clsid) || DeleteClassesTree(progId);
 }
 
+// Whether HKEY_CLASSES_ROOT\key has a subkey other than those named in `ignored`.
+bool HasOtherSubkeys(const std::wstring& key, std::initializer_list<const wchar_t*> ignored) {
+    HKEY hkey = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, &hkey) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    bool found = false;
+    wchar_t name[256];
+    for (DWORD i = 0; !found; ++i) {
+        DWORD length = 256;
+        if (RegEnumKeyExW(hkey, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS) {
+            break;
+        }
+        found = std::none_of(ignored.begin(), ignored.end(),
+                             [&](const wchar_t* n) { return _wcsicmp(n, name) == 0; });
+    }
+    RegCloseKey(hkey);
+    return found;
+}
+
+// Builds before 1.1 registered the type library as 1.0, whose members 1.1 keeps: a host that asks
+// for 1.0 loads 1.1. Registering or unregistering this build removes this bitness's path of such
+// an older version, and the older version's key once no bitness's path is left under it, so that
+// no entry naming a replaced module stays behind.
+constexpr const wchar_t* kOlderTypeLibVersions[] = {L"1.0"};
+
+bool RemoveOlderTypeLibraryPaths(const TLIBATTR& attr) {
+    const wchar_t* platform = kSysKind == SYS_WIN64 ? L"win64" : L"win32";
+    wchar_t locale[16] = L"";
+    wsprintfW(locale, L"\\%lx", attr.lcid);
+    bool removed = true;
+    for (const wchar_t* version : kOlderTypeLibVersions) {
+        const std::wstring key = L"TypeLib\\" + GuidText(attr.guid) + L"\\" + version;
+        removed = DeleteClassesTree(key + locale + L"\\" + platform) && removed;
+        if (!HasOtherSubkeys(key + locale, {}))
+            removed = DeleteClassesTree(key + locale) && removed;
+        if (!HasOtherSubkeys(key, {L"FLAGS", L"HELPDIR"})) {
+            removed = DeleteClassesTree(key) && removed;
+        }
+    }
+    // The library's own key goes with its last version.
+    const std::wstring library = L"TypeLib\\" + GuidText(attr.guid);
+    if (!HasOtherSubkeys(library, {})) removed = DeleteClassesTree(library) && removed;
+    return removed;
+}
+
 HRESULT RegisterTypeLibrary() {
     ITypeLib* typeLib = nullptr;
     HRESULT hr = LoadModuleTypeLib(&typeLib);
@@ -113,6 +163,12 @@ HRESULT RegisterTypeLibrary() {
     // the one type library key that both bitnesses share would name whichever registered first.
     std::wstring helpDir;
     hr = RegisterTypeLib(typeLib, path.data(), helpDir.data());
+    TLIBATTR* attr = nullptr;
+    if (SUCCEEDED(hr)) hr = typeLib->GetLibAttr(&attr);
+    if (SUCCEEDED(hr)) {
+        if (!RemoveOlderTypeLibraryPaths(*attr)) hr = E_FAIL;
+        typeLib->ReleaseTLibAttr(attr);
+    }
     typeLib->Release();
     return hr;
 }
@@ -138,8 +194,8 @@ HRESULT UnregisterTypeLibraryPath(const TLIBATTR& attr) {
                                                                                       : E_FAIL;
 }
 
-// Removes the version and locale that the module's own library carries (1.0, 0x0409); a library
-// that is not registered needs nothing done.
+// Removes the version and locale that the module's own library carries (1.1, 0x0409), and this
+// bitness's paths of older versions; a library that is not registered needs nothing done.
 HRESULT UnregisterTypeLibrary() {
     ITypeLib* typeLib = nullptr;
     HRESULT hr = LoadModuleTypeLib(&typeLib);
@@ -153,6 +209,10 @@ HRESULT UnregisterTypeLibrary() {
         hr = UnRegisterTypeLib(attr->guid, attr->wMajorVerNum, attr->wMinorVerNum, attr->lcid,
                                kSysKind);
         if (FAILED(hr) && !IsTypeLibraryRegistered(*attr)) hr = S_OK;
+        typeLib->ReleaseTLibAttr(attr);
+    }
+    if (SUCCEEDED(hr) && SUCCEEDED(typeLib->GetLibAttr(&attr))) {
+        if (!RemoveOlderTypeLibraryPaths(*attr)) hr = E_FAIL;
         typeLib->ReleaseTLibAttr(attr);
     }
     typeLib->Release();

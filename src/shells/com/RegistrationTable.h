@@ -50,7 +50,10 @@ inline constexpr const wchar_t* kPlatformMark = TAVESK_PLATFORM_MARK;
 #define TAVESK_PROGID_PROPPAGE L"TAVESK.TaveskPropPage.1"
 #define TAVESK_CONTROL_KEY L"CLSID\\" TAVESK_CLSID_CONTROL
 #define TAVESK_PROPPAGE_KEY L"CLSID\\" TAVESK_CLSID_PROPPAGE
-#define TAVESK_TYPELIB_KEY L"TypeLib\\" TAVESK_LIBID L"\\1.0"
+// The type library's version (Tavesk.idl); the control class is registered with it too. 1.1 added
+// members to 1.0, which older builds registered (see Registration.cpp).
+#define TAVESK_TYPELIB_VERSION L"1.1"
+#define TAVESK_TYPELIB_KEY L"TypeLib\\" TAVESK_LIBID L"\\" TAVESK_TYPELIB_VERSION
 
 // The keys that unregistering the module removes with everything below them.
 inline constexpr const wchar_t* kControlClassKey = TAVESK_CONTROL_KEY;
@@ -76,7 +79,7 @@ inline constexpr CRow kRows[] = {
     {WRITER_MODULE, SCOPE_VIEW, TAVESK_CONTROL_KEY L"\\MiscStatus\\1", nullptr, L"132241"},
     {WRITER_MODULE, SCOPE_VIEW, TAVESK_CONTROL_KEY L"\\Control", nullptr, L""},
     {WRITER_MODULE, SCOPE_VIEW, TAVESK_CONTROL_KEY L"\\TypeLib", nullptr, TAVESK_LIBID},
-    {WRITER_MODULE, SCOPE_VIEW, TAVESK_CONTROL_KEY L"\\Version", nullptr, L"1.0"},
+    {WRITER_MODULE, SCOPE_VIEW, TAVESK_CONTROL_KEY L"\\Version", nullptr, TAVESK_TYPELIB_VERSION},
     // The property page class and its ProgID.
     {WRITER_MODULE, SCOPE_VIEW, TAVESK_PROPPAGE_KEY, nullptr, TAVESK_TEXT_PROPPAGE},
     {WRITER_MODULE, SCOPE_VIEW, TAVESK_PROPPAGE_KEY L"\\ProgID", nullptr, TAVESK_PROGID_PROPPAGE},
@@ -87,7 +90,7 @@ inline constexpr CRow kRows[] = {
     {WRITER_MODULE, SCOPE_SHARED, TAVESK_PROGID_PROPPAGE, nullptr, TAVESK_TEXT_PROPPAGE},
     {WRITER_MODULE, SCOPE_SHARED, TAVESK_PROGID_PROPPAGE L"\\CLSID", nullptr,
      TAVESK_CLSID_PROPPAGE},
-    // The type library, version 1.0, locale 0x409, flags control | has disk image, no help folder.
+    // The type library, locale 0x409, flags control | has disk image, no help folder.
     {WRITER_TYPELIB, SCOPE_SHARED, TAVESK_TYPELIB_KEY, nullptr, L"Tavesk ActiveX Control module"},
     {WRITER_TYPELIB, SCOPE_VIEW, TAVESK_TYPELIB_KEY L"\\409\\" TAVESK_PLATFORM_MARK, nullptr,
      TAVESK_MODULE_MARK},
@@ -102,7 +105,7 @@ inline constexpr CRow kRows[] = {
     {WRITER_TYPELIB, SCOPE_VIEW, L"Interface\\" TAVESK_IID_DISPATCH L"\\TypeLib", nullptr,
      TAVESK_LIBID},
     {WRITER_TYPELIB, SCOPE_VIEW, L"Interface\\" TAVESK_IID_DISPATCH L"\\TypeLib", L"Version",
-     L"1.0"},
+     TAVESK_TYPELIB_VERSION},
     {WRITER_TYPELIB, SCOPE_VIEW, L"Interface\\" TAVESK_IID_EVENTS, nullptr, L"_DTaveskEvents"},
     {WRITER_TYPELIB, SCOPE_VIEW, L"Interface\\" TAVESK_IID_EVENTS L"\\ProxyStubClsid", nullptr,
      TAVESK_PSDISPATCH},
@@ -110,7 +113,8 @@ inline constexpr CRow kRows[] = {
      TAVESK_PSDISPATCH},
     {WRITER_TYPELIB, SCOPE_VIEW, L"Interface\\" TAVESK_IID_EVENTS L"\\TypeLib", nullptr,
      TAVESK_LIBID},
-    {WRITER_TYPELIB, SCOPE_VIEW, L"Interface\\" TAVESK_IID_EVENTS L"\\TypeLib", L"Version", L"1.0"},
+    {WRITER_TYPELIB, SCOPE_VIEW, L"Interface\\" TAVESK_IID_EVENTS L"\\TypeLib", L"Version",
+     TAVESK_TYPELIB_VERSION},
 };
 
 }  // namespace TaveskRegistry

@@ -101,10 +101,10 @@ HRESULT StoreResult(const DispValue& value, VARIANT* pVarResult) {
 }
 
 // A member that failed inside the control: the host gets DISP_E_EXCEPTION with the reason.
-HRESULT RaiseException(const std::string& error, EXCEPINFO* pExcepInfo) {
+HRESULT RaiseException(SCODE scode, const std::string& error, EXCEPINFO* pExcepInfo) {
     if (pExcepInfo) {
         ZeroMemory(pExcepInfo, sizeof *pExcepInfo);
-        pExcepInfo->scode = E_FAIL;
+        pExcepInfo->scode = scode;
         pExcepInfo->bstrSource = AllocBstr(kErrorSource);
         pExcepInfo->bstrDescription = AllocBstrFromCp932(error);
     }
@@ -117,12 +117,14 @@ HRESULT StatusResult(const InvokeResult& result, VARIANT* pVarResult, EXCEPINFO*
             return StoreResult(result.value, pVarResult);
         case InvokeStatus::unknownMember:
         case InvokeStatus::wrongKind:
-        case InvokeStatus::readOnly:  // only host-only members are read-only; COM never names them
             return DISP_E_MEMBERNOTFOUND;
+        // As ActiveX controls refuse it, so that VB and VBA report "Property is read-only" (383).
+        case InvokeStatus::readOnly:
+            return RaiseException(CTL_E_SETNOTSUPPORTED, "the property is read-only", pExcepInfo);
         case InvokeStatus::badArgCount:
             return DISP_E_BADPARAMCOUNT;
         case InvokeStatus::exception:
-            return RaiseException(result.error, pExcepInfo);
+            return RaiseException(E_FAIL, result.error, pExcepInfo);
     }
     return E_UNEXPECTED;
 }
