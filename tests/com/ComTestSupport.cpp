@@ -1,8 +1,12 @@
 #include "ComTestSupport.h"
 
+#include <cstdint>
 #include <filesystem>
 
+#include "dictionary/OfficeSection.h"
+#include "dictionary/ReadingSection.h"
 #include "platform/win32/WideText.h"
+#include "support/DictionaryFiles.h"
 #include "support/TestSupport.h"
 
 const wchar_t* const kControlProgId = L"TAVESK.TaveskCtrl.1";
@@ -75,6 +79,63 @@ std::wstring CDispatchCaller::CallText(const wchar_t* name, const std::wstring& 
 std::wstring Wide(const std::string& cp932) { return Cp932ToWide(cp932); }
 std::string Narrow(const std::wstring& wide) { return WideToCp932(wide); }
 
+namespace {
+
+// Real offices of Japan Post's 2026-05-29 JIGYOSYO file in the fixture's two municipalities (index
+// entries 0 and 1), with the reading as the file writes it.
+std::vector<COffice> FixtureOffices() {
+    const struct {
+        const char* code;
+        EOfficeKind kind;
+        std::uint16_t municipality;
+        const char* town;
+        const char* rest;
+        const char* name;
+        const char* kana;
+    } rows[] = {
+        {"1008994", EOfficeKind::largeOffice, 0, "丸の内", "２丁目７－２", "東京中央郵便局",
+         "ﾄｳｷﾖｳﾁﾕｳｵｳﾕｳﾋﾞﾝｷﾖｸ"},
+        {"1008792", EOfficeKind::largeOffice, 0, "大手町", "２－３－１", "日本郵便　株式会社",
+         "ﾆﾂﾎﾟﾝﾕｳﾋﾞﾝ ｶﾌﾞｼｷｶﾞｲｼﾔ"},
+        {"0608661", EOfficeKind::poBox, 1, "大通西",
+         "３丁目７番地（札幌中央郵便局私書箱第１２１号）", "株式会社　北洋銀行　本店",
+         "ｶﾌﾞｼｷｶﾞｲｼﾔ ﾎｸﾖｳｷﾞﾝｺｳ ﾎﾝﾃﾝ"},
+    };
+    std::vector<COffice> offices;
+    for (const auto& r : rows) {
+        offices.push_back(
+            {r.code, r.kind, r.municipality, Sj(r.town), Sj(r.rest), Sj(r.name), Sj(r.kana)});
+    }
+    return offices;
+}
+
+// KEN_ALL's readings of the fixture's places, in its index order; a town's reading without what
+// the file reads for its note.
+std::string FixtureReadings(std::vector<std::string>& prefectures) {
+    prefectures = {Sj("ﾄｳｷｮｳﾄ"), Sj("ﾎｯｶｲﾄﾞｳ")};
+    return EncodeReadingBlock(prefectures, {{Sj("ﾁﾖﾀﾞｸ"), {Sj("ﾁﾖﾀﾞ"), Sj("ﾏﾙﾉｳﾁ")}},
+                                            {Sj("ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ"), {Sj("ｱｻﾋｶﾞｵｶ"), Sj("ｵｵﾄﾞｵﾘﾆｼ")}}});
+}
+
+// Adds the offices and the readings to a fixture dictionary as the builder stores them: blocks
+// after the last run of the data file, sections at the end of the index file.
+void AddOfficesAndReadings(const std::string& prefix) {
+    const LoadedDictionary dictionary = ReadDictionary(prefix);
+    std::string dat = ReadBytes(prefix + ".dat");
+    std::string idx = ReadBytes(prefix + ".idx");
+    const std::string offices = EncodeOfficeBlock(FixtureOffices());
+    idx += EncodeOfficeSection(*dictionary.header, dat.size(), offices);
+    dat += offices;
+    std::vector<std::string> prefectures;
+    const std::string readings = FixtureReadings(prefectures);
+    idx += EncodeReadingSection(*dictionary.header, dat.size(), readings);
+    dat += readings;
+    WriteBytes(prefix + ".dat", dat);
+    WriteBytes(prefix + ".idx", idx);
+}
+
+}  // namespace
+
 std::string WriteWindowsFixture(const std::string& folder, const std::string& name, bool damaged) {
     CreateDirectoryW(Wide(folder).c_str(), nullptr);
     const std::string prefix = folder + "\\" + name;
@@ -91,6 +152,8 @@ std::string WriteWindowsFixture(const std::string& folder, const std::string& na
         std::string dat = ReadBytes(prefix + ".dat");
         dat.resize(dat.size() - 3);  // inside the code of the last record
         WriteBytes(prefix + ".dat", dat);
+    } else {
+        AddOfficesAndReadings(prefix);
     }
     return prefix + ".idx";
 }

@@ -61,8 +61,9 @@ std::wstring Wide(const std::string& cp932);
 std::string Narrow(const std::wstring& wide);
 
 // Writes the fixture dictionary of the Windows tests as folder\name.idx and .dat (folder and name
-// in code page 932) and answers the index path. With `damaged`, the data file is cut inside its
-// last record.
+// in code page 932) and answers the index path: four towns, three offices and their readings
+// (real records). With `damaged`, the data file is cut inside its last record and holds neither
+// offices nor readings.
 std::string WriteWindowsFixture(const std::string& folder, const std::string& name, bool damaged);
 
 // The folder for this run's files, in the temporary folder, named in Japanese on purpose.

@@ -3,6 +3,9 @@
 
 void TestModuleAndFactories();
 void TestNamesAndTypeLibrary();
+void TestTypeLibraryVersions();
+void TestVersion10ByDispId();
+void TestOfficesAndReadings();
 void TestProperties();
 void TestInvokeErrors();
 void TestInitialize();
@@ -15,4 +18,5 @@ void TestOleIdentity();
 void TestInPlaceActivation();
 void TestPropertyPageAndResources();
 void TestRegistryEntries();
+void TestOlderTypeLibrary();
 void TestUnregistered();

@@ -1,6 +1,12 @@
 // Automation: the dispatch table as hosts see it, text in and out as code page 932, errors.
+#include <windows.h>
+// Windows headers that need <windows.h> first.
+#include <olectl.h>
+
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "ComTestSupport.h"
 #include "ComTests.h"
@@ -20,6 +26,63 @@ std::wstring MemberName(ITypeInfo* info, MEMBERID id) {
     std::wstring text = name ? name : L"";
     SysFreeString(name);
     return text;
+}
+
+// A member of the dispatch interface as its type information describes it.
+struct CTypeMember {
+    const wchar_t* name;  // null for one read from a type library; see `text`
+    MEMBERID id;
+    bool isProperty;
+    bool readOnly;
+    VARTYPE type;       // a property's, or a method's result
+    int params;         // a method's
+    VARTYPE paramType;  // a method's first parameter's, VT_EMPTY for none
+    std::wstring text = {};
+};
+
+// The layout of the first type library, version 1.0, as hosts built against it know it: these
+// DISPIDs with these types must never change.
+const CTypeMember kVersion10Members[] = {
+    {L"szFullAddress", 1, true, false, VT_BSTR, 0, VT_EMPTY},
+    {L"szAddress1", 2, true, false, VT_BSTR, 0, VT_EMPTY},
+    {L"szAddress2", 3, true, false, VT_BSTR, 0, VT_EMPTY},
+    {L"szPostCode", 4, true, false, VT_BSTR, 0, VT_EMPTY},
+    {L"szBarcode", 5, true, false, VT_BSTR, 0, VT_EMPTY},
+    {L"Initialize", 6, false, false, VT_BOOL, 1, VT_BSTR},
+    {L"AddressChoice", 7, false, false, VT_BSTR, 1, VT_BSTR},
+    {L"GetAddress", 8, false, false, VT_BSTR, 1, VT_BSTR},
+};
+
+// What version 1.1 added, with new DISPIDs.
+const CTypeMember kVersion11Members[] = {
+    {L"szMatch", 9, true, true, VT_BSTR, 0, VT_EMPTY},
+    {L"GetKind", 13, false, false, VT_BSTR, 1, VT_BSTR},
+    {L"GetOfficeName", 14, false, false, VT_BSTR, 1, VT_BSTR},
+    {L"GetOfficeKana", 15, false, false, VT_BSTR, 1, VT_BSTR},
+    {L"GetAddressKana", 16, false, false, VT_BSTR, 1, VT_BSTR},
+    {L"szKana", 17, true, true, VT_BSTR, 0, VT_EMPTY},
+};
+
+// Every property and method that the type information of `attr` lists.
+std::vector<CTypeMember> TypeMembers(ITypeInfo* info, const TYPEATTR& attr) {
+    std::vector<CTypeMember> members;
+    for (UINT i = 0; i < attr.cVars; ++i) {
+        VARDESC* var = nullptr;
+        if (FAILED(info->GetVarDesc(i, &var))) continue;
+        members.push_back({nullptr, var->memid, true, (var->wVarFlags & VARFLAG_FREADONLY) != 0,
+                           var->elemdescVar.tdesc.vt, 0, VT_EMPTY, MemberName(info, var->memid)});
+        info->ReleaseVarDesc(var);
+    }
+    for (UINT i = 0; i < attr.cFuncs; ++i) {
+        FUNCDESC* func = nullptr;
+        if (FAILED(info->GetFuncDesc(i, &func))) continue;
+        members.push_back(
+            {nullptr, func->memid, false, false, func->elemdescFunc.tdesc.vt, func->cParams,
+             func->cParams > 0 ? func->lprgelemdescParam[0].tdesc.vt : VARTYPE{VT_EMPTY},
+             MemberName(info, func->memid)});
+        info->ReleaseFuncDesc(func);
+    }
+    return members;
 }
 
 }  // namespace
@@ -62,7 +125,7 @@ void TestNamesAndTypeLibrary() {
     CHECK(ids[0] == 8 && ids[1] == DISPID_UNKNOWN);
     CHECK_HR(DISP_E_UNKNOWNINTERFACE, control->GetIDsOfNames(IID_IUnknown, names, 1, 0, ids));
 
-    // The type library describes exactly the table: names, DISPIDs and kinds.
+    // The type library describes exactly the table's automation members: names, DISPIDs, kinds.
     UINT count = 0;
     CHECK_HR(S_OK, control->GetTypeInfoCount(&count));
     CHECK(count == 1);
@@ -78,35 +141,74 @@ void TestNamesAndTypeLibrary() {
     CHECK(attr->typekind == TKIND_DISPATCH);
     CHECK((attr->wTypeFlags & TYPEFLAG_FHIDDEN) != 0);
     CHECK((attr->wTypeFlags & TYPEFLAG_FDISPATCHABLE) != 0);
-    CHECK(attr->cVars == 5);
-    for (UINT i = 0; i < attr->cVars; ++i) {
-        VARDESC* var = nullptr;
-        if (FAILED(info->GetVarDesc(i, &var))) continue;
-        const DispEntry* entry = FindDispEntry(static_cast<int>(var->memid), DispScope::automation);
-        CHECK(entry && entry->kind == DispKind::property);
-        CHECK(var->elemdescVar.tdesc.vt == VT_BSTR);
-        if (entry) CHECK_WSTR(Wide(entry->pszName), MemberName(info.Get(), var->memid));
-        info->ReleaseVarDesc(var);
-    }
-    int methods = 0;
-    for (UINT i = 0; i < attr->cFuncs; ++i) {
-        FUNCDESC* func = nullptr;
-        if (FAILED(info->GetFuncDesc(i, &func))) continue;
-        const DispEntry* entry =
-            FindDispEntry(static_cast<int>(func->memid), DispScope::automation);
-        if (entry) {
-            ++methods;
-            CHECK(entry->kind == DispKind::method);
-            CHECK(func->cParams == entry->nArgCount);
-            CHECK(func->cParams < 1 || func->lprgelemdescParam[0].tdesc.vt == VT_BSTR);
-            CHECK(func->elemdescFunc.tdesc.vt ==
-                  (entry->resultType == DispType::boolean ? VT_BOOL : VT_BSTR));
-            CHECK_WSTR(Wide(entry->pszName), MemberName(info.Get(), func->memid));
-        }
-        info->ReleaseFuncDesc(func);
-    }
-    CHECK(methods == 3);
+    const std::vector<CTypeMember> members = TypeMembers(info.Get(), *attr);
     info->ReleaseTypeAttr(attr);
+    CHECK(members.size() == static_cast<std::size_t>(std::count_if(
+                                kDispatchTable.begin(), kDispatchTable.end(),
+                                [](const auto& e) { return e.scope == DispScope::automation; })));
+    for (const CTypeMember& member : members) {
+        const DispEntry* entry = FindDispEntry(static_cast<int>(member.id), DispScope::automation);
+        CHECK(entry != nullptr);
+        if (!entry) continue;
+        CHECK_WSTR(Wide(entry->pszName), member.text);
+        CHECK(member.isProperty == (entry->kind != DispKind::method));
+        CHECK(member.readOnly == (entry->kind == DispKind::readOnlyProperty));
+        CHECK(member.params == (entry->kind == DispKind::method ? entry->nArgCount : 0));
+        CHECK(member.type == (entry->resultType == DispType::boolean ? VT_BOOL : VT_BSTR));
+    }
+}
+
+void TestTypeLibraryVersions() {
+    CPtr<IDispatch> control;
+    CHECK_HR(S_OK, CreateControl(IID_IDispatch, control.OutVoid()));
+    if (!control) return;
+    CPtr<ITypeInfo> info;
+    CHECK_HR(S_OK, control->GetTypeInfo(0, 0, info.Out()));
+    if (!info) return;
+    // The library is version 1.1.
+    CPtr<ITypeLib> library;
+    UINT index = 0;
+    CHECK_HR(S_OK, info->GetContainingTypeLib(library.Out(), &index));
+    TLIBATTR* libAttr = nullptr;
+    if (library) library->GetLibAttr(&libAttr);
+    CHECK(libAttr && IsEqualGUID(libAttr->guid, LIBID_TAVESKLib) && libAttr->wMajorVerNum == 1 &&
+          libAttr->wMinorVerNum == 1 && libAttr->lcid == 0x0409);
+    if (libAttr) library->ReleaseTLibAttr(libAttr);
+    // A host that asks the registry for the 1.0 library is given this one.
+    CPtr<ITypeLib> registered;
+    CHECK_HR(S_OK, LoadRegTypeLib(LIBID_TAVESKLib, 1, 0, 0x0409, registered.Out()));
+    if (registered) registered->GetLibAttr(&libAttr);
+    CHECK(registered && libAttr && libAttr->wMinorVerNum == 1);
+    if (registered && libAttr) registered->ReleaseTLibAttr(libAttr);
+
+    // Every member of 1.0 as 1.0 published it, and what 1.1 added, in the type library and
+    // through the control's own IDispatch; nothing else.
+    TYPEATTR* attr = nullptr;
+    CHECK_HR(S_OK, info->GetTypeAttr(&attr));
+    if (!attr) return;
+    const std::vector<CTypeMember> members = TypeMembers(info.Get(), *attr);
+    info->ReleaseTypeAttr(attr);
+    CHECK(members.size() == std::size(kVersion10Members) + std::size(kVersion11Members));
+    CDispatchCaller caller(control.Get());
+    std::vector<CTypeMember> published(std::begin(kVersion10Members), std::end(kVersion10Members));
+    published.insert(published.end(), std::begin(kVersion11Members), std::end(kVersion11Members));
+    {
+        for (const CTypeMember& expected : published) {
+            const auto found = std::find_if(members.begin(), members.end(),
+                                            [&](const auto& m) { return m.id == expected.id; });
+            CHECK(found != members.end());
+            if (found == members.end()) continue;
+            CHECK_WSTR(expected.name, found->text);
+            CHECK(found->isProperty == expected.isProperty && found->readOnly == expected.readOnly);
+            CHECK(found->type == expected.type && found->params == expected.params);
+            CHECK(found->paramType == expected.paramType);
+            MEMBERID id = MEMBERID_NIL;
+            LPOLESTR name = const_cast<LPOLESTR>(expected.name);
+            CHECK_HR(S_OK, info->GetIDsOfNames(&name, 1, &id));
+            CHECK(id == expected.id);
+            CHECK(caller.IdOf(expected.name) == expected.id);
+        }
+    }
 }
 
 void TestProperties() {
@@ -193,8 +295,9 @@ void TestInvokeErrors() {
     CDispatchCaller caller(control.Get());
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     CVariant result;
+    // DISPIDs that no member has.
     CHECK_HR(DISP_E_MEMBERNOTFOUND,
-             control->Invoke(9, IID_NULL, 0, DISPATCH_METHOD, &none, &result.v, nullptr, nullptr));
+             control->Invoke(18, IID_NULL, 0, DISPATCH_METHOD, &none, &result.v, nullptr, nullptr));
     CHECK_HR(DISP_E_MEMBERNOTFOUND, control->Invoke(0, IID_NULL, 0, DISPATCH_PROPERTYGET, &none,
                                                     &result.v, nullptr, nullptr));
     // A method read as a property, a property called with arguments.
@@ -351,4 +454,130 @@ void TestFullAddress() {
     CHECK_HR(S_OK, caller.Put(L"szFullAddress", L"大阪府大阪市北区梅田1-1"));
     CHECK_WSTR(L"", caller.Get(L"szPostCode"));
     CHECK_WSTR(L"", caller.Get(L"szBarcode"));
+}
+
+void TestVersion10ByDispId() {
+    // A host built against 1.0 calls by the DISPIDs it compiled in, without asking for names.
+    CPtr<IDispatch> control;
+    CHECK_HR(S_OK, CreateControl(IID_IDispatch, control.OutVoid()));
+    if (!control) return;
+    CDispatchCaller caller(control.Get());
+    CVariant result;
+    CHECK_HR(S_OK,
+             caller.Call(6, {Wide(WriteWindowsFixture(TestFolder(), "late", false))}, result));
+    CHECK(result.v.vt == VT_BOOL && result.v.boolVal == VARIANT_TRUE);
+    const struct {
+        DISPID id;
+        std::wstring arg;
+        std::wstring answer;
+    } calls[] = {
+        {8, L"1000005", L"東京都千代田区丸の内（次のビルを除く）"},
+        {8, L"1000009", L"ERROR:該当の住所が見つかりません"},
+        {7, L"北海道札幌市中央区", L"旭ケ丘,大通西"},
+        // The offices answer through the old members too, as addresses.
+        {8, L"1008994", L"東京都千代田区丸の内２丁目７－２"},
+        {7, L"東京都千代田区", L"千代田,丸の内"},
+    };
+    for (const auto& c : calls) {
+        CHECK_HR(S_OK, caller.Call(c.id, {c.arg}, result));
+        CHECK_WSTR(c.answer, result.Text());
+    }
+    CHECK_HR(S_OK, caller.Put(1, CVariant(L"北海道札幌市中央区大通西5丁目").v));
+    const wchar_t* const results[] = {L"", L"北海道札幌市中央区", L"大通西５丁目", L"060-0042",
+                                      L"06000425dddddddddddd5"};
+    for (DISPID id = 1; id <= 5; ++id) {
+        CHECK_HR(S_OK, caller.Get(id, result));
+        CHECK(result.v.vt == VT_BSTR);
+        CHECK_WSTR(results[id - 1], result.Text());
+    }
+}
+
+void TestOfficesAndReadings() {
+    CPtr<IDispatch> control;
+    CHECK_HR(S_OK, CreateControl(IID_IDispatch, control.OutVoid()));
+    if (!control) return;
+    CDispatchCaller caller(control.Get());
+    // Before a dictionary is open: nothing holds any code.
+    for (const wchar_t* member :
+         {L"GetKind", L"GetOfficeName", L"GetOfficeKana", L"GetAddressKana"}) {
+        CHECK_WSTR(L"", caller.CallText(member, L"1008994"));
+    }
+    CHECK_WSTR(L"none", caller.Get(L"szMatch"));
+    CHECK_WSTR(L"", caller.Get(L"szKana"));
+
+    CVariant opened;
+    CHECK_HR(S_OK,
+             caller.Call(6, {Wide(WriteWindowsFixture(TestFolder(), "offices", false))}, opened));
+    const struct {
+        std::wstring code;
+        const wchar_t* kind;
+        const wchar_t* office;
+        const wchar_t* officeKana;
+        const wchar_t* addressKana;
+    } cases[] = {
+        {L"1008994", L"office", L"東京中央郵便局", L"トウキヨウチユウオウユウビンキヨク",
+         L"トウキョウトチヨダクマルノウチ"},
+        // Typed as people do.
+        {L"〒１００－８９９４", L"office", L"東京中央郵便局", L"トウキヨウチユウオウユウビンキヨク",
+         L"トウキョウトチヨダクマルノウチ"},
+        // An office in a town the dictionary's runs do not hold: no reading of the town.
+        {L"1008792", L"office", L"日本郵便　株式会社", L"ニツポンユウビン　カブシキガイシヤ",
+         L"トウキョウトチヨダク"},
+        {L"060-8661", L"po-box", L"株式会社　北洋銀行　本店",
+         L"カブシキガイシヤ　ホクヨウギンコウ　ホンテン",
+         L"ホッカイドウサッポロシチュウオウクオオドオリニシ"},
+        // An area: its reading without that of the note.
+        {L"0600042", L"area", L"", L"", L"ホッカイドウサッポロシチュウオウクオオドオリニシ"},
+        {L"1000001", L"area", L"", L"", L"トウキョウトチヨダクチヨダ"},
+        {L"1000009", L"", L"", L"", L""},
+        {L"10000", L"", L"", L"", L""},
+    };
+    for (const auto& c : cases) {
+        CHECK_WSTR(c.kind, caller.CallText(L"GetKind", c.code));
+        CHECK_WSTR(c.office, caller.CallText(L"GetOfficeName", c.code));
+        CHECK_WSTR(c.officeKana, caller.CallText(L"getofficekana", c.code));
+        CHECK_WSTR(c.addressKana, caller.CallText(L"GetAddressKana", c.code));
+    }
+
+    // The match level and the reading of the last resolution.
+    const struct {
+        std::wstring address;
+        const wchar_t* match;
+        const wchar_t* kana;
+    } resolutions[] = {
+        {L"東京都千代田区千代田1-1", L"town", L"トウキョウトチヨダクチヨダ"},
+        {L"北海道札幌市中央区大通西5丁目", L"number",
+         L"ホッカイドウサッポロシチュウオウクオオドオリニシ"},
+        {L"北海道札幌市", L"municipality", L"ホッカイドウサッポロシチュウオウク"},
+        {L"大阪府大阪市北区梅田1-1", L"none", L""},
+    };
+    for (const auto& r : resolutions) {
+        CHECK_HR(S_OK, caller.Put(L"szFullAddress", r.address));
+        CHECK_WSTR(r.match, caller.Get(L"szMatch"));
+        CHECK_WSTR(r.kana, caller.Get(L"SZKANA"));
+    }
+    CHECK_HR(S_OK, caller.Put(1, CVariant(L"東京都千代田区千代田1-1").v));
+
+    // Both are read-only: a put is refused as controls refuse it, and changes nothing.
+    for (DISPID id : {9, 17}) {
+        CVariant value(L"x");
+        VARIANT arg = value.v;
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS params{&arg, &named, 1, 1};
+        EXCEPINFO excep{};
+        CHECK_HR(DISP_E_EXCEPTION, control->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params,
+                                                   nullptr, &excep, nullptr));
+        CHECK(excep.scode == CTL_E_SETNOTSUPPORTED);
+        CHECK_WSTR(L"TAVESK.TaveskCtrl.1", excep.bstrSource ? excep.bstrSource : L"");
+        SysFreeString(excep.bstrSource);
+        SysFreeString(excep.bstrDescription);
+        SysFreeString(excep.bstrHelpFile);
+        CHECK_HR(DISP_E_EXCEPTION, caller.Put(id, value.v));  // without an EXCEPINFO
+        // Read with an argument: the count is wrong.
+        CVariant result;
+        CHECK_HR(DISP_E_BADPARAMCOUNT, caller.Call(id, {L"x"}, result));
+    }
+    CHECK_WSTR(L"town", caller.Get(L"szMatch"));
+    CHECK_WSTR(L"トウキョウトチヨダクチヨダ", caller.Get(L"szKana"));
+    CHECK_WSTR(L"100-0001", caller.Get(L"szPostCode"));
 }

@@ -2,6 +2,7 @@
 // information, in-place activation, the property page and the module's resources.
 #include <olectl.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -187,6 +188,26 @@ bool ClassesKeyExists(const std::wstring& key) {
 
 const std::wstring kControlKey = L"CLSID\\{28559584-1CA6-448A-85E2-FD0664F53030}";
 const std::wstring kPropPageKey = L"CLSID\\{C3A33F52-BADE-45C1-90CD-7CEF0B1CF652}";
+const std::wstring kTypeLibKey = L"TypeLib\\{E706E82B-915F-4D6A-8B64-66667776E298}";
+// The type library's platform of the module of this bitness, and of the other.
+const std::wstring kPlatform = sizeof(void*) == 8 ? L"win64" : L"win32";
+const std::wstring kOtherPlatform = sizeof(void*) == 8 ? L"win32" : L"win64";
+
+void SetClassesValue(const std::wstring& key, const std::wstring& value) {
+    RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, REG_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+// What a build of type library 1.0 registered for the module `path`, for the platforms given.
+void WriteVersion10Registration(const std::wstring& path,
+                                std::initializer_list<std::wstring> platforms) {
+    SetClassesValue(kTypeLibKey + L"\\1.0", L"Tavesk ActiveX Control module");
+    SetClassesValue(kTypeLibKey + L"\\1.0\\FLAGS", L"10");
+    SetClassesValue(kTypeLibKey + L"\\1.0\\HELPDIR", L"");
+    for (const std::wstring& platform : platforms) {
+        SetClassesValue(kTypeLibKey + L"\\1.0\\409\\" + platform, path);
+    }
+}
 
 }  // namespace
 
@@ -414,7 +435,7 @@ void TestOleIdentity() {
         TLIBATTR* libAttr = nullptr;
         if (library) library->GetLibAttr(&libAttr);
         CHECK(libAttr && IsEqualGUID(libAttr->guid, LIBID_TAVESKLib) &&
-              libAttr->wMajorVerNum == 1 && libAttr->wMinorVerNum == 0 && libAttr->lcid == 0x0409 &&
+              libAttr->wMajorVerNum == 1 && libAttr->wMinorVerNum == 1 && libAttr->lcid == 0x0409 &&
               (libAttr->wLibFlags & LIBFLAG_FCONTROL));
         if (libAttr) library->ReleaseTLibAttr(libAttr);
         BSTR docString = nullptr;
@@ -615,7 +636,10 @@ void TestRegistryEntries() {
         {kControlKey + L"\\MiscStatus\\1", nullptr, L"132241"},
         {kControlKey + L"\\Control", nullptr, L""},
         {kControlKey + L"\\TypeLib", nullptr, L"{E706E82B-915F-4D6A-8B64-66667776E298}"},
-        {kControlKey + L"\\Version", nullptr, L"1.0"},
+        {kControlKey + L"\\Version", nullptr, L"1.1"},
+        {kTypeLibKey + L"\\1.1", nullptr, L"Tavesk ActiveX Control module"},
+        {kTypeLibKey + L"\\1.1\\409\\" + kPlatform, nullptr, module},
+        {L"Interface\\{573EB2DC-DEFA-4307-9109-FDDFC7C3CD38}\\TypeLib", L"Version", L"1.1"},
         {L"TAVESK.TaveskCtrl.1\\CLSID", nullptr, L"{28559584-1CA6-448A-85E2-FD0664F53030}"},
         {kPropPageKey, nullptr, L"Taveskﾌﾟﾛﾊﾟﾃｨﾍﾟｰｼﾞ"},
         {kPropPageKey + L"\\InprocServer32", nullptr, module},
@@ -624,6 +648,41 @@ void TestRegistryEntries() {
     for (const auto& e : entries) CHECK_WSTR(e.value, ClassesValue(e.key, e.name));
     CPtr<ITypeLib> library;
     CHECK_HR(S_OK, LoadRegTypeLib(LIBID_TAVESKLib, 1, 0, 0x0409, library.Out()));
+}
+
+void TestOlderTypeLibrary() {
+    // The module's own exports, as regsvr32 calls them.
+    const std::wstring module = ClassesValue(kControlKey + L"\\InprocServer32");
+    const HMODULE library = ControlModule();
+    CHECK(library != nullptr);
+    if (!library) return;
+    using SelfRegisterFn = HRESULT(STDAPICALLTYPE*)();
+    const auto registerServer = Export<SelfRegisterFn>(library, "DllRegisterServer");
+    const auto unregisterServer = Export<SelfRegisterFn>(library, "DllUnregisterServer");
+    CHECK(registerServer && unregisterServer);
+    if (!registerServer || !unregisterServer) return;
+
+    // Registered over a 1.0 registration of this bitness: its path goes, and with it the 1.0
+    // key; a host that asks for 1.0 loads 1.1.
+    WriteVersion10Registration(module, {kPlatform});
+    CHECK_HR(S_OK, registerServer());
+    CHECK(!ClassesKeyExists(kTypeLibKey + L"\\1.0"));
+    CHECK_WSTR(module, ClassesValue(kTypeLibKey + L"\\1.1\\409\\" + kPlatform));
+    CPtr<ITypeLib> loaded;
+    CHECK_HR(S_OK, LoadRegTypeLib(LIBID_TAVESKLib, 1, 0, 0x0409, loaded.Out()));
+    // A 1.0 registration that the other bitness's build still uses keeps its path.
+    const std::wstring other = L"C:\\other\\TAVESK.OCX";
+    WriteVersion10Registration(module, {kPlatform, kOtherPlatform});
+    CHECK_HR(S_OK, registerServer());
+    CHECK(!ClassesKeyExists(kTypeLibKey + L"\\1.0\\409\\" + kPlatform));
+    CHECK_WSTR(module, ClassesValue(kTypeLibKey + L"\\1.0\\409\\" + kOtherPlatform));
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, (kTypeLibKey + L"\\1.0").c_str());
+    // Unregistered over a 1.0 registration of this bitness: nothing of the library is left.
+    WriteVersion10Registration(module, {kPlatform});
+    CHECK_HR(S_OK, unregisterServer());
+    CHECK(!ClassesKeyExists(kTypeLibKey));
+    CHECK_HR(S_OK, registerServer());
+    CHECK_HR(S_OK, LoadRegTypeLib(LIBID_TAVESKLib, 1, 1, 0x0409, loaded.Out()));
 }
 
 void TestUnregistered() {

@@ -18,6 +18,9 @@ namespace {
 const CTestGroup kRegisteredGroups[] = {
     {"module and class factories", TestModuleAndFactories},
     {"names and type library", TestNamesAndTypeLibrary},
+    {"type library 1.1 over 1.0", TestTypeLibraryVersions},
+    {"members of 1.0 by DISPID", TestVersion10ByDispId},
+    {"offices and readings", TestOfficesAndReadings},
     {"properties", TestProperties},
     {"invoke errors", TestInvokeErrors},
     {"Initialize", TestInitialize},
@@ -30,6 +33,8 @@ const CTestGroup kRegisteredGroups[] = {
     {"in-place activation", TestInPlaceActivation},
     {"property page and resources", TestPropertyPageAndResources},
     {"registry entries", TestRegistryEntries},
+    // Last: it registers the module again over an older registration, and once unregisters it.
+    {"older type library registration", TestOlderTypeLibrary},
 };
 
 const CTestGroup kUnregisteredGroups[] = {

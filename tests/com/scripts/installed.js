@@ -19,4 +19,6 @@ WScript.Echo("GetAddress=" + hex(o.GetAddress("064-0941")));
 o.szFullAddress = "\u5317\u6d77\u9053\u672d\u5e4c\u5e02\u4e2d\u592e\u533a\u65ed\u30b1\u4e18 5-6-7";
 WScript.Echo("szPostCode=" + o.szPostCode + " szBarcode=" + o.szBarcode);
 WScript.Echo("szAddress2=" + hex(o.szAddress2));
+// Members of type library 1.1 on the installed control.
+WScript.Echo("GetKind=" + o.GetKind("064-0941") + " szMatch=" + o.szMatch);
 WScript.Echo("DONE");

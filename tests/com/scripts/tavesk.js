@@ -47,6 +47,23 @@ try {
 damaged.szPostCode = "still usable";
 WScript.Echo("damaged: szPostCode=" + damaged.szPostCode);
 
+// The members that type library 1.1 added: what holds a code, the office's name and the
+// readings; the match level and the reading of the last resolution (the address above).
+var codes = ["1008994", "060-8661", "1000001", "1000009"];
+for (var i = 0; i < codes.length; i++) {
+    var code = codes[i];
+    WScript.Echo(code + ": GetKind=" + o.GetKind(code) + " GetOfficeName=" + hex(o.GetOfficeName(code)));
+    WScript.Echo(code + ": GetOfficeKana=" + hex(o.GetOfficeKana(code)));
+    WScript.Echo(code + ": GetAddressKana=" + hex(o.GetAddressKana(code)));
+}
+WScript.Echo("szMatch=" + o.szMatch + " szKana=" + hex(o.szKana));
+try {
+    o.szKana = "x";
+    WScript.Echo("szKana put: no error");
+} catch (e) {
+    WScript.Echo("szKana put: error " + (e.number & 0xFFFF) + ", szMatch=" + o.szMatch + " szPostCode=" + o.szPostCode);
+}
+
 try {
     o.NoSuchMember();
     WScript.Echo("unknown member: called");

@@ -50,6 +50,21 @@ On Error GoTo 0
 damaged.szPostCode = "still usable"
 WScript.Echo "damaged: szPostCode=" & damaged.szPostCode
 
+' The members that type library 1.1 added: what holds a code, the office's name and the
+' readings; the match level and the reading of the last resolution (the address above).
+Dim code
+For Each code In Array("1008994", "060-8661", "1000001", "1000009")
+    WScript.Echo code & ": GetKind=" & o.GetKind(code)
+    results.WriteLine code & ": " & o.GetOfficeName(code) & " " & o.GetOfficeKana(code) & " " & o.GetAddressKana(code)
+Next
+WScript.Echo "szMatch=" & o.szMatch
+results.WriteLine "szKana=" & o.szKana
+On Error Resume Next
+o.szMatch = "x"
+If Err.Number <> 0 Then WScript.Echo "szMatch put: error " & (Err.Number And &HFFFF&) & ", szMatch=" & o.szMatch
+Err.Clear
+On Error GoTo 0
+
 On Error Resume Next
 o.NoSuchMember
 If Err.Number <> 0 Then WScript.Echo "unknown member: error"
