@@ -160,16 +160,44 @@ PYBIND11_MODULE(_tavesk, m) {
         .def_property_readonly(
             "note", [](const CRecordText& r) { return Str(r.strNote); },
             "The record's note without its brackets; \"\" when it has none.")
-        .def("__eq__",
-             [](const CRecordText& a, const CRecordText& b) {
-                 return a.strPrefecture == b.strPrefecture &&
-                        a.strMunicipality == b.strMunicipality && a.strTown == b.strTown &&
-                        a.strNote == b.strNote;
-             })
+        .def_property_readonly(
+            "kind", [](const CRecordText& r) { return Str(r.strKind); },
+            "What holds the code: \"area\", \"office\" (a large office) or \"po-box\".")
+        .def_property_readonly(
+            "prefecture_kana", [](const CRecordText& r) { return Str(r.strPrefectureKana); },
+            "The prefecture's reading in full-width katakana; \"\" when the dictionary keeps no "
+            "readings.")
+        .def_property_readonly(
+            "municipality_kana", [](const CRecordText& r) { return Str(r.strMunicipalityKana); },
+            "The municipality's reading, as prefecture_kana.")
+        .def_property_readonly(
+            "town_kana", [](const CRecordText& r) { return Str(r.strTownKana); },
+            "The town's reading, as prefecture_kana; \"\" for a town without a place name.")
+        .def_property_readonly(
+            "office", [](const CRecordText& r) { return Str(r.strOffice); },
+            "A large office's or PO box's name; \"\" for an area.")
+        .def_property_readonly(
+            "office_kana", [](const CRecordText& r) { return Str(r.strOfficeKana); },
+            "The office name's reading in full-width katakana; \"\" for an area.")
+        .def_property_readonly(
+            "rest", [](const CRecordText& r) { return Str(r.strRest); },
+            "An office's address after the town, as Japan Post writes it (a PO box with the box "
+            "in brackets); \"\" for an area.")
+        .def("__eq__", [](const CRecordText& a, const CRecordText& b) { return a == b; })
         .def("__repr__", [](const CRecordText& r) {
-            return py::str("Record(prefecture={!r}, municipality={!r}, town={!r}, note={!r})")
-                .format(Str(r.strPrefecture), Str(r.strMunicipality), Str(r.strTown),
-                        Str(r.strNote));
+            // An office's three fields only where the record is an office's.
+            const bool office = r.strKind != "area";
+            const std::string format =
+                std::string(
+                    "Record(prefecture={!r}, municipality={!r}, town={!r}, note={!r}, "
+                    "kind={!r}, prefecture_kana={!r}, municipality_kana={!r}, "
+                    "town_kana={!r}") +
+                (office ? ", office={!r}, office_kana={!r}, rest={!r})" : "){}{}{}");
+            return py::str(format).format(
+                Str(r.strPrefecture), Str(r.strMunicipality), Str(r.strTown), Str(r.strNote),
+                Str(r.strKind), Str(r.strPrefectureKana), Str(r.strMunicipalityKana),
+                Str(r.strTownKana), office ? Str(r.strOffice) : Str(""),
+                office ? Str(r.strOfficeKana) : Str(""), office ? Str(r.strRest) : Str(""));
         });
 
     py::class_<CResolution>(m, "Resolution",

@@ -191,7 +191,11 @@ std::vector<CRecordText> CPythonDictionary::Lookup(const std::string& code) {
     records.reserve(parts.size());
     for (const CAddressParts& part : parts) {
         records.push_back({Cp932ToUtf8(part.m_strPrefecture), Cp932ToUtf8(part.m_strMunicipality),
-                           Cp932ToUtf8(part.m_strTown), Cp932ToUtf8(part.m_strNote)});
+                           Cp932ToUtf8(part.m_strTown), Cp932ToUtf8(part.m_strNote),
+                           AddressKindName(part.m_kind), Cp932ToUtf8(part.m_strPrefectureKana),
+                           Cp932ToUtf8(part.m_strMunicipalityKana), Cp932ToUtf8(part.m_strTownKana),
+                           Cp932ToUtf8(part.m_strOffice), Cp932ToUtf8(part.m_strOfficeKana),
+                           Cp932ToUtf8(part.m_strRest)});
     }
     return records;
 }

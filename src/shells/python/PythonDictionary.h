@@ -60,12 +60,23 @@ private:
     std::array<std::uint32_t, 5> m_ends{};
 };
 
-// One record of a postal code in its parts, UTF-8.
+// One record of a postal code in its parts, UTF-8: the names, the kind ("area", "office",
+// "po-box"), the readings in full-width katakana ("" where the dictionary keeps none), and for a
+// large office or PO box its name, the name's reading and the rest of its address ("" for an area).
 struct CRecordText {
     std::string strPrefecture;
     std::string strMunicipality;
     std::string strTown;
     std::string strNote;
+    std::string strKind;
+    std::string strPrefectureKana;
+    std::string strMunicipalityKana;
+    std::string strTownKana;
+    std::string strOffice;
+    std::string strOfficeKana;
+    std::string strRest;
+
+    bool operator==(const CRecordText&) const = default;
 };
 
 // The dictionary path chosen when none is given: TAVESK_DIC, else the build tree's, else the

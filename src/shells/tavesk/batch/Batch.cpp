@@ -134,18 +134,21 @@ private:
         ++(resolved.Found() ? chunk.counts.resolved : chunk.counts.failed);
         if (const std::size_t level = LevelIndex(resolved.szMatch); level < kMatchLevelCount)
             ++chunk.counts.byLevel[level];
-        for (const std::string* value : resolved.Values()) {
-            chunk.output += ',';
-            chunk.output += CsvField(FromControlText(*value, m_settings.encoding));
-        }
+        for (const std::string* value : resolved.Values()) AppendField(*value, chunk);
+        if (m_settings.bKana) AppendField(resolved.szKana, chunk);
         chunk.output += record.end;
     }
 
     void PassThrough(const CsvRecord& record, const std::string& why, Chunk& chunk) {
         ++chunk.counts.malformed;
         chunk.notes.push_back(LinePrefix(record) + why + "; passed through");
-        chunk.output += ",,,,,";
+        chunk.output += m_settings.bKana ? ",,,,,," : ",,,,,";
         chunk.output += record.end;
+    }
+
+    void AppendField(const std::string& value, Chunk& chunk) {
+        chunk.output += ',';
+        chunk.output += CsvField(FromControlText(value, m_settings.encoding));
     }
 
     const BatchSettings& m_settings;

@@ -1,6 +1,7 @@
 // Batch resolution of a CSV file: every row's address column resolved, the row written out with
 // five columns appended: the fields of a resolution (szPostCode, szAddress1, szAddress2, szBarcode,
-// match), named and ordered as every output writes them (host/Resolution.h).
+// match), named and ordered as every output writes them (host/Resolution.h), and when asked a
+// sixth, the reading of the resolved address (szKana).
 //
 // Pipeline: worker threads, each with a control object of its own created and used on that
 // thread, take turns at cutting the input into chunks of rows, resolve the chunks they cut, and
@@ -21,6 +22,7 @@ struct BatchSettings {
     std::string dicPath;  // host text
     unsigned nJobs = 1;
     std::size_t nColumn = 0;  // 0-based index of the address column
+    bool bKana = false;       // append the reading column
     bool bProgress = false;
     std::uint64_t nInputBytes = 0;  // for the progress bar; 0 when unknown
 };
@@ -38,6 +40,9 @@ struct BatchCounts {
 
     BatchCounts& operator+=(const BatchCounts& other);
 };
+
+// The name of the reading column in the header row.
+inline constexpr const char* kKanaFieldName = "kana";
 
 class CLineReader;
 class CCsvReader;

@@ -1,11 +1,10 @@
 // tavesk address CODE…: GetAddress of each code, one line each; with --json one object a line with
-// the kind of the code and, for a large office or PO box, its name and reading.
+// the kind of the code, its readings and, for a large office or PO box, its name and reading.
 #include <cstdio>
 
 #include "cli/ExitStatus.h"
 #include "commands/CommandDictionary.h"
 #include "commands/Commands.h"
-#include "dictionary/OfficeSection.h"
 #include "io/OutputText.h"
 
 namespace {
@@ -16,7 +15,8 @@ constexpr std::size_t kLinesPerBatch = 256;
 
 std::string Utf8Text(std::string_view cp932) { return FromControlText(cp932, TextEncoding::utf8); }
 
-// One code's answer as a JSON object: the address, its kind, and an office's name and reading.
+// One code's answer as a JSON object: the address, its kind and readings (of its first record,
+// as GetAddress answers it), and an office's name and reading.
 nlohmann::ordered_json AddressJson(CControlHost& host, const std::string& code,
                                    const std::string& answer) {
     nlohmann::ordered_json object{{"code", Utf8Text(code)}};
@@ -25,15 +25,16 @@ nlohmann::ordered_json AddressJson(CControlHost& host, const std::string& code,
         return object;
     }
     object["address"] = Utf8Text(answer);
-    const std::vector<COfficeAddress> offices = host.FindOffices(code);
-    if (offices.empty()) {
-        object["kind"] = "area";
-        return object;
+    const std::vector<CAddressParts> all = host.FindAddressParts(code);
+    const CAddressParts parts = all.empty() ? CAddressParts() : all.front();
+    object["kind"] = AddressKindName(parts.m_kind);
+    object["prefecture_kana"] = Utf8Text(parts.m_strPrefectureKana);
+    object["municipality_kana"] = Utf8Text(parts.m_strMunicipalityKana);
+    object["town_kana"] = Utf8Text(parts.m_strTownKana);
+    if (parts.m_kind != EAddressKind::area) {
+        object["office"] = Utf8Text(parts.m_strOffice);
+        object["office_kana"] = Utf8Text(parts.m_strOfficeKana);
     }
-    const COffice& office = *offices.front().m_pOffice;
-    object["kind"] = office.m_kind == EOfficeKind::poBox ? "po-box" : "office";
-    object["office"] = Utf8Text(office.m_strName);
-    object["office_kana"] = Utf8Text(OfficeReading(office));
     return object;
 }
 
@@ -89,8 +90,11 @@ const CommandDefinition kAddressCommand = {
     "Prints the address of each postal code, one line each; a code may be typed as people do\n"
     "(full-width digits, a leading 〒, any hyphen). A code that finds nothing prints the\n"
     "control's \"ERROR:\" answer, and the exit status is 1. --json: one object a line, with\n"
-    "\"address\", \"kind\" (\"area\", \"office\" or \"po-box\") and, for an office or PO box,\n"
-    "\"office\" (its name) and \"office_kana\" (its reading).\n",
+    "\"address\", \"kind\" (\"area\", \"office\" or \"po-box\"), the readings "
+    "\"prefecture_kana\",\n"
+    "\"municipality_kana\" and \"town_kana\" (full-width katakana; \"\" when the dictionary keeps\n"
+    "none) and, for an office or PO box, \"office\" (its name) and \"office_kana\" (its "
+    "reading).\n",
     {{"json", false}},
     RunAddress,
 };

@@ -43,8 +43,8 @@ unsigned DefaultJobs() {
 }
 
 // Reads the header row, finds the address column in it when it is named, and writes the header
-// out with the names of the five result columns.
-std::size_t TakeHeader(CCsvReader& csv, const std::string& column, std::FILE* out) {
+// out with the names of the five result columns (and of the reading's, with kana).
+std::size_t TakeHeader(CCsvReader& csv, const std::string& column, bool kana, std::FILE* out) {
     CsvRecord header;
     if (!csv.Next(header)) throw CUsageError("the input is empty: there is no header row");
     std::size_t index = IsAllDigits(column) ? std::stoul(column) - 1 : 0;
@@ -60,6 +60,7 @@ std::size_t TakeHeader(CCsvReader& csv, const std::string& column, std::FILE* ou
     }
     std::string line = header.raw;
     for (const char* name : kResolutionFieldNames) line += std::string(",") + name;
+    if (kana) line += std::string(",") + kKanaFieldName;
     line += header.end;
     std::fwrite(line.data(), 1, line.size(), out);
     return index;
@@ -97,6 +98,7 @@ int RunBatch(const CliContext& context, const ParsedArgs& args) {
     if (!byNumber && !args.Has("header")) throw CUsageError("--column NAME needs --header");
     BatchSettings settings;
     settings.encoding = context.encoding;
+    settings.bKana = args.Has("kana");
     settings.nJobs =
         args.Has("jobs")
             ? static_cast<unsigned>(ParseNumberOption("jobs", *args.Value("jobs"), 1, 256))
@@ -118,8 +120,8 @@ int RunBatch(const CliContext& context, const ParsedArgs& args) {
     const auto start = std::chrono::steady_clock::now();
     CLineReader lines(in.get());
     CCsvReader csv(lines);
-    settings.nColumn =
-        args.Has("header") ? TakeHeader(csv, column, out.get()) : std::stoul(column) - 1;
+    settings.nColumn = args.Has("header") ? TakeHeader(csv, column, settings.bKana, out.get())
+                                          : std::stoul(column) - 1;
     const BatchOutcome outcome = RunBatchPipeline(settings, lines, csv, out.get());
     if (outcome.bDictionaryFailed) return kExitDictionary;
     if (outcome.bReadFailed) PrintError("cannot read the input");
@@ -136,23 +138,24 @@ const CommandDefinition kBatchCommand = {
     "batch",
     "resolve the address column of a CSV file, appending five result columns",
     "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] batch [--input FILE] [--output FILE]\n"
-    "                [--column NAME|NUMBER] [--header] [--jobs N] [--no-progress]\n"
+    "                [--column NAME|NUMBER] [--header] [--kana] [--jobs N] [--no-progress]\n"
     "\n"
     "Reads CSV (RFC 4180; default standard input), resolves the address column of each row\n"
     "(--column: a number from 1, default 1, or with --header a name from the header row) and\n"
     "writes each row as it came with szPostCode, szAddress1, szAddress2, szBarcode and match\n"
     "(how far the address matched: none, prefecture, municipality, town, number, building)\n"
-    "appended (default standard output), in input order. --jobs N runs N worker threads, one "
-    "control each\n"
-    "(default: the number of cores). A malformed row is reported on standard error with its line\n"
-    "number and written with five empty result columns. Progress is shown on standard error when\n"
-    "it is a terminal; a summary line ends the run, with the rows counted by match level. Exit "
-    "status 1 when a row was malformed or\n"
-    "resolved to nothing.\n",
+    "appended (default standard output), in input order. --kana appends a sixth column, kana:\n"
+    "the reading of the address as far as it matched (prefecture, municipality, town) in\n"
+    "full-width katakana, empty when the dictionary keeps no readings. --jobs N runs N worker\n"
+    "threads, one control each (default: the number of cores). A malformed row is reported on\n"
+    "standard error with its line number and written with the result columns empty. Progress is\n"
+    "shown on standard error when it is a terminal; a summary line ends the run, with the rows\n"
+    "counted by match level. Exit status 1 when a row was malformed or resolved to nothing.\n",
     {{"input", true},
      {"output", true},
      {"column", true},
      {"header", false},
+     {"kana", false},
      {"jobs", true},
      {"no-progress", false}},
     RunBatch,

@@ -11,7 +11,7 @@ InvokeResult ResolveThroughControl(CControlHost& host, const std::string& addres
         {"szPostCode", &out.szPostCode}, {"szAddress1", &out.szAddress1},
         {"szAddress2", &out.szAddress2}, {"szBarcode", &out.szBarcode},
         {"szMatch", &out.szMatch},       {"szWrittenCode", &out.szWrittenCode},
-        {"szFormer", &out.szFormer},
+        {"szFormer", &out.szFormer},     {"szKana", &out.szKana},
     };
     for (const auto& [name, value] : reads) {
         result = host.Get(name);

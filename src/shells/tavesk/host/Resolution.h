@@ -1,6 +1,7 @@
 // One address resolved the way a script resolves it: assign szFullAddress, read the four results
 // and how far the address matched (szMatch), and a postal code written with it that is not the
-// answer's (szWrittenCode), and the former municipality name read (szFormer). And the one shape in
+// answer's (szWrittenCode), the former municipality name read (szFormer) and the address's
+// reading (szKana). And the one shape in
 // which every output writes a resolution: the tab lines of `resolve`, its JSON, the CSV columns of
 // `batch` and the service's JSON all name and order the fields as kResolutionFieldNames does.
 #pragma once
@@ -26,6 +27,8 @@ struct ResolvedAddress {
     std::string szMatch;  // "none", "prefecture", "municipality", "town", "number", "building"
     std::string szWrittenCode;  // the code written before the address, when not szPostCode
     std::string szFormer;  // the former municipality name read (「幡豆郡一色町」), "" for none
+    // The reading of the address as far as it matched (szKana), full-width katakana; "" for none.
+    std::string szKana;
 
     bool Found() const { return !szPostCode.empty(); }
     // The values in the order of kResolutionFieldNames.

@@ -116,11 +116,23 @@ std::string DisplayPostCode(std::string_view code) {
     return digits.substr(0, 3) + "-" + digits.substr(3);
 }
 
+// One address of a code: its names, its kind and readings ("" where the dictionary keeps none),
+// and for a large office or PO box its name, the name's reading and the rest of its address.
 Json PartsJson(const CAddressParts& parts) {
-    return Json{{"prefecture", Utf8(parts.m_strPrefecture)},
+    Json object{{"prefecture", Utf8(parts.m_strPrefecture)},
                 {"municipality", Utf8(parts.m_strMunicipality)},
                 {"town", Utf8(parts.m_strTown)},
-                {"note", Utf8(parts.m_strNote)}};
+                {"note", Utf8(parts.m_strNote)},
+                {"kind", AddressKindName(parts.m_kind)},
+                {"prefecture_kana", Utf8(parts.m_strPrefectureKana)},
+                {"municipality_kana", Utf8(parts.m_strMunicipalityKana)},
+                {"town_kana", Utf8(parts.m_strTownKana)}};
+    if (parts.m_kind != EAddressKind::area) {
+        object["office"] = Utf8(parts.m_strOffice);
+        object["office_kana"] = Utf8(parts.m_strOfficeKana);
+        object["rest"] = Utf8(parts.m_strRest);
+    }
+    return object;
 }
 
 // The address as given, then the resolution as every output writes it. The service's former names
