@@ -46,7 +46,40 @@ check("a postal code fills prefecture, municipality and town", async (page) => {
   assert.equal(await page.$eval("#prefecture", (e) => e.value), "東京都");
   assert.equal(await page.$eval("#municipality", (e) => e.value), "千代田区");
   assert.equal(await page.$eval("#town", (e) => e.value), "丸の内");
+  assert.equal(await page.$eval("#kana", (e) => e.value), "トウキョウトチヨダクマルノウチ");
   assert.equal(await shown(page, "#town-choice"), false);
+  assert.equal(await shown(page, "#office-fields"), false, "no office fields for an area");
+});
+
+check("an office's code shows its name, its reading and the rest of its address", async (page) => {
+  await typeInto(page, "#postcode", "1008994");
+  await page.waitForFunction(() => document.querySelector("#office").value !== "");
+  assert.equal(await shown(page, "#office-fields"), true);
+  assert.equal(await page.$eval("#office", (e) => e.value), "東京中央郵便局");
+  assert.equal(await page.$eval("#office-kana", (e) => e.value), "トウキヨウチユウオウユウビンキヨク");
+  assert.equal(await page.$eval("#rest", (e) => e.value), "２丁目７－２");
+  assert.equal(await page.$eval("#town", (e) => e.value), "丸の内");
+  assert.equal(await page.$eval("#kana", (e) => e.value), "トウキョウトチヨダクマルノウチ");
+  // A PO box of a town that no area record names: the reading goes as far as the municipality.
+  await typeInto(page, "#postcode", "100-8644");
+  await page.waitForFunction(() => document.querySelector("#town").value === "大手町");
+  assert.equal(await page.$eval("#rest", (e) => e.value), "１丁目７－２（銀座郵便局私書箱第４３３号）");
+  assert.equal(await page.$eval("#kana", (e) => e.value), "トウキョウトチヨダク");
+  // A code that four offices share offers them by name.
+  await typeInto(page, "#postcode", "1008241");
+  await page.waitForFunction(() => document.querySelector("#town-choice").getClientRects().length > 0);
+  const options = await page.$$eval("#town-select option", (list) => list.map((o) => o.textContent));
+  assert.equal(options.length, 4);
+  assert.equal(options[0], "株式会社　みずほ銀行");
+  assert.match(await page.$eval("#postcode-status", (e) => e.textContent), /4件の事業所/);
+  await page.select("#town-select", "3");
+  assert.equal(await page.$eval("#office", (e) => e.value), options[3]);
+  // Back to an area: the office fields are emptied and hidden.
+  await typeInto(page, "#postcode", "1000001");
+  await page.waitForFunction(() => document.querySelector("#town").value === "千代田");
+  assert.equal(await page.$eval("#office", (e) => e.value), "");
+  assert.equal(await shown(page, "#office-fields"), false);
+  assert.equal(await page.$eval("#kana", (e) => e.value), "トウキョウトチヨダクチヨダ");
 });
 
 check("a code with several towns offers the choice", async (page) => {
@@ -92,6 +125,10 @@ function shopPage(base) {
   <label>市区町村 <input id="city" data-tavesk="municipality"></label>
   <label>町域 <input id="town" data-tavesk="town"></label>
   <label>住所 <input id="addr" data-tavesk="address"></label>
+  <label>フリガナ <input id="kana" data-tavesk="kana"></label>
+  <label>町域のフリガナ <input id="town-kana" data-tavesk="town_kana"></label>
+  <label>会社名 <input id="office" data-tavesk="office"></label>
+  <label>会社名のフリガナ <input id="office-kana" data-tavesk="office_kana"></label>
 </form>
 <script src="${base}v1/autofill.js"></script>`;
 }
@@ -120,7 +157,24 @@ shopCheck("the autofill script fills a page of another origin", async (page) => 
   assert.equal(await page.$eval("#city", (e) => e.value), "千代田区");
   assert.equal(await page.$eval("#town", (e) => e.value), "丸の内");
   assert.equal(await page.$eval("#addr", (e) => e.value), "千代田区丸の内");
+  assert.equal(await page.$eval("#kana", (e) => e.value), "トウキョウトチヨダクマルノウチ");
+  assert.equal(await page.$eval("#town-kana", (e) => e.value), "マルノウチ");
   assert.equal(await shown(page, "[data-tavesk-choice]"), false);
+});
+
+shopCheck("the autofill script fills an office's name and reading, and clears them after", async (page) => {
+  await typeInto(page, "#zip", "100-8994");
+  await page.waitForFunction(() => document.querySelector("#office").value !== "");
+  assert.equal(await page.$eval("#office", (e) => e.value), "東京中央郵便局");
+  assert.equal(await page.$eval("#office-kana", (e) => e.value), "トウキヨウチユウオウユウビンキヨク");
+  // No field for the rest: the address field takes it.
+  assert.equal(await page.$eval("#addr", (e) => e.value), "千代田区丸の内２丁目７－２");
+  assert.equal(await page.$eval("#kana", (e) => e.value), "トウキョウトチヨダクマルノウチ");
+  await typeInto(page, "#zip", "1000001");
+  await page.waitForFunction(() => document.querySelector("#town").value === "千代田");
+  assert.equal(await page.$eval("#office", (e) => e.value), "", "an area's answer clears the office");
+  assert.equal(await page.$eval("#office-kana", (e) => e.value), "");
+  assert.equal(await page.$eval("#addr", (e) => e.value), "千代田区千代田");
 });
 
 shopCheck("the autofill script offers several towns", async (page) => {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The browser test of the address form: installs puppeteer-core from the committed lock file into
-# BUILD/browser, builds a small dictionary from the real records of KEN_ALL.CSV here, starts
+# BUILD/browser, builds a small dictionary from the real records of KEN_ALL.CSV and JIGYOSYO.CSV
+# here, starts
 # `tavesk serve` on a free loopback port, drives the page in headless Chromium (and a shop's page
 # on a second loopback origin that includes /v1/autofill.js), saves BUILD/browser/form.png, and stops the server with SIGTERM (which must exit 0).
 #   tests/browser/run.sh [BUILD_DIR]
@@ -19,7 +20,8 @@ if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [ ! -d "$work
     cp "$here/package.json" "$here/package-lock.json" "$work/"
     (cd "$work" && npm ci --no-audit --no-fund --silent)
 fi
-"$tavesk" mkdic "$here/KEN_ALL.CSV" -o "$work/PostCode" >/dev/null
+# Both files: a dictionary with offices keeps the readings too.
+"$tavesk" mkdic "$here/KEN_ALL.CSV" "$here/JIGYOSYO.CSV" -o "$work/PostCode" >/dev/null
 # The second origin: a shop's page on another loopback port, which the server lets call it.
 shop_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 "$tavesk" --dic "$work/PostCode.idx" serve --listen 127.0.0.1:0 --threads 4 \

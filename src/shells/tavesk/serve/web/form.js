@@ -1,5 +1,6 @@
-// The address form: the postal code fills prefecture, municipality and town; an address shows its
-// code, how far it matched, and its customer barcode. Everything comes from this server.
+// The address form: the postal code fills prefecture, municipality, town and their reading (and for
+// a large office's or PO box's code its rest, name and name's reading); an address shows its code,
+// how far it matched, and its customer barcode. Everything comes from this server.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
@@ -19,14 +20,28 @@ function postCodeDigits(text) {
     .replace(/[^0-9]/g, "");
 }
 
-function townLabel(a) {
+// An office by its name, a town by its name and note.
+function choiceLabel(a) {
+  if (a.office) return a.office;
   return a.note ? `${a.town}（${a.note}）` : a.town;
 }
 
+// The reading of prefecture, municipality and town; "" when the dictionary keeps none.
+function readingOf(a) {
+  return (a.prefecture_kana || "") + (a.municipality_kana || "") + (a.town_kana || "");
+}
+
+// An area fills the address fields; a large office or PO box also its rest, name and reading.
 function fillAddress(a) {
-  $("prefecture").value = a.prefecture;
-  $("municipality").value = a.municipality;
-  $("town").value = a.town;
+  $("prefecture").value = a.prefecture || "";
+  $("municipality").value = a.municipality || "";
+  $("town").value = a.town || "";
+  $("kana").value = readingOf(a);
+  const office = Boolean(a.kind) && a.kind !== "area";
+  $("rest").value = office ? a.rest : "";
+  $("office").value = office ? a.office : "";
+  $("office-kana").value = office ? a.office_kana : "";
+  $("office-fields").hidden = !office;
 }
 
 let codeRequest = null;
@@ -42,7 +57,7 @@ async function lookUpCode(digits) {
     const body = await response.json();
     if (!response.ok) {
       status.textContent = response.status === 404 ? "該当する住所がありません" : body.error.message;
-      fillAddress({ prefecture: "", municipality: "", town: "" });
+      fillAddress({});
       choice.hidden = true;
       return;
     }
@@ -51,9 +66,10 @@ async function lookUpCode(digits) {
     const select = $("town-select");
     select.replaceChildren();
     if (addresses.length > 1) {
-      addresses.forEach((a, k) => select.add(new Option(townLabel(a), String(k))));
+      addresses.forEach((a, k) => select.add(new Option(choiceLabel(a), String(k))));
       select.onchange = () => fillAddress(addresses[Number(select.value)]);
-      status.textContent = `${addresses.length}件の町域があります`;
+      const what = addresses[0].office ? "事業所" : "町域";
+      status.textContent = `${addresses.length}件の${what}があります`;
     }
     choice.hidden = addresses.length <= 1;
   } catch (e) {
