@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "CliFixture.h"
+#include "ReadingsFixture.h"
 #include "TaveskProcess.h"
 
 namespace {
@@ -142,6 +143,36 @@ TEST(TaveskBatch, OverlongLineIsPassedThroughInFull) {
     EXPECT_NE(run.err.find("tavesk: line 2: a line longer than 1 MiB; passed through"),
               std::string::npos)
         << run.err.substr(0, 500);
+}
+
+TEST(TaveskBatch, KanaAppendsTheReadingAsASixthColumn) {
+    const std::string input =
+        "id,address\n"
+        "1,東京都千代田区丸の内2-7-2\n"  // to the town
+        "2,愛知県清須市どこか\n"         // to the municipality only
+        "3,札幌市中央区大通西5丁目\n"    // the town's reading without its note's
+        "4,nowhere\n"                    // nothing
+        "5,\"bad\"x\n";                  // malformed
+    const std::vector<std::string> args = {"--dic",    ReadingsFixtureDic(), "batch",
+                                           "--header", "--column",           "address"};
+    std::vector<std::string> withKana = args;
+    withKana.push_back("--kana");
+    const TaveskRun kana = RunTavesk(withKana, WithInput(input));
+    EXPECT_EQ(kana.status, 1);
+    const std::vector<std::string> lines = Lines(kana.out);
+    ASSERT_EQ(lines.size(), 6u) << kana.out;
+    EXPECT_EQ(lines[0], "id,address,szPostCode,szAddress1,szAddress2,szBarcode,match,kana");
+    EXPECT_TRUE(lines[1].ends_with(",town,トウキョウトチヨダクマルノウチ")) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(",municipality,アイチケンキヨスシ")) << lines[2];
+    EXPECT_TRUE(lines[3].ends_with(",ホッカイドウサッポロシチュウオウクオオドオリニシ"))
+        << lines[3];
+    EXPECT_EQ(lines[4], "4,nowhere,,,,,none,");
+    EXPECT_EQ(lines[5], "5,\"bad\"x,,,,,,");
+    // Without --kana the output is the same but for the column.
+    const TaveskRun plain = RunTavesk(args, WithInput(input));
+    std::string stripped;
+    for (const std::string& line : lines) stripped += line.substr(0, line.rfind(',')) + "\n";
+    EXPECT_EQ(plain.out, stripped);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // addresses, and the barcode of a code without resolving.
 #include <gtest/gtest.h>
 
+#include "CliFixture.h"
+#include "ReadingsFixture.h"
 #include "TaveskProcess.h"
 #include "support/KenAllFixtures.h"
 #include "support/TestSupport.h"
@@ -61,17 +63,43 @@ TEST_F(OfficesCli, MkdicTakesBothFilesAndSaysWhichItUsed) {
     EXPECT_NE(bad.err.find("(nothing written)"), std::string::npos);
 }
 
-TEST_F(OfficesCli, AddressJsonSaysTheKindAndTheOfficesNameAndReading) {
-    const TaveskRun run = On({"address", "--json", "1008792", "100-0005", "9999999"});
+TEST(OfficesCliReadings, AddressJsonSaysTheKindReadingsAndTheOfficesNameAndReading) {
+    const TaveskRun run = RunTavesk({"--dic", ReadingsFixtureDic(), "address", "--json", "1008644",
+                                     "〒１００－８９９４", "100-0005", "1000000", "9999999"});
     EXPECT_EQ(run.status, 1) << run.err;
+    const std::vector<std::string> expected = {
+        // A PO box of a town that no area record names: no town reading.
+        "{\"code\":\"1008644\",\"address\":\"東京都千代田区大手町１丁目７－２（銀座郵便局私書箱第４"
+        "３３号）\",\"kind\":\"po-box\",\"prefecture_kana\":\"トウキョウト\",\"municipality_kana\":"
+        "\"チヨダク\",\"town_kana\":\"\",\"office\":\"株式会社　産業経済新聞社\",\"office_kana\":"
+        "\"カブシキガイシヤ　サンギヨウケイザイシンブンシヤ\"}",
+        // A large office, its code typed as people type it; its town is an area record's.
+        "{\"code\":\"〒１００－８９９４\",\"address\":\"東京都千代田区丸の内２丁目７－２\","
+        "\"kind\":"
+        "\"office\",\"prefecture_kana\":\"トウキョウト\",\"municipality_kana\":\"チヨダク\","
+        "\"town_kana\":\"マルノウチ\",\"office\":\"東京中央郵便局\",\"office_kana\":"
+        "\"トウキヨウチユウオウユウビンキヨク\"}",
+        // An area: the town's reading without its note's.
+        "{\"code\":\"100-0005\",\"address\":\"東京都千代田区丸の内（次のビルを除く）\",\"kind\":"
+        "\"area\",\"prefecture_kana\":\"トウキョウト\",\"municipality_kana\":\"チヨダク\","
+        "\"town_kana\":\"マルノウチ\"}",
+        // The catch-all's reading is no place's.
+        "{\"code\":\"1000000\",\"address\":\"東京都千代田区\",\"kind\":\"area\","
+        "\"prefecture_kana\":\"トウキョウト\",\"municipality_kana\":\"チヨダク\",\"town_kana\":"
+        "\"\"}",
+        "{\"code\":\"9999999\",\"error\":{\"code\":\"not-found\",\"message\":"
+        "\"該当の住所が見つかりません\"}}",
+    };
+    EXPECT_EQ(Lines(run.out), expected);
+}
+
+TEST(OfficesCliReadings, AddressJsonOfADictionaryWithoutReadings) {
+    // The same fields, the readings empty.
+    const TaveskRun run = RunTavesk({"--dic", FixtureDic(), "address", "--json", "1000005"});
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "{\"code\":\"1008792\",\"address\":\"東京都千代田区大手町２－３－１\",\"kind\":"
-              "\"office\",\"office\":\"日本郵便　株式会社\",\"office_kana\":"
-              "\"ニツポンユウビン　カブシキガイシヤ\"}\n"
-              "{\"code\":\"100-0005\",\"address\":\"東京都千代田区丸の内（次のビルを除く）\","
-              "\"kind\":\"area\"}\n"
-              "{\"code\":\"9999999\",\"error\":{\"code\":\"not-found\",\"message\":"
-              "\"該当の住所が見つかりません\"}}\n");
+              "{\"code\":\"1000005\",\"address\":\"東京都千代田区丸の内\",\"kind\":\"area\","
+              "\"prefecture_kana\":\"\",\"municipality_kana\":\"\",\"town_kana\":\"\"}\n");
 }
 
 TEST_F(OfficesCli, InfoPrintsTheEditions) {

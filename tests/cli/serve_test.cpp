@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ReadingsFixture.h"
 #include "TaveskProcess.h"
 #include "serve/ServeApi.h"
 #include "support/TestSupport.h"
@@ -54,13 +55,13 @@ const CTempDir& ServeFixtureFolder() {
 // A running `tavesk serve` on a free loopback port.
 class CServer {
 public:
-    explicit CServer(std::vector<std::string> extra = {}) {
+    // dic: the dictionary to serve; "" for the fixture above.
+    explicit CServer(std::vector<std::string> extra = {}, std::string dic = "") {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-        std::vector<std::string> argv = {
-            TAVESK_EXE,  "--dic",    ServeFixtureFolder().File("PostCode.idx"),
-            "serve",     "--listen", "127.0.0.1:0",
-            "--threads", "4"};
+        if (dic.empty()) dic = ServeFixtureFolder().File("PostCode.idx");
+        std::vector<std::string> argv = {TAVESK_EXE, "--dic",       dic,         "serve",
+                                         "--listen", "127.0.0.1:0", "--threads", "4"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         std::vector<char*> pointers;
         for (std::string& arg : argv) pointers.push_back(arg.data());
@@ -296,6 +297,63 @@ TEST_F(ServeTest, AddressGivesTheWholeStringAndItsParts) {
     ASSERT_EQ(shared["addresses"].size(), 2u);
     EXPECT_EQ(shared["addresses"][0]["town"], "春日明河原");
     EXPECT_EQ(shared["addresses"][1]["town"], "春日一番割");
+}
+
+TEST_F(ServeTest, AddressOfADictionaryWithoutReadingsHasThemEmpty) {
+    const Json j = Get(Port(), "/v1/address/1000001").json();
+    for (const Json& object : {j, j["addresses"][0]}) {
+        EXPECT_EQ(object["kind"], "area");
+        for (const char* name : {"prefecture_kana", "municipality_kana", "town_kana"})
+            EXPECT_EQ(object[name], "") << name;
+        EXPECT_FALSE(object.contains("office"));
+    }
+}
+
+// Areas and offices with their readings, from a dictionary built with both files.
+TEST(ServeReadings, AddressesCarryKindReadingsAndOffices) {
+    CServer server({}, ReadingsFixtureDic());
+    const struct {
+        const char* code;
+        const char* kind;
+        const char* townKana;
+        const char* office;  // the first's; null for an area
+        const char* rest;
+        std::size_t count;
+    } cases[] = {
+        {"1000005", "area", "マルノウチ", nullptr, nullptr, 1},
+        {"4520961", "area", "ハルヒアケガワラ", nullptr, nullptr, 2},
+        {"1008994", "office", "マルノウチ", "東京中央郵便局", "２丁目７－２", 1},
+        {"1008241", "office", "マルノウチ", "株式会社　みずほ銀行", "１丁目３番地３号", 2},
+        {"100-8644", "po-box", "", "株式会社　産業経済新聞社",
+         "１丁目７－２（銀座郵便局私書箱第４３３号）", 1},
+    };
+    for (const auto& c : cases) {
+        const Response r = Get(server.Port(), std::string("/v1/address/") + c.code);
+        ASSERT_EQ(r.status, 200) << c.code;
+        const Json j = r.json();
+        EXPECT_EQ(j["kind"], c.kind) << c.code;
+        EXPECT_EQ(j["town_kana"], c.townKana) << c.code;
+        EXPECT_EQ(j["municipality_kana"], j["prefecture"] == "東京都" ? "チヨダク" : "キヨスシ");
+        ASSERT_EQ(j["addresses"].size(), c.count) << c.code;
+        // The first address is the one the top level gives, fields and all.
+        for (const auto& [name, value] : j["addresses"][0].items())
+            EXPECT_EQ(j[name], value) << c.code << " " << name;
+        if (!c.office) {
+            EXPECT_FALSE(j.contains("office")) << c.code;
+            EXPECT_FALSE(j.contains("rest")) << c.code;
+            continue;
+        }
+        EXPECT_EQ(j["office"], c.office) << c.code;
+        EXPECT_EQ(j["rest"], c.rest) << c.code;
+        EXPECT_EQ(j["address"], "東京都千代田区" + j["town"].get<std::string>() + c.rest);
+    }
+    const Json shared = Get(server.Port(), "/v1/address/1008241").json();
+    EXPECT_EQ(shared["addresses"][1]["office"], "株式会社　みずほフィナンシャルグループ");
+    EXPECT_EQ(shared["addresses"][1]["office_kana"],
+              "カブシキガイシヤ　ミズホフイナンシヤルグル－プ");
+    const Json box = Get(server.Port(), "/v1/address/1008644").json();
+    EXPECT_EQ(box["office_kana"], "カブシキガイシヤ　サンギヨウケイザイシンブンシヤ");
+    EXPECT_EQ(box["prefecture_kana"], "トウキョウト");
 }
 
 TEST_F(ServeTest, AddressErrorsAreJson) {
