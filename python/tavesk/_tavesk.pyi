@@ -21,6 +21,26 @@ class Record:
     @property
     def note(self) -> str:
         """The record's note without its brackets; "" when it has none."""
+    @property
+    def kind(self) -> str:
+        """What holds the code: "area", "office" (a large office) or "po-box"."""
+    @property
+    def prefecture_kana(self) -> str:
+        """The prefecture's reading in full-width katakana; "" when the dictionary keeps none."""
+    @property
+    def municipality_kana(self) -> str: ...
+    @property
+    def town_kana(self) -> str:
+        """The town's reading; "" for a town without a place name."""
+    @property
+    def office(self) -> str:
+        """A large office's or PO box's name; "" for an area."""
+    @property
+    def office_kana(self) -> str:
+        """The office name's reading in full-width katakana; "" for an area."""
+    @property
+    def rest(self) -> str:
+        """An office's address after the town (a PO box with the box in brackets); "" for an area."""
 
 class Resolution:
     """The results of resolving one free-text address."""

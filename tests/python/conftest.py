@@ -38,6 +38,14 @@ def national(dic_path):
 
 
 @pytest.fixture(scope="session")
+def national_with_offices(national):
+    """The national dictionary, when it was built with the offices' file too (and so readings)."""
+    if "offices:" not in (BUILD / "PostCode.source.txt").read_text():
+        pytest.skip("the build's dictionary was made without the offices' file")
+    return national
+
+
+@pytest.fixture(scope="session")
 def dictionary(dic_path):
     import tavesk
 

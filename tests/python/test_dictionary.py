@@ -49,6 +49,33 @@ def test_lookup_gives_every_record_of_a_code(national, dictionary):
     assert dictionary.lookup("0000000") == []
 
 
+def test_lookup_gives_kind_readings_and_offices(national_with_offices, dictionary):
+    # Real records of the national files: an area (its note's reading left out), a catch-all, a
+    # large office, a code two offices share, a PO box.
+    (area,) = dictionary.lookup("1000005")
+    assert (area.kind, area.prefecture_kana, area.municipality_kana, area.town_kana) == (
+        "area", "トウキョウト", "チヨダク", "マルノウチ")
+    assert (area.office, area.office_kana, area.rest) == ("", "", "")
+    assert dictionary.lookup("1000000")[0].town_kana == ""
+
+    (office,) = dictionary.lookup("〒100-8994")
+    assert (office.kind, office.office, office.office_kana, office.town, office.rest) == (
+        "office", "東京中央郵便局", "トウキヨウチユウオウユウビンキヨク", "丸の内", "２丁目７－２")
+    assert office.town_kana == "マルノウチ"
+    assert dictionary.address("1008994") == (
+        office.prefecture + office.municipality + office.town + office.rest)
+    assert "office='東京中央郵便局'" in repr(office)
+
+    shared = dictionary.lookup("1008241")
+    assert len(shared) > 1 and {r.kind for r in shared} == {"office"}
+    assert "株式会社　みずほ銀行" in [r.office for r in shared]
+
+    (box,) = dictionary.lookup("0608703")
+    assert (box.kind, box.office, box.rest) == (
+        "po-box", "ＮＨＫ札幌拠点放送局", "９丁目１－５（札幌中央郵便局私書箱第２９号）")
+    assert box.office_kana == "エヌエイチケイサツポロキヨテンホウソウキヨク"
+
+
 def test_resolution_explains_itself(national, dictionary):
     r = dictionary.resolve("東京都千代田区千代田1-1")
     assert r.postcode == "100-0001" and r and r.match == "town"
