@@ -125,7 +125,8 @@ private:
         }
         ResolvedAddress resolved;
         const InvokeResult result = ResolveThroughControl(
-            m_host, ToControlText(fields[m_settings.nColumn], m_settings.encoding), resolved);
+            m_host, ToControlText(fields[m_settings.nColumn], m_settings.encoding), resolved,
+            m_settings.bKana);
         if (result.status != InvokeStatus::ok) {
             chunk.notes.push_back(
                 LinePrefix(record) +

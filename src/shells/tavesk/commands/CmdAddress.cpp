@@ -90,11 +90,10 @@ const CommandDefinition kAddressCommand = {
     "Prints the address of each postal code, one line each; a code may be typed as people do\n"
     "(full-width digits, a leading 〒, any hyphen). A code that finds nothing prints the\n"
     "control's \"ERROR:\" answer, and the exit status is 1. --json: one object a line, with\n"
-    "\"address\", \"kind\" (\"area\", \"office\" or \"po-box\"), the readings "
-    "\"prefecture_kana\",\n"
-    "\"municipality_kana\" and \"town_kana\" (full-width katakana; \"\" when the dictionary keeps\n"
-    "none) and, for an office or PO box, \"office\" (its name) and \"office_kana\" (its "
-    "reading).\n",
+    "\"address\", \"kind\" (\"area\", \"office\" or \"po-box\"), the readings\n"
+    "\"prefecture_kana\", \"municipality_kana\" and \"town_kana\" (full-width katakana; \"\" when\n"
+    "the dictionary keeps none) and, for an office or PO box, \"office\" (its name) and\n"
+    "\"office_kana\" (its reading).\n",
     {{"json", false}},
     RunAddress,
 };

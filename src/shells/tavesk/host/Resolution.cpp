@@ -1,19 +1,23 @@
 #include "host/Resolution.h"
 
+#include <span>
+
 #include "io/HostText.h"
 
 InvokeResult ResolveThroughControl(CControlHost& host, const std::string& address,
-                                   ResolvedAddress& out) {
+                                   ResolvedAddress& out, bool bKana) {
     out = ResolvedAddress();
     InvokeResult result = host.Put("szFullAddress", address);
     if (result.status != InvokeStatus::ok) return result;
+    // szKana comes last, so that it is left out unless asked for.
     const std::pair<const char*, std::string*> reads[] = {
         {"szPostCode", &out.szPostCode}, {"szAddress1", &out.szAddress1},
         {"szAddress2", &out.szAddress2}, {"szBarcode", &out.szBarcode},
         {"szMatch", &out.szMatch},       {"szWrittenCode", &out.szWrittenCode},
         {"szFormer", &out.szFormer},     {"szKana", &out.szKana},
     };
-    for (const auto& [name, value] : reads) {
+    const std::size_t count = std::size(reads) - (bKana ? 0 : 1);
+    for (const auto& [name, value] : std::span(reads).first(count)) {
         result = host.Get(name);
         if (result.status != InvokeStatus::ok) {
             out = ResolvedAddress();

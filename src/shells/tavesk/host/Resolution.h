@@ -27,7 +27,8 @@ struct ResolvedAddress {
     std::string szMatch;  // "none", "prefecture", "municipality", "town", "number", "building"
     std::string szWrittenCode;  // the code written before the address, when not szPostCode
     std::string szFormer;  // the former municipality name read (「幡豆郡一色町」), "" for none
-    // The reading of the address as far as it matched (szKana), full-width katakana; "" for none.
+    // The reading of the address as far as it matched (szKana), full-width katakana; "" for none
+    // or when not asked for.
     std::string szKana;
 
     bool Found() const { return !szPostCode.empty(); }
@@ -37,10 +38,10 @@ struct ResolvedAddress {
     }
 };
 
-// Assigns address (code page 932) to szFullAddress and reads the results into out. A status other
-// than ok (a read error of the data file) leaves out empty.
+// Assigns address (code page 932) to szFullAddress and reads the results into out, szKana only
+// with bKana. A status other than ok (a read error of the data file) leaves out empty.
 InvokeResult ResolveThroughControl(CControlHost& host, const std::string& address,
-                                   ResolvedAddress& out);
+                                   ResolvedAddress& out, bool bKana = false);
 
 // The JSON object of a resolution, in UTF-8: {"szPostCode":…,"szAddress1":…,"szAddress2":…,
 // "szBarcode":…,"match":…,"written_code":…,"former":…}: the fields of kResolutionFieldNames, each a
