@@ -2,8 +2,10 @@
 // postal code, reading the town records' notes (number ranges, lists, exclusions, buildings and
 // floors, "その他") and testing the address's house numbers against them.
 //
-// All scratch state (the scanner, the parsed condition, the fallback code, the building flag) is
-// members, so one object resolves one address at a time.
+// An address goes in and a resolution value comes out (resolve/AddressResolution.h); the steps are
+// free functions over values (resolve/HeadReading.h, NotationMatcher.h, RangeTests.h,
+// TownChoice.h). The scratch state of one resolution (the comparison text, the street designation,
+// the run of records being ranked) is members, so one object resolves one address at a time.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +16,10 @@
 
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/Records.h"
+#include "resolve/AddressResolution.h"
 #include "resolve/FirstUnitFilter.h"
 #include "resolve/FormerNames.h"
+#include "resolve/HeadReading.h"
 #include "resolve/MatchLevel.h"
 #include "resolve/NotationFit.h"
 #include "resolve/NoteGroups.h"
@@ -23,20 +27,9 @@
 #include "resolve/SharedTownIndex.h"
 #include "resolve/TownChoice.h"
 #include "resolve/TownIndex.h"
-#include "text/ConditionScanner.h"
+#include "resolve/Trace.h"
 #include "text/NameMatch.h"
 #include "text/Normalize.h"
-
-// One reading of the head of an address as a municipality of the index.
-struct CHeadReading {
-    int nPrefecture = -1;
-    int nMunicipality = -1;
-    std::size_t nRest = 0;  // where the town part begins in the comparison text
-    int nStrength = 0;      // 0 the name in full, 1 without its district, 2 a city without its ward
-    const char* pszHow = "";
-    // A former municipality name: its place in the dictionary's list (nMunicipality is -1 then).
-    int nFormer = -1;
-};
 
 // Where a building's name stands in a rest that does not begin with it (MatchBuildingLater).
 struct CBuildingMatch {
@@ -59,40 +52,34 @@ struct CTownFacts {
     bool bFloorRead = false;      // and whether it has been read
 };
 
-class CAddressResolver : public CConditionScanner {
+class CAddressResolver {
 public:
-    // Resolves szFullAddress (consumed: it is "" afterwards) against the open dictionary. Clears
-    // the three results, then fills szAddress1 (prefecture and municipality as the index spells
-    // them) as far as they are certain, and on success szAddress2 (the normalised rest after the
-    // municipality) and szPostCode ("NNN-NNNN"); m_nMatchLevel says how far it matched. The
-    // prefecture may be written without its suffix or left out, the district left out, a
-    // designated city written without its ward: a form that fits several municipalities takes the
-    // one whose towns fit the rest, and otherwise stays at the level they share. A postal code
-    // written before the address and a telephone number after it are set aside first
-    // (text/PastedAddress.h): the code into m_strWrittenCode, where it decides between readings
-    // that the address alone leaves open; the number is in no result. A ward name of a designated
-    // city that the dictionary does not know is set aside and the town looked for in the city's
-    // wards; such an answer stays at the municipality level. Raises CFileException when the data
-    // file cannot be read.
+    // Resolves szFullAddress (consumed: it is "" afterwards) against the open dictionary: fills
+    // strAddress1 as far as the prefecture and municipality are certain, and on success
+    // strAddress2 and strPostCode; nMatchLevel says how far it matched. The prefecture may be
+    // written without its suffix or left out, the district left out, a designated city written
+    // without its ward: a form that fits several municipalities takes the one whose towns fit the
+    // rest, and otherwise stays at the level they share. A postal code written before the address
+    // and a telephone number after it are set aside first (text/PastedAddress.h): the code into
+    // strWrittenCode, where it decides between readings that the address alone leaves open; the
+    // number is in no result. A ward name of a designated city that the dictionary does not know
+    // is set aside and the town looked for in the city's wards; such an answer stays at the
+    // municipality level. Raises CFileException when the data file cannot be read.
+    CAddressResolution Resolve(CDictionaryStore& dic, std::string& szFullAddress);
+
+    // Resolve, with its answer into the three strings and the members below (the control's
+    // properties).
     void ResolveFullAddress(CDictionaryStore& dic, std::string& szFullAddress,
                             std::string& szAddress1, std::string& szAddress2,
                             std::string& szPostCode);
 
-    std::int32_t m_nMatchLevel = MATCH_NONE;  // of the last resolution
-    // Bytes at the start of the last szAddress2 that the chosen town's name covers: the barcode's
-    // address display number is read from the text after them. 0 when no town name was matched.
+    // Of the last ResolveFullAddress (CAddressResolution says what each is).
+    std::int32_t m_nMatchLevel = MATCH_NONE;
     std::size_t m_nTownEnd = 0;
-    // The postal code written before the last address ("NNN-NNNN"), "" when none was.
     std::string m_strWrittenCode;
-    // The former municipality name that the last resolution read at the head of the address, with
-    // its district as the change list writes it (「幡豆郡一色町」); "" when it read a current name.
     std::string m_strFormer;
     // When set, resolution appends the steps it takes to it, one line each (tavesk --explain).
     std::string* m_pTrace = nullptr;
-    bool m_bBuilding = false;    // the address names a building that has records of its own
-    std::string m_strMatchCode;  // the fallback code, "" when none is set
-
-    // The steps below are public so that their unit tests can drive them one at a time.
 
     // The town record of municipality j that best fits `rest`, the address after the
     // municipality name (in comparison form), and how it fits; Found() is false when none does,
@@ -100,23 +87,6 @@ public:
     // left loaded, so nRecord indexes m_details. Compare the answers of several municipalities
     // with RanksAbove.
     CTownCandidate ChooseTownIn(CDictionaryStore& dic, int j, const std::string& rest);
-
-    // Whether `rest` falls under `cond` (FitNotation); sets m_strMatchCode to the record's code
-    // when the condition begins with a word and rest is empty.
-    bool MatchNotation(const std::string& cond, const std::string& rest, const CDetail& record);
-
-    // Reads one numeric condition from the scanner's current token into m_ranges and m_nCondKind
-    // (left as the caller set it when the token is no numeral) and answers the current token, the
-    // first the condition did not consume (resolve/ConditionParser.h).
-    const std::string& ParseCondition();
-
-    // The chome, banchi and go numbers of an address rest, into m_rangeWork.
-    void ReadAddressNumbers(const std::string& rest);
-    // Do the numbers of `rest` satisfy the condition in m_ranges and m_nCondKind?
-    bool TestCondition(const std::string& rest);
-    RangeEntry m_rangeWork;  // the numbers ReadAddressNumbers read
-    RangeList m_ranges;      // the condition ParseCondition read, and its kind
-    std::int32_t m_nCondKind = COND_NONE;
 
 private:
     // How `rest` (the address after the town name) falls under `cond` (a note of `record`, or
@@ -147,8 +117,6 @@ private:
     CTownCandidate RecordCandidate(const CDetail& record, const std::string& rest,
                                    bool bCatchAllSeen, CTownFacts& facts);
     CBuildingMatch MatchBuildingLater(const std::string& town, const std::string& rest);
-    // Does the rest begin with a chome: 「３丁目」, 「三丁目」, or three numbers 「３－５－２」?
-    bool BeginsWithChome(const std::string& rest);
     CTownCandidate RangeTownCandidate(const CDetail& record, const std::string& rest);
     void TraceCandidate(const CDetail& record, const CTownCandidate& candidate);
     // The town indexes shared by every control on the store's image; null with no image.
@@ -157,65 +125,36 @@ private:
     // In a ward of 京都市: the street designation written before the town name, "" when none is.
     bool m_bStreetWard = false;
     std::string m_strStreet;
-    // The first number of the rest read last stood without a unit word (「３－５」, 「３」).
-    bool m_bFirstNumberBare = false;
 
-    bool NumbersHold(const CNoteNumbers& numbers, const std::string& rest);
-    bool ConditionListHolds(const CConditionList& list, const std::string& rest);
-    // Do the numbers of `rest` satisfy the condition of entries `e` and kind nKind?
-    bool ConditionMet(const RangeList& e, std::int32_t nKind, const std::string& rest);
-
-    void ResolveInto(CDictionaryStore& dic, std::string& szFullAddress, std::string& szAddress1,
-                     std::string& szAddress2, std::string& szPostCode);
+    void ResolveInto(CDictionaryStore& dic, std::string& szFullAddress, CAddressResolution& out);
     // Cuts the written postal code off the front of the normalised text and the telephone number
-    // off its end; the code into m_strWrittenCode.
-    void SetAsidePastedParts(std::string& text);
-    // The readings of the head of m_strCompare into m_aReadings; the prefecture written in full,
-    // or -1.
-    int ReadHead(const CHeader& header);
-    // When every reading is a designated city without its ward and the rest begins with a ward
-    // name that none of the city's wards is (「中央区」 of a dictionary older than the ward),
-    // moves the readings' rest past it and marks the head as not read whole.
-    void SetAsideUnknownWard(CDictionaryStore& dic);
-    // Among the readings left open, the one municipality that has a record of m_strWrittenCode.
-    const CHeadReading* ReadingOfWrittenCode(CDictionaryStore& dic,
-                                             const std::vector<const CHeadReading*>& open);
-    // The one municipality that the readings leave, or false with the prefecture that is certain
-    // (-1 when none is).
-    bool ChooseReading(CDictionaryStore& dic, int nStated, CHeadReading& chosen, int& nCertain);
-    // When no current name begins the address: the readings of its head as former names into
-    // m_aReadings, of the strongest kind found (a current name always wins over a former one).
-    void ReadFormerHead(const CHeader& header, const CImageFormerNames& names, int nStated);
-    // Resolves in the successor of the former name that m_aReadings read (FormerAddress.cpp).
-    void ResolveFormer(CDictionaryStore& dic, const std::string& text, std::string& szAddress1,
-                       std::string& szAddress2, std::string& szPostCode);
+    // off its end; answers the code ("" when none is written).
+    std::string SetAsidePastedParts(std::string& text);
+    // Resolves in the successor of the former name that `readings` read (FormerAddress.cpp).
+    void ResolveFormer(CDictionaryStore& dic, const std::string& text,
+                       const std::vector<CHeadReading>& readings, CAddressResolution& out);
     // The town record of municipality j for `rest`, a street designation of 京都市 read first.
     CTownCandidate ChooseInMunicipality(CDictionaryStore& dic, int j, const std::string& rest);
-    // Fills the results from `choice` among the records that ChooseInMunicipality left loaded,
+    // Fills the answer from `choice` among the records that ChooseInMunicipality left loaded,
     // for a rest that was `put` (putCompared bytes in comparison form) followed by the
-    // comparison text from `from`: szAddress2 is `put` and the normalised `text` from there.
+    // comparison text from `from`: strAddress2 is `put` and the normalised `text` from there.
     void AnswerWith(const CDictionaryStore& dic, const CTownCandidate& choice,
                     const std::string& text, std::size_t from, const std::string& put,
-                    std::size_t putCompared, std::string& szAddress2, std::string& szPostCode);
+                    std::size_t putCompared, CAddressResolution& out);
     // The former names of the store's image (null with no image).
     const CImageFormerNames* FormerNamesFor(const CDictionaryStore& dic);
     // Does some town record of municipality j fit the rest?
     bool HasTownFitting(CDictionaryStore& dic, int j, const std::string& rest);
-    // Where the town part of a reading begins: after a leading 「字」.
-    std::size_t TownStart(const CHeadReading& reading) const;
     // Appends the line that makeLine() gives to the trace; nothing is built when none is kept.
     template <typename MakeLine>
     void Trace(MakeLine makeLine) {
-        if (m_pTrace) *m_pTrace += makeLine() + "\n";
+        TraceLine(m_pTrace, makeLine);
     }
 
     // The comparison form of the address being resolved and where it left bytes of the
-    // normalised text out (FoldForComparison), and the readings of its head.
+    // normalised text out (FoldForComparison).
     std::string m_strCompare;
     std::vector<FoldGap> m_aCompareGaps;
-    std::vector<CHeadReading> m_aReadings;
-    // A part of the head was set aside (an unknown ward): no town-level answer.
-    bool m_bHeadSetAside = false;
 
     // The town indexes of TownIndexesFor, for the store and index generation they were taken for.
     const CImageTownIndexes* m_pTownIndexes = nullptr;

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "dictionary/DictionaryImage.h"
 #include "resolve/AddressResolver.h"
+#include "resolve/HeadReading.h"
 #include "text/Normalize.h"
 #include "text/Words.h"
 
@@ -77,9 +79,23 @@ bool Ties(const CFormerAnswer& a, const CFormerAnswer& b) { return !Better(a, b)
 
 }  // namespace
 
+const CImageFormerNames* CAddressResolver::FormerNamesFor(const CDictionaryStore& dic) {
+    if (m_pFormerNamesStore == &dic && m_dwFormerNamesGeneration == dic.m_dwIndexGeneration) {
+        return m_pFormerNames;
+    }
+    const CDictionaryImage* image = dic.Image();
+    m_pFormerNames = image ? &image->Derived<CImageFormerNames>([image] {
+        return std::make_shared<const CImageFormerNames>(*image);
+    })
+                           : nullptr;
+    m_pFormerNamesStore = &dic;
+    m_dwFormerNamesGeneration = dic.m_dwIndexGeneration;
+    return m_pFormerNames;
+}
+
 void CAddressResolver::ResolveFormer(CDictionaryStore& dic, const std::string& text,
-                                     std::string& szAddress1, std::string& szAddress2,
-                                     std::string& szPostCode) {
+                                     const std::vector<CHeadReading>& readings,
+                                     CAddressResolution& out) {
     const CHeader& header = dic.Header();
     const std::vector<CFormerName>& names = FormerNamesFor(dic)->Names();
     const auto municipalityName = [&](int j) {
@@ -93,13 +109,13 @@ void CAddressResolver::ResolveFormer(CDictionaryStore& dic, const std::string& t
     std::vector<const std::vector<int>*> successors;
     const CHeadReading* reading = nullptr;
     bool bOneName = true;
-    for (const CHeadReading& r : m_aReadings) {
+    for (const CHeadReading& r : readings) {
         const CFormerName& former = names[r.nFormer];
         Trace([&] {
             return "reading: " + header.m_aIndex1[r.nPrefecture].m_strName + former.strName + " (" +
                    r.pszHow + ")";
         });
-        bOneName = bOneName && former.strName == names[m_aReadings.front().nFormer].strName;
+        bOneName = bOneName && former.strName == names[readings.front().nFormer].strName;
         for (const std::vector<int>& entries : former.aSuccessors) {
             const bool seen = std::any_of(successors.begin(), successors.end(),
                                           [&](const std::vector<int>* s) { return *s == entries; });
@@ -107,7 +123,7 @@ void CAddressResolver::ResolveFormer(CDictionaryStore& dic, const std::string& t
             if (!reading) reading = &r;
         }
     }
-    if (bOneName) m_strFormer = names[m_aReadings.front().nFormer].strName;
+    if (bOneName) out.strFormer = names[readings.front().nFormer].strName;
     // The prefecture that every successor lies in, for an answer that stops there.
     int shared = -1;
     for (const std::vector<int>* entries : successors) {
@@ -123,21 +139,21 @@ void CAddressResolver::ResolveFormer(CDictionaryStore& dic, const std::string& t
     const auto ambiguous = [&](const std::string& why) {
         Trace([&] { return "ambiguous: " + why; });
         if (shared >= 0 && shared < kPrefectureCount) {
-            szAddress1 = header.m_aIndex1[shared].m_strName;
-            m_nMatchLevel = MATCH_PREFECTURE;
+            out.strAddress1 = header.m_aIndex1[shared].m_strName;
+            out.nMatchLevel = MATCH_PREFECTURE;
         }
     };
     if (successors.size() != 1) {
         ambiguous("the former name has " + std::to_string(successors.size()) + " successors");
         return;
     }
-    m_strFormer = names[reading->nFormer].strName;
+    out.strFormer = names[reading->nFormer].strName;
     const std::vector<int>& entries = *successors.front();
     for (const int j : entries) Trace([&] { return "  successor: " + municipalityName(j); });
 
     // The forms of the rest.
     const std::string_view oldName = AfterDistrict(names[reading->nFormer].strName);
-    const std::size_t start = TownStart(*reading);
+    const std::size_t start = TownStart(*reading, m_strCompare);
     const std::size_t town = AfterAza(m_strCompare, reading->nRest);
     const std::string_view stem = StemOf(oldName);
     // The old name as the address writes it, from the comparison text.
@@ -208,14 +224,14 @@ void CAddressResolver::ResolveFormer(CDictionaryStore& dic, const std::string& t
         return;
     }
     const int j = best ? best->nMunicipality : entries.front();
-    szAddress1 = municipalityName(j);
-    m_nMatchLevel = MATCH_MUNICIPALITY;
+    out.strAddress1 = municipalityName(j);
+    out.nMatchLevel = MATCH_MUNICIPALITY;
     const CRestForm& form = best ? *best->pForm : forms.front();
     Trace([&] {
-        return "municipality: " + szAddress1 + " (the successor of " + m_strFormer + ", rest " +
-               form.pszHow + "); rest: " + form.strRest;
+        return "municipality: " + out.strAddress1 + " (the successor of " + out.strFormer +
+               ", rest " + form.pszHow + "); rest: " + form.strRest;
     });
     if (!best) return;
     const CTownCandidate choice = ChooseInMunicipality(dic, j, form.strRest);
-    AnswerWith(dic, choice, text, form.nFrom, form.strPut, form.nPut, szAddress2, szPostCode);
+    AnswerWith(dic, choice, text, form.nFrom, form.strPut, form.nPut, out);
 }

@@ -41,19 +41,6 @@ private:
     std::string_view m_rest;
 };
 
-using word::kGun;
-using word::kMachi;
-using word::kSon;
-
-// 「一色町」 of 「幡豆郡一色町」: the town or village after the district, "" for a name with none.
-std::string_view TownWithoutDistrict(std::string_view name) {
-    const std::size_t gun = MbFind(name, kGun);
-    if (gun == std::string_view::npos || gun == 0) return {};
-    const std::string_view rest = name.substr(gun + kGun.size());
-    return rest.size() > 2 && (rest.ends_with(kMachi) || rest.ends_with(kSon)) ? rest
-                                                                               : std::string_view();
-}
-
 int MunicipalitiesInUse(const CHeader& header) {
     return header.m_wIndex2Used < kMunicipalityCapacity ? header.m_wIndex2Used
                                                         : kMunicipalityCapacity;
@@ -85,6 +72,15 @@ bool ReadName(CBodyReader& reader, int inUse, CFormerName& name) {
 }
 
 }  // namespace
+
+std::string_view TownWithoutDistrict(std::string_view name) {
+    const std::size_t gun = MbFind(name, word::kGun);
+    if (gun == std::string_view::npos || gun == 0) return {};
+    const std::string_view rest = name.substr(gun + word::kGun.size());
+    return rest.size() > 2 && (rest.ends_with(word::kMachi) || rest.ends_with(word::kSon))
+               ? rest
+               : std::string_view();
+}
 
 std::string EncodeFormerNames(const CHeader& header, const std::vector<CFormerName>& names) {
     std::string body;

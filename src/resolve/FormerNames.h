@@ -31,6 +31,10 @@ struct CFormerName {
     std::vector<std::vector<int>> aSuccessors;
 };
 
+// 「一色町」 of 「幡豆郡一色町」: the town or village after the district, "" for a name that is
+// none (「蒲郡市」, 「郡山市」).
+std::string_view TownWithoutDistrict(std::string_view name);
+
 // The section's bytes, head included, for `names` (which must fit the stored form's limits).
 std::string EncodeFormerNames(const CHeader& header, const std::vector<CFormerName>& names);
 // Reads a whole section (head and body). False, leaving `names` unchanged, unless it is sound and

@@ -1,14 +1,14 @@
-// Town-name notation matching: does the rest of an address fall under a town record's note (or a
-// town name that holds a range)? The note is read as groups of a place word and the numbers that
-// apply after it (resolve/NoteGroups.h); the group that covers most of the rest and fits decides.
+// Town-name notation matching (resolve/NotationMatcher.h), and the resolver's note groups: those
+// the run's index keeps read.
+#include "resolve/NotationMatcher.h"
+
 #include <algorithm>
 #include <functional>
 #include <string_view>
-#include <utility>
 
 #include "resolve/AddressResolver.h"
 #include "resolve/ConditionParser.h"
-#include "resolve/NoteGroups.h"
+#include "resolve/RangeTests.h"
 #include "text/NameMatch.h"
 #include "text/NumeralUnits.h"
 #include "text/Words.h"
@@ -46,18 +46,18 @@ std::size_t SideAfterChome(std::string_view rest, std::string_view word) {
 
 }  // namespace
 
-bool CAddressResolver::MatchNotation(const std::string& cond, const std::string& rest,
-                                     const CDetail& record) {
-    const CNotationFit fit = FitNotation(cond, rest, record);
-    if (fit.bWordListOfEmptyRest) m_strMatchCode = FormatPostCode(record.m_strCode);
-    return fit.bFits;
-}
-
 CNotationFit CAddressResolver::FitNotation(const std::string& cond, const std::string& rest,
                                            const CDetail& record) {
-    CNotationFit fit;
     std::vector<CNoteGroup> read;
-    const std::vector<CNoteGroup>& groups = NoteGroupsOf(cond, record, read);
+    return FitNoteGroups(NoteGroupsOf(cond, record, read), rest);
+}
+
+CNotationFit FitNotation(std::string_view cond, std::string_view rest) {
+    return FitNoteGroups(ReadNoteGroups(cond), rest);
+}
+
+CNotationFit FitNoteGroups(const std::vector<CNoteGroup>& groups, std::string_view rest) {
+    CNotationFit fit;
     fit.bWordListOfEmptyRest = rest.empty() && !groups.empty() && !groups.front().strWord.empty();
     for (const CNoteGroup& g : groups) {
         std::size_t covered = 0;
@@ -69,8 +69,7 @@ CNotationFit CAddressResolver::FitNotation(const std::string& cond, const std::s
             exact = !word || word.bExact;
         }
         if (!g.strQualifier.empty()) {
-            const NameMatch qualifier =
-                MatchNameAtStart(std::string_view(rest).substr(covered), g.strQualifier);
+            const NameMatch qualifier = MatchNameAtStart(rest.substr(covered), g.strQualifier);
             if (!qualifier) continue;
             covered += qualifier.nTextBytes;
             exact = exact && qualifier.bExact;
@@ -79,7 +78,7 @@ CNotationFit CAddressResolver::FitNotation(const std::string& cond, const std::s
                           (covered == fit.nWordCovered && (fit.bWordExact || !exact)))) {
             continue;
         }
-        const std::string after = rest.substr(covered);
+        const std::string_view after = rest.substr(covered);
         // A word listed both alone and with numbers (「御前通今出川上る、御前通今出川上る１丁目」)
         // alone means the place without a number after it.
         if (g.aNumbers.empty() && !g.bAnything && g.strQualifier.empty() &&
@@ -116,17 +115,11 @@ const std::vector<CNoteGroup>& CAddressResolver::NoteGroupsOf(const std::string&
     return read;
 }
 
-bool CAddressResolver::NumbersHold(const CNoteNumbers& numbers, const std::string& rest) {
-    if (!numbers.strCondition.empty() && !ConditionListHolds(numbers.condition, rest)) return false;
-    for (const CConditionList& restrict : numbers.aRestrictConditions) {
-        if (!ConditionListHolds(restrict, rest)) return false;
-    }
-    return true;
-}
+namespace {
 
 // The conditions of the list in turn, until the rest's numbers satisfy one; a list that excludes
 // holds when none is satisfied.
-bool CAddressResolver::ConditionListHolds(const CConditionList& list, const std::string& rest) {
+bool ConditionListHolds(const CConditionList& list, std::string_view rest) {
     bool bSatisfied = false;
     for (const CCondition& cond : list.aConditions) {
         bSatisfied = ConditionMet(cond.aRanges, cond.nKind, rest);
@@ -135,9 +128,12 @@ bool CAddressResolver::ConditionListHolds(const CConditionList& list, const std:
     return bSatisfied != list.bExcluding;
 }
 
-const std::string& CAddressResolver::ParseCondition() {
-    CCondition cond = ::ParseCondition(*this, std::move(m_ranges));
-    m_ranges = std::move(cond.aRanges);
-    if (cond.nKind != COND_NONE) m_nCondKind = cond.nKind;
-    return m_strScanToken;
+}  // namespace
+
+bool NumbersHold(const CNoteNumbers& numbers, std::string_view rest) {
+    if (!numbers.strCondition.empty() && !ConditionListHolds(numbers.condition, rest)) return false;
+    for (const CConditionList& restrict : numbers.aRestrictConditions) {
+        if (!ConditionListHolds(restrict, rest)) return false;
+    }
+    return true;
 }

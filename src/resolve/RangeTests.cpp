@@ -1,8 +1,9 @@
-// The range tests: an address's own chome, banchi and go numbers, read from the rest after its
-// town name, tested against a parsed condition of every kind.
+// The range tests (resolve/RangeTests.h).
+#include "resolve/RangeTests.h"
+
+#include <string>
 #include <string_view>
 
-#include "resolve/AddressResolver.h"
 #include "text/NumeralUnits.h"
 #include "text/Words.h"
 
@@ -91,16 +92,15 @@ std::int32_t PreviousChome(std::int32_t nChome) {
 
 }  // namespace
 
-void CAddressResolver::ReadAddressNumbers(const std::string& rest) {
-    RangeEntry& a = m_rangeWork;
-    a = RangeEntry{};
-    m_bFirstNumberBare = false;
+CAddressNumbers ReadAddressNumbers(std::string_view rest) {
+    CAddressNumbers read;
+    RangeEntry& a = read.numbers;
     CUnitReader s(rest);
 
     // First number: everything before the first numeral is passed over.
     std::string_view c = s.Take();
     while (!IsNumeralUnit(c)) {
-        if (s.Empty()) return;
+        if (s.Empty()) return read;
         c = s.Take();
     }
     std::string digits(c);
@@ -122,53 +122,50 @@ void CAddressResolver::ReadAddressNumbers(const std::string& rest) {
     } else if (s.StartsWith(kKu) || s.StartsWith(kGo) || s.StartsWith(kKai) || s.StartsWith(kBu) ||
                s.StartsWith(kFloorF) || s.StartsWith(kFloorSmallF)) {
         a.nGo = b;
-        return;
+        return read;
     } else if (s.Drop(kDash) || s.Drop(kNo)) {
         a.nChome = 0;
         a.nBanchi = b;
-        m_bFirstNumberBare = true;
+        read.bFirstBare = true;
     } else {
         a.nBanchi = b;
-        m_bFirstNumberBare = true;
-        return;
+        read.bFirstBare = true;
+        return read;
     }
 
     // Second number, into the first free field of banchi and go.
-    if (!IsNumeralUnit(s.Peek())) return;
+    if (!IsNumeralUnit(s.Peek())) return read;
     b = ReadNumeral(ReadDigits(s, s.Take(), c));
     s.PutBack(c);
     std::int32_t& free = a.nBanchi == 0 ? a.nBanchi : a.nGo;
     if (s.StartsWith(kKu) || s.StartsWith(kGo) || s.StartsWith(kKai) || s.StartsWith(kBu)) {
         a.nGo = b;
-        return;
+        return read;
     }
     free = b;
     if (!(s.Drop(kBanchi) || s.Drop(kBan) || s.Drop(kDash))) s.Drop(kNo);
 
     // Third number; a go already given moves the first two numbers up a level.
     c = s.Take();
-    if (!IsNumeralUnit(c)) return;
+    if (!IsNumeralUnit(c)) return read;
     const std::string third = ReadDigits(s, c, c);
     if (a.nGo != 0 && a.nChome == 0) {
         a.nChome = a.nBanchi;
         a.nBanchi = a.nGo;
     }
     a.nGo = ReadNumeral(third);
+    return read;
 }
 
-bool CAddressResolver::TestCondition(const std::string& rest) {
-    return ConditionMet(m_ranges, m_nCondKind, rest);
+RangeEntry NumbersAgainst(const RangeList& e, std::string_view rest) {
+    const CAddressNumbers read = ReadAddressNumbers(rest);
+    const RangeEntry& a = read.numbers;
+    if (read.bFirstBare && a.nChome == 0 && LedByChomes(e)) return RangeEntry{a.nBanchi, a.nGo, 0};
+    return a;
 }
 
-bool CAddressResolver::ConditionMet(const RangeList& e, std::int32_t nKind,
-                                    const std::string& rest) {
-    ReadAddressNumbers(rest);
-    // Against a condition led by chomes, numbers written without their words begin with the
-    // chome, as people write a chome town's addresses: 「３－５」 is 3丁目5番, 「３」 is 3丁目.
-    if (m_bFirstNumberBare && m_rangeWork.nChome == 0 && LedByChomes(e)) {
-        m_rangeWork = RangeEntry{m_rangeWork.nBanchi, m_rangeWork.nGo, 0};
-    }
-    const RangeEntry& a = m_rangeWork;
+bool ConditionMet(const RangeList& e, std::int32_t nKind, std::string_view rest) {
+    const RangeEntry a = NumbersAgainst(e, rest);
     switch (nKind) {
         case COND_ANY_OF:
             for (const RangeEntry& entry : e) {

@@ -7,6 +7,7 @@
 #include "resolve/AddressResolver.h"
 #include "resolve/FloorReader.h"
 #include "resolve/KyotoStreets.h"
+#include "resolve/RangeTests.h"
 #include "resolve/TownChoice.h"
 #include "resolve/TownIndex.h"
 #include "text/NameMatch.h"
@@ -69,6 +70,11 @@ NameMatch MatchTownName(std::string_view rest, std::string_view town) {
         start = end + word::kComma.size();
     }
     return best;
+}
+
+// Does the rest begin with a chome: 「３丁目」, 「三丁目」, or three numbers 「３－５－２」?
+bool BeginsWithChome(std::string_view rest) {
+    return IsNumeralUnit(UnitAt(rest, 0)) && ReadAddressNumbers(rest).numbers.nChome != 0;
 }
 
 }  // namespace
@@ -284,12 +290,6 @@ CBuildingMatch CAddressResolver::MatchBuildingLater(const std::string& town,
         break;
     }
     return b;
-}
-
-bool CAddressResolver::BeginsWithChome(const std::string& rest) {
-    if (!IsNumeralUnit(UnitAt(rest, 0))) return false;
-    ReadAddressNumbers(rest);
-    return m_rangeWork.nChome != 0;
 }
 
 // A town name that is itself a condition (「左草１地割～左草６地割」, 「梅郷１～６丁目」).

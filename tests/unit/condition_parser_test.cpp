@@ -1,34 +1,34 @@
 #include <gtest/gtest.h>
 
-#include "resolve/AddressResolver.h"
+#include "resolve/ConditionParser.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-std::string Describe(const CAddressResolver& r) {
-    std::string out = std::to_string(r.m_nCondKind) + ":";
-    for (const RangeEntry& e : r.m_ranges) {
+std::string Describe(const CCondition& cond, const CConditionScanner& scanner) {
+    std::string out = std::to_string(cond.nKind) + ":";
+    for (const RangeEntry& e : cond.aRanges) {
         out += "(" + std::to_string(e.nChome) + "," + std::to_string(e.nBanchi) + "," +
                std::to_string(e.nGo) + ")";
     }
-    return out + " [" + Utf8(r.m_strScanToken) + "]";
+    return out + " [" + Utf8(scanner.m_strScanToken) + "]";
 }
 
 // Parses a note the way the notation matcher does, one call after another while each finds a
 // condition and leaves tokens: "kind:(entries) [current token]" per call, joined by "; ".
 std::string Parse(const std::string& utf8, int maxCalls = 3) {
-    CAddressResolver r;
-    r.m_strScanText = Sj(utf8);
-    r.ScanNextChar();
-    r.ScanNextToken();
+    CConditionScanner scanner;
+    scanner.m_strScanText = Sj(utf8);
+    scanner.ScanNextChar();
+    scanner.ScanNextToken();
     std::string out;
+    RangeList buffer;
     for (int call = 0; call < maxCalls; ++call) {
-        r.m_nCondKind = COND_NONE;
-        const std::string& token = r.ParseCondition();
-        EXPECT_EQ(&token, &r.m_strScanToken);
+        CCondition cond = ParseCondition(scanner, std::move(buffer));
         if (!out.empty()) out += "; ";
-        out += Describe(r);
-        if (r.m_nCondKind == COND_NONE || r.m_strScanToken.empty()) break;
+        out += Describe(cond, scanner);
+        if (cond.nKind == COND_NONE || scanner.m_strScanToken.empty()) break;
+        buffer = std::move(cond.aRanges);
     }
     return out;
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "resolve/AddressResolver.h"
+#include "resolve/NotationMatcher.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -49,36 +49,30 @@ const NotationCase kNotationCases[] = {
 }  // namespace
 
 TEST(NotationMatcher, ConditionsAgainstAddressRests) {
-    CAddressResolver r;
-    const CDetail record{Sj("町"), "", "1234567"};
     for (const NotationCase& c : kNotationCases) {
-        EXPECT_EQ(r.MatchNotation(Sj(c.cond), Sj(c.rest), record), c.fits)
-            << c.cond << " / " << c.rest;
+        EXPECT_EQ(FitNotation(Sj(c.cond), Sj(c.rest)).bFits, c.fits) << c.cond << " / " << c.rest;
     }
 }
 
 TEST(NotationMatcher, WordConditionWithEmptyRestSetsTheFallback) {
-    CAddressResolver r;
-    const CDetail record{Sj("町"), Sj("山田、川口"), "1234567"};
-    r.m_strMatchCode = "old";
-    EXPECT_FALSE(r.MatchNotation(Sj("山田、川口"), "", record));
-    EXPECT_EQ(r.m_strMatchCode, "123-4567");
+    // The record answers as the fallback: the fit says so (bWordListOfEmptyRest).
+    const CNotationFit words = FitNotation(Sj("山田、川口"), "");
+    EXPECT_FALSE(words.bFits);
+    EXPECT_TRUE(words.bWordListOfEmptyRest);
     // Not with a rest, nor for a numeric condition, nor for an empty one.
-    r.m_strMatchCode = "old";
-    EXPECT_FALSE(r.MatchNotation(Sj("山田、川口"), Sj("大川"), record));
-    EXPECT_FALSE(r.MatchNotation(Sj("１～３番地"), "", record));
-    EXPECT_FALSE(r.MatchNotation("", "", record));
-    EXPECT_EQ(r.m_strMatchCode, "old");
+    for (const CNotationFit& fit : {FitNotation(Sj("山田、川口"), Sj("大川")),
+                                    FitNotation(Sj("１～３番地"), ""), FitNotation("", "")}) {
+        EXPECT_FALSE(fit.bFits);
+        EXPECT_FALSE(fit.bWordListOfEmptyRest);
+    }
 }
 
 TEST(NotationMatcher, QuotesAreReadWithoutNesting) {
-    CAddressResolver r;
-    const CDetail record{"", "", "1234567"};
     // A quote that is never closed takes the rest of the note.
-    EXPECT_TRUE(r.MatchNotation(Sj("山田「１～３番地"), Sj("山田２番地"), record));
-    EXPECT_FALSE(r.MatchNotation(Sj("山田「１～３番地"), Sj("山田５番地"), record));
+    EXPECT_TRUE(FitNotation(Sj("山田「１～３番地"), Sj("山田２番地")).bFits);
+    EXPECT_FALSE(FitNotation(Sj("山田「１～３番地"), Sj("山田５番地")).bFits);
     // Quotes inside quotes are text of the outer one, however deep a damaged note nests them.
     std::string nested;
     for (int i = 0; i < 10000; ++i) nested += "Ａ「";
-    EXPECT_FALSE(r.MatchNotation(Sj(nested + "１番地"), Sj("Ｂ１番地"), record));
+    EXPECT_FALSE(FitNotation(Sj(nested + "１番地"), Sj("Ｂ１番地")).bFits);
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "resolve/AddressResolver.h"
+#include "resolve/RangeTests.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -52,11 +52,8 @@ const NumbersCase kNumbersCases[] = {
 }  // namespace
 
 TEST(RangeTests, ReadAddressNumbers) {
-    CAddressResolver r;
     for (const NumbersCase& c : kNumbersCases) {
-        r.m_rangeWork = RangeEntry{9, 9, 9};
-        r.ReadAddressNumbers(Sj(c.rest));
-        EXPECT_EQ(Triple(r.m_rangeWork), Triple(c.numbers)) << c.rest;
+        EXPECT_EQ(Triple(ReadAddressNumbers(Sj(c.rest)).numbers), Triple(c.numbers)) << c.rest;
     }
 }
 
@@ -125,23 +122,23 @@ const KindCase kKindCases[] = {
 }  // namespace
 
 TEST(RangeTests, TestConditionByKind) {
-    CAddressResolver r;
     for (const KindCase& c : kKindCases) {
-        r.m_nCondKind = c.kind;
-        r.m_ranges = c.entries;
         for (const RangeEntry& a : c.accepted) {
-            EXPECT_TRUE(r.TestCondition(RestOf(a))) << "kind " << c.kind << " " << Triple(a);
-            EXPECT_EQ(r.m_rangeWork, a);
+            EXPECT_TRUE(ConditionMet(c.entries, c.kind, RestOf(a)))
+                << "kind " << c.kind << " " << Triple(a);
+            EXPECT_EQ(NumbersAgainst(c.entries, RestOf(a)), a);
         }
         for (const RangeEntry& a : c.refused) {
-            EXPECT_FALSE(r.TestCondition(RestOf(a))) << "kind " << c.kind << " " << Triple(a);
+            EXPECT_FALSE(ConditionMet(c.entries, c.kind, RestOf(a)))
+                << "kind " << c.kind << " " << Triple(a);
         }
     }
 }
 
 // Against a condition led by chomes, numbers written without their words begin with the chome
-// (「北一条西（１～１９丁目）」 and 「北一条西２－５」, 「八幡（５丁目１番地）」 and 「八幡５－１」);
-// a condition without chomes, or a unit word after the first number, keeps the plain reading.
+// (「北一条西（１～１９丁目）」 and 「北一条西２－５」, 「八幡（５丁目１番地）」 and
+// 「八幡５－１」); a condition without chomes, or a unit word after the first number, keeps the
+// plain reading.
 TEST(RangeTests, BareNumbersBeginWithTheChomeOfAChomeCondition) {
     struct Case {
         std::int32_t kind;
@@ -163,19 +160,14 @@ TEST(RangeTests, BareNumbersBeginWithTheChomeOfAChomeCondition) {
         {COND_RANGE, {{1, 1, 0}, {1, 77, 0}}, "１－４６", true},
         {COND_RANGE, {{1, 1, 0}, {1, 77, 0}}, "２－４６", false},
     };
-    CAddressResolver r;
     for (const Case& c : cases) {
-        r.m_nCondKind = c.kind;
-        r.m_ranges = c.entries;
-        EXPECT_EQ(r.TestCondition(Sj(c.rest)), c.fits) << c.rest;
+        EXPECT_EQ(ConditionMet(c.entries, c.kind, Sj(c.rest)), c.fits) << c.rest;
     }
 }
 
 TEST(RangeTests, ChomeRangeWrapsBelowTheSmallestChome) {
     // A chome read from a note can be any 32-bit value; the chome before the smallest wraps to the
     // largest instead of overflowing.
-    CAddressResolver r;
-    r.m_nCondKind = COND_CHOME_RANGE_PLUS_BANCHI;
-    r.m_ranges = {{1, 0, 0}, {INT32_MIN, 1, 0}, {INT32_MIN, 5, 0}};
-    EXPECT_TRUE(r.TestCondition(Sj("２丁目")));
+    const RangeList entries = {{1, 0, 0}, {INT32_MIN, 1, 0}, {INT32_MIN, 5, 0}};
+    EXPECT_TRUE(ConditionMet(entries, COND_CHOME_RANGE_PLUS_BANCHI, Sj("２丁目")));
 }

@@ -1,26 +1,22 @@
-// The head of an address: which municipality of the index it names, and where its town part
-// begins. People write the prefecture in full, without its suffix (「岩手花巻市」) or not at all,
-// the municipality with or without its district (「串本町」 for 「東牟婁郡串本町」), and a
-// designated city with or without its ward (「堺市」). Every reading that fits is gathered, each
-// with its strength; only the strongest kind found is kept, and ChooseReading (FullAddress.cpp)
-// lets the towns decide between several.
+// Reading the head of an address (resolve/HeadReading.h).
+#include "resolve/HeadReading.h"
+
 #include <algorithm>
 #include <string_view>
 
+#include "dictionary/DictionaryStore.h"
 #include "platform/MbString.h"
-#include "resolve/AddressResolver.h"
 #include "resolve/FirstUnitFilter.h"
+#include "resolve/FormerNames.h"
+#include "resolve/Trace.h"
 #include "text/AddressCompare.h"
 #include "text/Numerals.h"
 #include "text/Words.h"
 
 namespace {
 
-using word::kGun;
 using word::kKu;
-using word::kMachi;
 using word::kShi;
-using word::kSon;
 
 enum : int { kInFull = 0, kWithoutDistrict = 1, kWithoutWard = 2 };
 enum : int { kPrefectureInFull = 0, kPrefectureWithoutSuffix = 1, kNoPrefecture = 2 };
@@ -43,16 +39,6 @@ std::size_t NameLengthAt(const CFirstUnitFilter& filter, std::string_view text,
     if (!filter.MayBegin(name) || MatchAddressName(text.substr(0, name.size()), name) == 0)
         return 0;
     return name.size();
-}
-
-// 「串本町」 of 「東牟婁郡串本町」: the town or village after the district, or "" for a name that
-// is none (「蒲郡市」, 「郡山市」).
-std::string_view NameWithoutDistrict(std::string_view name) {
-    const std::size_t gun = MbFind(name, kGun);
-    if (gun == std::string_view::npos || gun == 0) return {};
-    const std::string_view rest = name.substr(gun + kGun.size());
-    return rest.size() > 2 && (rest.ends_with(kMachi) || rest.ends_with(kSon)) ? rest
-                                                                               : std::string_view();
 }
 
 // 「堺市」 of 「堺市堺区」: the designated city of a ward, or "" for a name that is none.
@@ -98,7 +84,7 @@ public:
         }
         if (m_out.size() > before) return;
         for (int j = first; j < last; ++j)
-            Add(j, NameWithoutDistrict(m_header.m_aIndex2[j].m_strName), kWithoutDistrict,
+            Add(j, TownWithoutDistrict(m_header.m_aIndex2[j].m_strName), kWithoutDistrict,
                 prefecture, prefectureHow);
         if (m_out.size() > before) return;
         for (int j = first; j < last; ++j)
@@ -152,18 +138,20 @@ void KeepStrongest(std::vector<CHeadReading>& readings) {
 
 }  // namespace
 
-int CAddressResolver::ReadHead(const CHeader& header) {
-    m_aReadings.clear();
-    const std::string_view text = m_strCompare;
+CHeadReadings ReadHead(const CHeader& header, std::string_view compare) {
+    CHeadReadings head;
+    std::vector<CHeadReading>& readings = head.aReadings;
+    const std::string_view text = compare;
     const CFirstUnitFilter filter(text);
     for (int p = 0; p < kPrefectureCount; ++p) {
         const CIndex1& pref = header.m_aIndex1[p];
         const std::size_t n = NameLengthAt(filter, text, pref.m_strName);
         if (n == 0) continue;
-        CReadingGatherer(header, text.substr(n), n, m_aReadings)
+        CReadingGatherer(header, text.substr(n), n, readings)
             .Gather(pref.m_wIndex2First, pref.m_wIndex2First + pref.m_wIndex2Count, p,
                     kPrefectureInFull, true);
-        return p;
+        head.nStated = p;
+        return head;
     }
     // No prefecture written in full: the prefecture without its suffix (「千葉市川市」 is
     // 千葉県 + 市川市), and the municipality anywhere in the country.
@@ -174,39 +162,34 @@ int CAddressResolver::ReadHead(const CHeader& header) {
             std::string_view(pref.m_strName).substr(0, pref.m_strName.size() - 2);
         const std::size_t n = NameLengthAt(filter, text, shortName);
         if (n == 0) continue;
-        CReadingGatherer(header, text.substr(n), n, m_aReadings)
+        CReadingGatherer(header, text.substr(n), n, readings)
             .Gather(pref.m_wIndex2First, pref.m_wIndex2First + pref.m_wIndex2Count, p,
                     kPrefectureWithoutSuffix, false);
     }
-    CReadingGatherer(header, text, 0, m_aReadings)
+    CReadingGatherer(header, text, 0, readings)
         .Gather(0, MunicipalityCount(header), -1, kNoPrefecture, false);
-    KeepStrongest(m_aReadings);
-    return -1;
+    KeepStrongest(readings);
+    return head;
 }
 
-void CAddressResolver::SetAsideUnknownWard(CDictionaryStore& dic) {
-    if (m_aReadings.empty()) return;
-    const std::size_t rest = m_aReadings.front().nRest;
-    for (const CHeadReading& r : m_aReadings) {
-        if (r.nStrength != kWithoutWard || r.nRest != rest) return;
+std::size_t UnknownWardLength(CDictionaryStore& dic, const std::vector<CHeadReading>& readings,
+                              std::string_view compare) {
+    if (readings.empty()) return 0;
+    const std::size_t rest = readings.front().nRest;
+    for (const CHeadReading& r : readings) {
+        if (r.nStrength != kWithoutWard || r.nRest != rest) return 0;
     }
-    const std::size_t n = WardNameLengthAt(m_strCompare, rest);
-    if (n == 0) return;
+    const std::size_t n = WardNameLengthAt(compare, rest);
+    if (n == 0) return 0;
     // A ward-like word that begins a town name of the city (岡山市南区 「北七区」) is the town's.
-    const std::string_view ward = std::string_view(m_strCompare).substr(rest, n);
-    for (const CHeadReading& r : m_aReadings) {
+    const std::string_view ward = compare.substr(rest, n);
+    for (const CHeadReading& r : readings) {
         const int count = dic.LoadDetails(r.nMunicipality);
         for (int k = 0; k < count; ++k) {
-            if (std::string_view(dic.m_details[k].m_strTown).starts_with(ward)) return;
+            if (std::string_view(dic.m_details[k].m_strTown).starts_with(ward)) return 0;
         }
     }
-    Trace([&] {
-        return "set aside: " + std::string(ward) +
-               ", a ward of the city that the dictionary does not know; the town is looked for "
-               "in its wards";
-    });
-    for (CHeadReading& r : m_aReadings) r.nRest += n;
-    m_bHeadSetAside = true;
+    return n;
 }
 
 namespace {
@@ -256,16 +239,16 @@ void GatherFormer(const CImageFormerNames& formers, std::string_view text, std::
 
 }  // namespace
 
-void CAddressResolver::ReadFormerHead(const CHeader& header, const CImageFormerNames& names,
-                                      int nStated) {
-    m_aReadings.clear();
-    if (names.Names().empty()) return;
-    const std::string_view text = m_strCompare;
+std::vector<CHeadReading> ReadFormerHead(const CHeader& header, const CImageFormerNames& names,
+                                         std::string_view compare, int nStated) {
+    std::vector<CHeadReading> readings;
+    if (names.Names().empty()) return readings;
+    const std::string_view text = compare;
     const CFirstUnitFilter filter(text);
     if (nStated >= 0) {
         const std::size_t n = NameLengthAt(filter, text, header.m_aIndex1[nStated].m_strName);
-        GatherFormer(names, text.substr(n), n, nStated, kPrefectureInFull, m_aReadings);
-        return;
+        GatherFormer(names, text.substr(n), n, nStated, kPrefectureInFull, readings);
+        return readings;
     }
     for (int p = 0; p < kPrefectureCount; ++p) {
         const CIndex1& pref = header.m_aIndex1[p];
@@ -274,8 +257,112 @@ void CAddressResolver::ReadFormerHead(const CHeader& header, const CImageFormerN
             std::string_view(pref.m_strName).substr(0, pref.m_strName.size() - 2);
         const std::size_t n = NameLengthAt(filter, text, shortName);
         if (n == 0) continue;
-        GatherFormer(names, text.substr(n), n, p, kPrefectureWithoutSuffix, m_aReadings);
+        GatherFormer(names, text.substr(n), n, p, kPrefectureWithoutSuffix, readings);
     }
-    GatherFormer(names, text, 0, -1, kNoPrefecture, m_aReadings);
-    KeepStrongest(m_aReadings);
+    GatherFormer(names, text, 0, -1, kNoPrefecture, readings);
+    KeepStrongest(readings);
+    return readings;
+}
+
+std::size_t TownStart(const CHeadReading& reading, std::string_view compare) {
+    const std::size_t start = reading.nRest;
+    return compare.substr(start).starts_with(word::kAza) ? start + word::kAza.size() : start;
+}
+
+namespace {
+
+// The readings' municipality entries, each once, in reading order.
+std::vector<const CHeadReading*> DistinctMunicipalities(const std::vector<CHeadReading>& readings) {
+    std::vector<const CHeadReading*> distinct;
+    for (const CHeadReading& r : readings) {
+        const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const CHeadReading* d) {
+            return d->nMunicipality == r.nMunicipality;
+        });
+        if (!seen) distinct.push_back(&r);
+    }
+    return distinct;
+}
+
+// The prefecture that all the readings share, or -1.
+int SharedPrefecture(const std::vector<const CHeadReading*>& readings) {
+    if (readings.empty()) return -1;
+    const int p = readings.front()->nPrefecture;
+    for (const CHeadReading* r : readings) {
+        if (r->nPrefecture != p) return -1;
+    }
+    return p;
+}
+
+// Among the readings left open, the one municipality that has a record of writtenCode.
+const CHeadReading* ReadingOfWrittenCode(CDictionaryStore& dic,
+                                         const std::vector<const CHeadReading*>& open,
+                                         const std::string& writtenCode) {
+    if (writtenCode.empty()) return nullptr;
+    const CHeadReading* named = nullptr;
+    for (const CHeadReading* r : open) {
+        const int count = dic.LoadDetails(r->nMunicipality);
+        const bool has = std::any_of(
+            dic.m_details.begin(), dic.m_details.begin() + count,
+            [&](const CDetail& d) { return FormatPostCode(d.m_strCode) == writtenCode; });
+        if (!has) continue;
+        if (named) return nullptr;
+        named = r;
+    }
+    return named;
+}
+
+CReadingChoice Chosen(const CHeadReading& reading) {
+    CReadingChoice choice;
+    choice.bChosen = true;
+    choice.reading = reading;
+    return choice;
+}
+
+}  // namespace
+
+CReadingChoice ChooseReading(CDictionaryStore& dic, const CHeadReadings& head,
+                             std::string_view compare, const std::string& writtenCode,
+                             const TownFitTest& hasTownFitting, std::string* pTrace) {
+    const CHeader& header = dic.Header();
+    const std::vector<CHeadReading>& readings = head.aReadings;
+    const auto name = [&](const CHeadReading& r) {
+        return header.m_aIndex1[r.nPrefecture].m_strName +
+               header.m_aIndex2[r.nMunicipality].m_strName;
+    };
+    CReadingChoice none;
+    none.nCertain = head.nStated;
+    for (const CHeadReading& r : readings)
+        TraceLine(pTrace, [&] { return "reading: " + name(r) + " (" + r.pszHow + ")"; });
+    if (readings.empty()) {
+        TraceLine(pTrace, [&] {
+            return std::string(head.nStated >= 0
+                                   ? "no municipality of the prefecture begins the rest"
+                                   : "no prefecture or municipality begins the address");
+        });
+        return none;
+    }
+    if (readings.size() == 1) return Chosen(readings.front());
+    const std::vector<const CHeadReading*> distinct = DistinctMunicipalities(readings);
+    if (distinct.size() == 1) return Chosen(*distinct.front());
+    // Several municipalities fit the head: the one whose towns fit the rest decides.
+    std::vector<const CHeadReading*> fitting;
+    for (const CHeadReading* r : distinct) {
+        const bool fits =
+            hasTownFitting(r->nMunicipality, std::string(compare.substr(TownStart(*r, compare))));
+        TraceLine(pTrace, [&] {
+            return "  " + name(*r) + (fits ? ": has a town that fits" : ": no town fits");
+        });
+        if (fits) fitting.push_back(r);
+    }
+    if (fitting.size() == 1) return Chosen(*fitting.front());
+    const std::vector<const CHeadReading*>& open = fitting.empty() ? distinct : fitting;
+    if (const CHeadReading* named = ReadingOfWrittenCode(dic, open, writtenCode)) {
+        TraceLine(pTrace,
+                  [&] { return "the written code " + writtenCode + " names " + name(*named); });
+        return Chosen(*named);
+    }
+    none.nCertain = SharedPrefecture(open);
+    TraceLine(pTrace,
+              [&] { return "ambiguous: " + std::to_string(open.size()) + " municipalities fit"; });
+    return none;
 }
