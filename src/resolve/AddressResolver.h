@@ -52,6 +52,13 @@ struct CTownFacts {
     bool bFloorRead = false;      // and whether it has been read
 };
 
+// What the note of a record whose town the rest names makes of the rest after the town.
+struct CNoteAnswer {
+    TownFit fit = FIT_NONE;
+    std::size_t nNoteCovered = 0;  // bytes after the town name a word of the note covers
+    bool bWordExact = true;        // that word is spelt byte for byte
+};
+
 class CAddressResolver {
 public:
     // Resolves szFullAddress (consumed: it is "" afterwards) against the open dictionary: fills
@@ -116,6 +123,10 @@ private:
                                const std::string& rest);
     CTownCandidate RecordCandidate(const CDetail& record, const std::string& rest,
                                    bool bCatchAllSeen, CTownFacts& facts);
+    CTownCandidate MunicipalityCandidate(const CDetail& record, const std::string& rest,
+                                         bool bCatchAllSeen);
+    void LookForBuildingLater(const CDetail& record, const std::string& rest, CTownFacts& facts);
+    CNoteAnswer NoteAnswer(const CDetail& record, const std::string& townRest, CTownFacts& facts);
     CBuildingMatch MatchBuildingLater(const std::string& town, const std::string& rest);
     CTownCandidate RangeTownCandidate(const CDetail& record, const std::string& rest);
     void TraceCandidate(const CDetail& record, const CTownCandidate& candidate);

@@ -77,6 +77,30 @@ bool BeginsWithChome(std::string_view rest) {
     return IsNumeralUnit(UnitAt(rest, 0)) && ReadAddressNumbers(rest).numbers.nChome != 0;
 }
 
+// The notes whose text alone fixes the fit of a record whose town the rest names.
+struct CFixedNote {
+    std::string_view note;
+    TownFit fit;
+};
+constexpr CFixedNote kFixedNotes[] = {
+    {"", FIT_PLAIN},
+    {kWholeBuilding, FIT_WHOLE_BUILDING},
+    {word::kSonota, FIT_SONOTA},
+    {kExceptBuildings, FIT_EXCEPT_BUILDINGS},
+};
+
+// A town in two parts: its chomes, and its banchi without a chome. The second part is any other
+// number, or a 字 within it (「大字橋本字川端」), so a note that names the number wins over it; an
+// address that gives no number is the second part's only when nothing else of the town takes it.
+TownFit SplitTownFit(SplitTownPart part, std::string_view townRest) {
+    if (part == SPLIT_CHOMES) return BeginsWithChome(townRest) ? FIT_NOTE_NUMBER : FIT_NONE;
+    if ((BeginsWithNumeral(townRest) && !BeginsWithChome(townRest)) ||
+        PlaceTypeWordLength(townRest) != 0) {
+        return FIT_NOTE_WORD;
+    }
+    return townRest.empty() ? FIT_WORD_NOTE_EMPTY : FIT_NONE;
+}
+
 }  // namespace
 
 const CImageTownIndexes* CAddressResolver::TownIndexesFor(const CDictionaryStore& dic) {
@@ -177,92 +201,96 @@ void CAddressResolver::TraceCandidate(const CDetail& record, const CTownCandidat
     });
 }
 
-// What one record makes of the rest; fit FIT_NONE when it does not fit.
+// What one record makes of the rest; fit FIT_NONE when it does not fit. The record's kind decides
+// who answers: a range town, a record of the municipality itself, or a town record and its note.
 CTownCandidate CAddressResolver::RecordCandidate(const CDetail& record, const std::string& rest,
                                                  bool bCatchAllSeen, CTownFacts& facts) {
-    CTownCandidate c;
-    const std::string& town = record.m_strTown;
-    const std::string& note = record.m_strNote;
     if (facts.bRange) return RangeTownCandidate(record, rest);
-    if (town.empty()) {
-        if (!note.empty()) {
-            // 「琴平町の次に１～４２６番地がくる場合」: the numbers must follow the municipality
-            // name itself, not a town name that the dictionary does not know.
-            const CNotationFit fit = FitNotation(note, rest, record);
-            if (fit && (!fit.bNumberDecided || BeginsWithNumeral(rest))) {
-                c.fit = fit.bNumberDecided ? FIT_MUNICIPALITY_NUMBER : FIT_NOTE_BEGINS;
-                c.nNoteCovered = fit.nWordCovered;
-            }
-        } else if (!bCatchAllSeen) {
-            c.fit = FIT_CATCH_ALL;
-        } else if (BeginsWithNumeral(rest)) {
-            c.fit = FIT_NEXT_BANCHI;
-        }
-        return c;
-    }
-    if (!facts.match && !facts.bBuildingTried && MayHoldBuildingLater(town, rest) &&
-        (note == kWholeBuilding || ReadFloorNote(note) != 0)) {
-        // A building written after the house numbers: 「赤坂５－２－２０赤坂Ｂｉｚタワー１Ｆ」.
-        facts.bBuildingTried = true;
-        const CBuildingMatch b = MatchBuildingLater(town, rest);
-        if (b.nCovered != 0) {
-            facts.match.nTextBytes = b.nCovered;
-            facts.nEnd = b.nEnd;
-            facts.nTownEnd = b.nTownPart;  // the house numbers come before the building
-        }
-    }
+    if (record.m_strTown.empty()) return MunicipalityCandidate(record, rest, bCatchAllSeen);
+    if (!facts.match && !facts.bBuildingTried) LookForBuildingLater(record, rest, facts);
+    CTownCandidate c;
     const NameMatch& townMatch = facts.match;
-    const std::size_t townEnd = facts.nEnd;  // where the rest after the town begins
     if (!townMatch) {
-        if (MayBegin(facts.nRestClass, note) && MatchNameAtStart(rest, note))
+        if (MayBegin(facts.nRestClass, record.m_strNote) &&
+            MatchNameAtStart(rest, record.m_strNote)) {
             c.fit = FIT_NOTE_BEGINS;
+        }
         return c;
     }
     c.nTownCovered = townMatch.nTextBytes;
     c.nTownEnd = facts.nTownEnd;
     c.bExact = townMatch.bExact;
-    const std::string townRest = rest.substr(townEnd);
-    if (note.empty()) {
-        c.fit = FIT_PLAIN;
-    } else if (note == kWholeBuilding) {
-        c.fit = FIT_WHOLE_BUILDING;
-    } else if (note == word::kSonota) {
-        c.fit = FIT_SONOTA;
-    } else if (note == kExceptBuildings) {
-        c.fit = FIT_EXCEPT_BUILDINGS;
-    } else if (const int floor = ReadFloorNote(note); floor != 0) {
+    const CNoteAnswer note = NoteAnswer(record, rest.substr(facts.nEnd), facts);
+    c.fit = note.fit;
+    c.nNoteCovered = note.nNoteCovered;
+    c.bExact = c.bExact && note.bWordExact;
+    return c;
+}
+
+// A record without a town name: the municipality's catch-all, the one for a banchi right after the
+// municipality name, or one whose note the rest meets.
+CTownCandidate CAddressResolver::MunicipalityCandidate(const CDetail& record,
+                                                       const std::string& rest,
+                                                       bool bCatchAllSeen) {
+    CTownCandidate c;
+    if (!record.m_strNote.empty()) {
+        // 「琴平町の次に１～４２６番地がくる場合」: the numbers must follow the municipality
+        // name itself, not a town name that the dictionary does not know.
+        const CNotationFit fit = FitNotation(record.m_strNote, rest, record);
+        if (fit && (!fit.bNumberDecided || BeginsWithNumeral(rest))) {
+            c.fit = fit.bNumberDecided ? FIT_MUNICIPALITY_NUMBER : FIT_NOTE_BEGINS;
+            c.nNoteCovered = fit.nWordCovered;
+        }
+    } else if (!bCatchAllSeen) {
+        c.fit = FIT_CATCH_ALL;
+    } else if (BeginsWithNumeral(rest)) {
+        c.fit = FIT_NEXT_BANCHI;
+    }
+    return c;
+}
+
+// A building written after the house numbers: 「赤坂５－２－２０赤坂Ｂｉｚタワー１Ｆ」. Looked for
+// once per run of a building's records, when the rest does not begin with its name.
+void CAddressResolver::LookForBuildingLater(const CDetail& record, const std::string& rest,
+                                            CTownFacts& facts) {
+    const std::string& note = record.m_strNote;
+    if (!MayHoldBuildingLater(record.m_strTown, rest) ||
+        !(note == kWholeBuilding || ReadFloorNote(note) != 0)) {
+        return;
+    }
+    facts.bBuildingTried = true;
+    const CBuildingMatch b = MatchBuildingLater(record.m_strTown, rest);
+    if (b.nCovered != 0) {
+        facts.match.nTextBytes = b.nCovered;
+        facts.nEnd = b.nEnd;
+        facts.nTownEnd = b.nTownPart;  // the house numbers come before the building
+    }
+}
+
+// What the note of a record whose town the rest names makes of townRest, the rest after the town:
+// the notes whose text alone fixes the fit first, then by the note's form.
+CNoteAnswer CAddressResolver::NoteAnswer(const CDetail& record, const std::string& townRest,
+                                         CTownFacts& facts) {
+    const std::string& note = record.m_strNote;
+    for (const CFixedNote& fixed : kFixedNotes) {
+        if (note == fixed.note) return {fixed.fit};
+    }
+    if (const int floor = ReadFloorNote(note); floor != 0) {
         if (!facts.bFloorRead) {
             facts.nFloor = ReadAddressFloor(townRest);
             facts.bFloorRead = true;
         }
-        if (facts.nFloor == floor) c.fit = FIT_FLOOR;
-    } else if (const SplitTownPart part = ReadSplitTownNote(note); part != SPLIT_NONE) {
-        // A town in two parts: its chomes, and its banchi without a chome. The second part is any
-        // other number, or a 字 within it (「大字橋本字川端」), so a note that names the number
-        // wins over it; an address that gives no number is the second part's only when nothing
-        // else of the town takes it.
-        if (part == SPLIT_CHOMES) {
-            if (BeginsWithChome(townRest)) c.fit = FIT_NOTE_NUMBER;
-        } else if ((BeginsWithNumeral(townRest) && !BeginsWithChome(townRest)) ||
-                   PlaceTypeWordLength(townRest) != 0) {
-            c.fit = FIT_NOTE_WORD;
-        } else if (townRest.empty()) {
-            c.fit = FIT_WORD_NOTE_EMPTY;
-        }
-    } else if (m_bStreetWard && StreetNoteFits(note, m_strStreet, townRest)) {
-        c.fit = FIT_NOTE_WORD;
-        c.nNoteCovered = m_strStreet.empty() ? StreetDesignationLength(townRest) : 0;
-    } else {
-        const CNotationFit fit = FitNotation(note, townRest, record);
-        if (fit) {
-            c.fit = fit.bNumberDecided ? FIT_NOTE_NUMBER : FIT_NOTE_WORD;
-            c.nNoteCovered = fit.nWordCovered;
-            c.bExact = c.bExact && fit.bWordExact;
-        } else if (fit.bWordListOfEmptyRest) {
-            c.fit = FIT_WORD_NOTE_EMPTY;
-        }
+        return {facts.nFloor == floor ? FIT_FLOOR : FIT_NONE};
     }
-    return c;
+    if (const SplitTownPart part = ReadSplitTownNote(note); part != SPLIT_NONE)
+        return {SplitTownFit(part, townRest)};
+    if (m_bStreetWard && StreetNoteFits(note, m_strStreet, townRest))
+        return {FIT_NOTE_WORD, m_strStreet.empty() ? StreetDesignationLength(townRest) : 0};
+    const CNotationFit fit = FitNotation(note, townRest, record);
+    if (fit)
+        return {fit.bNumberDecided ? FIT_NOTE_NUMBER : FIT_NOTE_WORD, fit.nWordCovered,
+                fit.bWordExact};
+    return {fit.bWordListOfEmptyRest ? FIT_WORD_NOTE_EMPTY : FIT_NONE};
 }
 
 // The town name of a building is the town's name and the building's (「中央」 and 「アエル」 in
