@@ -10,28 +10,18 @@
 #include "platform/Codepage.h"
 #include "resolve/FormerNames.h"
 #include "support/AddressSet.h"
+#include "support/NationalControl.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-class NationalFormerNames : public ::testing::Test {
+class NationalFormerNames : public NationalControlTest {
 protected:
     void SetUp() override {
-        const std::string prefix = NationalDictionaryPrefix();
-        if (prefix.empty())
-            GTEST_SKIP() << "no national file at " TAVESK_SHARED_DATA "/ken_all.zip";
         if (ChangeListPath().empty()) GTEST_SKIP() << "no data/municipality-changes.csv";
-        ctrl->SetHostUi(&ui);
-        ASSERT_TRUE(ctrl->Initialize(prefix + ".idx"));
+        NationalControlTest::SetUp();
     }
-    void ResolveCp932(const std::string& cp932) {
-        ctrl->m_szFullAddress = cp932;
-        ctrl->OnSzFullAddressChanged();
-    }
-
-    CScriptedHostUi ui;
-    std::unique_ptr<CTaveskCtrl> ctrl = std::make_unique<CTaveskCtrl>();
 };
 
 struct FormerCase {

@@ -9,28 +9,19 @@
 #include "control/TaveskCtrl.h"
 #include "platform/Codepage.h"
 #include "resolve/KyotoStreets.h"
+#include "support/NationalControl.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-class NationalKyoto : public ::testing::Test {
+class NationalKyoto : public NationalControlTest {
 protected:
-    void SetUp() override {
-        const std::string prefix = NationalDictionaryPrefix();
-        if (prefix.empty())
-            GTEST_SKIP() << "no national file at " TAVESK_SHARED_DATA "/ken_all.zip";
-        ctrl->SetHostUi(&ui);
-        ASSERT_TRUE(ctrl->Initialize(prefix + ".idx"));
-    }
-    std::string ResolveCp932(const std::string& cp932) {
-        ctrl->m_szFullAddress = cp932;
-        ctrl->OnSzFullAddressChanged();
+    // The code of a code page 932 address.
+    std::string CodeOf(const std::string& cp932) {
+        ResolveCp932(cp932);
         return ctrl->m_szPostCode;
     }
-
-    CScriptedHostUi ui;
-    std::unique_ptr<CTaveskCtrl> ctrl = std::make_unique<CTaveskCtrl>();
 };
 
 struct KyotoCase {
@@ -61,7 +52,7 @@ const KyotoCase kKyotoCases[] = {
 
 TEST_F(NationalKyoto, WrittenFormsFindTheirTown) {
     for (const KyotoCase& c : kKyotoCases) {
-        EXPECT_EQ(ResolveCp932(Utf8ToCp932(c.written)), c.code) << c.written;
+        EXPECT_EQ(CodeOf(Utf8ToCp932(c.written)), c.code) << c.written;
         EXPECT_EQ(Utf8(ctrl->BarcodeAddressText()), c.after) << c.written;
     }
 }
@@ -94,7 +85,7 @@ TEST_F(NationalKyoto, EveryListedBlockDesignationWithoutItsTown) {
             }
         }
         for (const auto& [item, listing] : codes) {
-            const std::string code = ResolveCp932(head + item + Sj("１２"));
+            const std::string code = CodeOf(head + item + Sj("１２"));
             const bool fits =
                 listing.size() == 1 ? listing.contains(code) : !listing.contains(code);
             (listing.size() == 1 ? decided : undecided) += 1;

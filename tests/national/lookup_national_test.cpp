@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/TaveskCtrl.h"
+#include "support/NationalControl.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
 
@@ -24,15 +25,8 @@ std::vector<std::string> SplitList(const std::string& list) {
     return names;
 }
 
-class NationalLookupTest : public ::testing::Test {
+class NationalLookupTest : public NationalControlTest {
 protected:
-    void SetUp() override {
-        const std::string prefix = NationalDictionaryPrefix();
-        if (prefix.empty())
-            GTEST_SKIP() << "no national file at " TAVESK_SHARED_DATA "/ken_all.zip";
-        ctrl->SetHostUi(&ui);
-        ASSERT_TRUE(ctrl->Initialize(prefix + ".idx"));
-    }
     // The prefecture entry whose range holds municipality entry j.
     int PrefectureOf(int j) const {
         for (int i = 0; i < kPrefectureCount; ++i) {
@@ -41,9 +35,6 @@ protected:
         }
         return -1;
     }
-
-    CScriptedHostUi ui;
-    std::unique_ptr<CTaveskCtrl> ctrl = std::make_unique<CTaveskCtrl>();
 };
 
 TEST_F(NationalLookupTest, EveryCodeAnswersWithItsFirstRecord) {

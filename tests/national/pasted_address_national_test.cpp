@@ -5,27 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "control/TaveskCtrl.h"
+#include "support/NationalControl.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-class PastedAddress : public ::testing::Test {
+class PastedAddress : public NationalControlTest {
 protected:
-    void SetUp() override {
-        const std::string prefix = NationalDictionaryPrefix();
-        if (prefix.empty())
-            GTEST_SKIP() << "no national file at " TAVESK_SHARED_DATA "/ken_all.zip";
-        ctrl->SetHostUi(&ui);
-        ASSERT_TRUE(ctrl->Initialize(prefix + ".idx"));
-    }
-    void Resolve(const std::string& utf8) {
-        ctrl->m_szFullAddress = Sj(utf8);
-        ctrl->OnSzFullAddressChanged();
-    }
-
-    CScriptedHostUi ui;
-    std::unique_ptr<CTaveskCtrl> ctrl = std::make_unique<CTaveskCtrl>();
+    void Resolve(const std::string& utf8) { ResolveCp932(Sj(utf8)); }
 };
 
 struct PastedCase {

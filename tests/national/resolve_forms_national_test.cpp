@@ -8,6 +8,7 @@
 #include "control/TaveskCtrl.h"
 #include "platform/Codepage.h"
 #include "resolve/KyotoStreets.h"
+#include "support/NationalControl.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
 
@@ -17,26 +18,15 @@ struct Resolved {
     std::string code, address1, address2, match;
 };
 
-class NationalForms : public ::testing::Test {
+class NationalForms : public NationalControlTest {
 protected:
-    void SetUp() override {
-        const std::string prefix = NationalDictionaryPrefix();
-        if (prefix.empty())
-            GTEST_SKIP() << "no national file at " TAVESK_SHARED_DATA "/ken_all.zip";
-        ctrl->SetHostUi(&ui);
-        ASSERT_TRUE(ctrl->Initialize(prefix + ".idx"));
-    }
     // The text as a host gives it: UTF-8 through the host boundary into code page 932.
     Resolved Resolve(const std::string& utf8) { return ResolveCp932(Utf8ToCp932(utf8)); }
     Resolved ResolveCp932(const std::string& cp932) {
-        ctrl->m_szFullAddress = cp932;
-        ctrl->OnSzFullAddressChanged();
+        NationalControlTest::ResolveCp932(cp932);
         return {ctrl->m_szPostCode, Utf8(ctrl->m_szAddress1), Utf8(ctrl->m_szAddress2),
                 MatchLevelName(ctrl->m_nMatchLevel)};
     }
-
-    CScriptedHostUi ui;
-    std::unique_ptr<CTaveskCtrl> ctrl = std::make_unique<CTaveskCtrl>();
 };
 
 struct FormCase {

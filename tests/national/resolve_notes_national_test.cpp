@@ -6,6 +6,7 @@
 
 #include "control/TaveskCtrl.h"
 #include "platform/Codepage.h"
+#include "support/NationalControl.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
 
@@ -129,27 +130,16 @@ const NoteCase kFloorsAfterAWing[] = {
      "building"},
 };
 
-class NationalNotes : public ::testing::Test {
+class NationalNotes : public NationalControlTest {
 protected:
-    void SetUp() override {
-        const std::string prefix = NationalDictionaryPrefix();
-        if (prefix.empty())
-            GTEST_SKIP() << "no national file at " TAVESK_SHARED_DATA "/ken_all.zip";
-        ctrl->SetHostUi(&ui);
-        ASSERT_TRUE(ctrl->Initialize(prefix + ".idx"));
-    }
     template <std::size_t N>
     void ExpectAll(const NoteCase (&cases)[N]) {
         for (const NoteCase& c : cases) {
-            ctrl->m_szFullAddress = Utf8ToCp932(c.address);
-            ctrl->OnSzFullAddressChanged();
+            ResolveCp932(Utf8ToCp932(c.address));
             EXPECT_EQ(ctrl->m_szPostCode, c.code) << c.address;
             EXPECT_STREQ(MatchLevelName(ctrl->m_nMatchLevel), c.match) << c.address;
         }
     }
-
-    CScriptedHostUi ui;
-    std::unique_ptr<CTaveskCtrl> ctrl = std::make_unique<CTaveskCtrl>();
 };
 
 TEST_F(NationalNotes, ListsMixingNumbersPairsAndRangesAreReadWhole) { ExpectAll(kListsAndRanges); }

@@ -9,30 +9,20 @@
 #include "control/TaveskCtrl.h"
 #include "platform/Codepage.h"
 #include "resolve/KyotoStreets.h"
+#include "support/NationalControl.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
 #include "text/NumeralUnits.h"
 
 namespace {
 
-class NationalPlaceWords : public ::testing::Test {
+class NationalPlaceWords : public NationalControlTest {
 protected:
-    void SetUp() override {
-        const std::string prefix = NationalDictionaryPrefix();
-        if (prefix.empty())
-            GTEST_SKIP() << "no national file at " TAVESK_SHARED_DATA "/ken_all.zip";
-        ctrl->SetHostUi(&ui);
-        ASSERT_TRUE(ctrl->Initialize(prefix + ".idx"));
-    }
     // The code and match level of a code page 932 address.
     std::pair<std::string, std::string> Resolve(const std::string& cp932) {
-        ctrl->m_szFullAddress = cp932;
-        ctrl->OnSzFullAddressChanged();
+        ResolveCp932(cp932);
         return {ctrl->m_szPostCode, MatchLevelName(ctrl->m_nMatchLevel)};
     }
-
-    CScriptedHostUi ui;
-    std::unique_ptr<CTaveskCtrl> ctrl = std::make_unique<CTaveskCtrl>();
 };
 
 struct RecordCase {

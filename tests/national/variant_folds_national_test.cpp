@@ -8,6 +8,7 @@
 #include "control/TaveskCtrl.h"
 #include "platform/Codepage.h"
 #include "platform/MbString.h"
+#include "support/NationalControl.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
 #include "text/Numerals.h"
@@ -31,19 +32,7 @@ std::string Folded(const std::string& text) {
     return out;
 }
 
-class NationalFolds : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::string prefix = NationalDictionaryPrefix();
-        if (prefix.empty())
-            GTEST_SKIP() << "no national file at " TAVESK_SHARED_DATA "/ken_all.zip";
-        ctrl->SetHostUi(&ui);
-        ASSERT_TRUE(ctrl->Initialize(prefix + ".idx"));
-    }
-
-    CScriptedHostUi ui;
-    std::unique_ptr<CTaveskCtrl> ctrl = std::make_unique<CTaveskCtrl>();
-};
+using NationalFolds = NationalControlTest;
 
 // Adds `name` to the names of its scope; on a second distinct name of the same folded form, notes
 // the pair.
