@@ -1,12 +1,9 @@
-// Town-name notation matching (resolve/NotationMatcher.h), and the resolver's note groups: those
-// the run's index keeps read.
+// Town-name notation matching (resolve/NotationMatcher.h).
 #include "resolve/NotationMatcher.h"
 
 #include <algorithm>
-#include <functional>
 #include <string_view>
 
-#include "resolve/AddressResolver.h"
 #include "resolve/ConditionParser.h"
 #include "resolve/RangeTests.h"
 #include "text/NameMatch.h"
@@ -45,12 +42,6 @@ std::size_t SideAfterChome(std::string_view rest, std::string_view word) {
 }
 
 }  // namespace
-
-CNotationFit CAddressResolver::FitNotation(const std::string& cond, const std::string& rest,
-                                           const CDetail& record) {
-    std::vector<CNoteGroup> read;
-    return FitNoteGroups(NoteGroupsOf(cond, record, read), rest);
-}
 
 CNotationFit FitNotation(std::string_view cond, std::string_view rest) {
     return FitNoteGroups(ReadNoteGroups(cond), rest);
@@ -98,21 +89,6 @@ CNotationFit FitNoteGroups(const std::vector<CNoteGroup>& groups, std::string_vi
         fit.bWordExact = exact;
     }
     return fit;
-}
-
-const std::vector<CNoteGroup>& CAddressResolver::NoteGroupsOf(const std::string& cond,
-                                                              const CDetail& record,
-                                                              std::vector<CNoteGroup>& read) const {
-    const bool bNote = &cond == &record.m_strNote, bTown = &cond == &record.m_strTown;
-    if (m_pRunIndex && (bNote || bTown)) {
-        const auto less = std::less<const CDetail*>();
-        const CDetail* first = m_runDetails.data();
-        if (!less(&record, first) && less(&record, first + m_runDetails.size())) {
-            return m_pRunIndex->NoteGroups(static_cast<int>(&record - first), bTown, cond);
-        }
-    }
-    read = ReadNoteGroups(cond);
-    return read;
 }
 
 namespace {

@@ -1,12 +1,14 @@
 // Gathering the candidates of one municipality's town records for an address rest: what each
 // record makes of the rest (resolve/TownChoice.h ranks them).
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "platform/MbString.h"
 #include "resolve/AddressResolver.h"
 #include "resolve/FloorReader.h"
 #include "resolve/KyotoStreets.h"
+#include "resolve/NotationMatcher.h"
 #include "resolve/RangeTests.h"
 #include "resolve/TownChoice.h"
 #include "resolve/TownIndex.h"
@@ -199,6 +201,27 @@ void CAddressResolver::TraceCandidate(const CDetail& record, const CTownCandidat
                std::to_string(c.nTownCovered) + "+" + std::to_string(c.nNoteCovered) +
                (c.bExact ? " exactly" : "");
     });
+}
+
+CNotationFit CAddressResolver::FitNotation(const std::string& cond, const std::string& rest,
+                                           const CDetail& record) {
+    std::vector<CNoteGroup> read;
+    return FitNoteGroups(NoteGroupsOf(cond, record, read), rest);
+}
+
+const std::vector<CNoteGroup>& CAddressResolver::NoteGroupsOf(const std::string& cond,
+                                                              const CDetail& record,
+                                                              std::vector<CNoteGroup>& read) const {
+    const bool bNote = &cond == &record.m_strNote, bTown = &cond == &record.m_strTown;
+    if (m_pRunIndex && (bNote || bTown)) {
+        const auto less = std::less<const CDetail*>();
+        const CDetail* first = m_runDetails.data();
+        if (!less(&record, first) && less(&record, first + m_runDetails.size())) {
+            return m_pRunIndex->NoteGroups(static_cast<int>(&record - first), bTown, cond);
+        }
+    }
+    read = ReadNoteGroups(cond);
+    return read;
 }
 
 // What one record makes of the rest; fit FIT_NONE when it does not fit. The record's kind decides
