@@ -100,6 +100,10 @@ private:
     // its town name when that holds a range).
     CNotationFit FitNotation(const std::string& cond, const std::string& rest,
                              const CDetail& record);
+    // The groups of `cond`, a record's note or range town: those kept by the run's index when it
+    // has them, else read into `read`.
+    const std::vector<CNoteGroup>& NoteGroupsOf(const std::string& cond, const CDetail& record,
+                                                std::vector<CNoteGroup>& read) const;
 
     // In a ward of 京都市, a rest that begins with a street designation
     // (「河原町二条下ル一之船入町」): the town chosen for what follows it, the designation kept in
@@ -180,8 +184,4 @@ private:
     // whose notes it keeps read.
     const CTownIndex* m_pRunIndex = nullptr;
     std::span<const CDetail> m_runDetails;
-    // The groups of `cond`, a record's note or range town: those kept by the run's index when it
-    // has them, else read into `read`.
-    const std::vector<CNoteGroup>& NoteGroupsOf(const std::string& cond, const CDetail& record,
-                                                std::vector<CNoteGroup>& read) const;
 };
