@@ -21,7 +21,6 @@ void CAddressResolver::ResolveFullAddress(CDictionaryStore& dic, std::string& sz
     m_strWrittenCode.clear();
     m_strFormer.clear();
     CAddressResolution r = Resolve(dic, szFullAddress);
-    szFullAddress.clear();
     szAddress1 = std::move(r.strAddress1);
     szAddress2 = std::move(r.strAddress2);
     szPostCode = std::move(r.strPostCode);
