@@ -83,3 +83,30 @@ std::string ReadIndexSection(const CDictionaryImage& image, std::string_view tag
     }
     return {};
 }
+
+std::string EncodeCheckedSection(const CHeader& header, std::string_view tag, std::uint16_t version,
+                                 std::string_view body) {
+    CFnv1a checksum;
+    checksum.Add(body);
+    return EncodeIndexSectionHead(tag, version, IndexFingerprint(header),
+                                  static_cast<std::uint32_t>(body.size()), checksum.Value()) +
+           std::string(body);
+}
+
+std::optional<std::string> ReadCheckedSection(
+    const CDictionaryImage& image, std::string_view tag, std::uint16_t version, std::size_t size,
+    const std::function<void(const std::string&)>& damaged) {
+    const std::string section = ReadIndexSection(image, tag);
+    CIndexSectionHead head;
+    if (!DecodeIndexSectionHead(section, head) || head.wVersion != version) return std::nullopt;
+    std::string body = section.substr(kIndexSectionHeadSize);
+    CFnv1a checksum;
+    checksum.Add(body);
+    if (body.size() != size || checksum.Value() != head.dwChecksum) {
+        damaged("their section in the index is cut short or changed");
+    }
+    if (head.dwFingerprint != IndexFingerprint(image.Header())) {
+        damaged("their section in the index was made for another index");
+    }
+    return body;
+}

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,3 +69,13 @@ bool DecodeIndexSectionHead(std::string_view bytes, CIndexSectionHead& head);
 // "" when there is none or the walk to it meets a head whose body runs past the end. Raises
 // CFileException when the index file cannot be read.
 std::string ReadIndexSection(const CDictionaryImage& image, std::string_view tag);
+
+// A section whose body is checked by its FNV-1a checksum: its head and body as stored.
+std::string EncodeCheckedSection(const CHeader& header, std::string_view tag, std::uint16_t version,
+                                 std::string_view body);
+// The body of the image's first section `tag`, or nothing when there is none or it is of another
+// version (a later writer's, left alone). A body that is not `size` bytes, fails its checksum or
+// was made for another index calls `damaged` with what is wrong, which must raise.
+std::optional<std::string> ReadCheckedSection(
+    const CDictionaryImage& image, std::string_view tag, std::uint16_t version, std::size_t size,
+    const std::function<void(const std::string&)>& damaged);

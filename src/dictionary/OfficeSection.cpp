@@ -105,24 +105,17 @@ std::string EncodeOfficeSection(const CHeader& header, std::uint64_t offset,
     PutUint32(body, block.size() >= 10 ? Uint32At(block, 6) : 0);
     PutUint32(body,
               Fnv1a(block.substr(0, std::min(block.size(), kBlockHeadSize + kDirectorySize))));
-    return EncodeIndexSectionHead(kOfficeSectionTag, kVersion, IndexFingerprint(header),
-                                  static_cast<std::uint32_t>(body.size()), Fnv1a(body)) +
-           body;
+    return EncodeCheckedSection(header, kOfficeSectionTag, kVersion, body);
 }
 
 COfficeTable::COfficeTable(const CDictionaryImage* image) : m_pImage(image) {
     if (!image) return;
-    const std::string section = ReadIndexSection(*image, kOfficeSectionTag);
-    CIndexSectionHead head;
-    if (!DecodeIndexSectionHead(section, head) || head.wVersion != kVersion) return;
+    const std::optional<std::string> found =
+        ReadCheckedSection(*image, kOfficeSectionTag, kVersion, kSectionBodySize,
+                           [this](const std::string& what) { Damaged(what); });
+    if (!found) return;
     m_bPresent = true;
-    const std::string_view body = std::string_view(section).substr(kIndexSectionHeadSize);
-    if (body.size() != kSectionBodySize || Fnv1a(body) != head.dwChecksum) {
-        Damaged("their section in the index is cut short or changed");
-    }
-    if (head.dwFingerprint != IndexFingerprint(image->Header())) {
-        Damaged("their section in the index was made for another index");
-    }
+    const std::string_view body = *found;
     m_qwOffset = Uint32At(body, 0);
     m_qwLength = Uint32At(body, 4);
     m_dwCount = Uint32At(body, 8);

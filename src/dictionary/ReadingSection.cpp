@@ -66,24 +66,17 @@ std::string EncodeReadingSection(const CHeader& header, std::uint64_t offset,
     PutUint32(body, static_cast<std::uint32_t>(block.size()));
     PutUint32(body, static_cast<std::uint32_t>(headLength));
     PutUint32(body, Fnv1a(block.substr(0, headLength)));
-    return EncodeIndexSectionHead(kReadingSectionTag, kVersion, IndexFingerprint(header),
-                                  static_cast<std::uint32_t>(body.size()), Fnv1a(body)) +
-           body;
+    return EncodeCheckedSection(header, kReadingSectionTag, kVersion, body);
 }
 
 CReadingTable::CReadingTable(const CDictionaryImage* image) : m_pImage(image) {
     if (!image) return;
-    const std::string section = ReadIndexSection(*image, kReadingSectionTag);
-    CIndexSectionHead head;
-    if (!DecodeIndexSectionHead(section, head) || head.wVersion != kVersion) return;
+    const std::optional<std::string> found =
+        ReadCheckedSection(*image, kReadingSectionTag, kVersion, kSectionBodySize,
+                           [this](const std::string& what) { Damaged(what); });
+    if (!found) return;
     m_bPresent = true;
-    const std::string_view body = std::string_view(section).substr(kIndexSectionHeadSize);
-    if (body.size() != kSectionBodySize || Fnv1a(body) != head.dwChecksum) {
-        Damaged("their section in the index is cut short or changed");
-    }
-    if (head.dwFingerprint != IndexFingerprint(image->Header())) {
-        Damaged("their section in the index was made for another index");
-    }
+    const std::string_view body = *found;
     m_qwOffset = Uint32At(body, 0);
     m_qwLength = Uint32At(body, 4);
     m_dwHeadLength = Uint32At(body, 8);

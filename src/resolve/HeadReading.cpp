@@ -41,6 +41,20 @@ std::size_t NameLengthAt(const CFirstUnitFilter& filter, std::string_view text,
     return name.size();
 }
 
+// Calls visit(p, n) for each prefecture p written without its suffix (「千葉」 of 千葉県) at the
+// start of `text`, n being the bytes it takes.
+template <typename Visit>
+void ForEachShortPrefectureAt(const CHeader& header, const CFirstUnitFilter& filter,
+                              std::string_view text, Visit&& visit) {
+    for (int p = 0; p < kPrefectureCount; ++p) {
+        const std::string& name = header.m_aIndex1[p].m_strName;
+        if (name.size() < 4) continue;
+        const std::size_t n =
+            NameLengthAt(filter, text, std::string_view(name).substr(0, name.size() - 2));
+        if (n != 0) visit(p, n);
+    }
+}
+
 // 「堺市」 of 「堺市堺区」: the designated city of a ward, or "" for a name that is none.
 std::string_view CityOfWard(std::string_view name) {
     if (!name.ends_with(kKu)) return {};
@@ -155,17 +169,12 @@ CHeadReadings ReadHead(const CHeader& header, std::string_view compare) {
     }
     // No prefecture written in full: the prefecture without its suffix (「千葉市川市」 is
     // 千葉県 + 市川市), and the municipality anywhere in the country.
-    for (int p = 0; p < kPrefectureCount; ++p) {
+    ForEachShortPrefectureAt(header, filter, text, [&](int p, std::size_t n) {
         const CIndex1& pref = header.m_aIndex1[p];
-        if (pref.m_strName.size() < 4) continue;
-        const std::string_view shortName =
-            std::string_view(pref.m_strName).substr(0, pref.m_strName.size() - 2);
-        const std::size_t n = NameLengthAt(filter, text, shortName);
-        if (n == 0) continue;
         CReadingGatherer(header, text.substr(n), n, readings)
             .Gather(pref.m_wIndex2First, pref.m_wIndex2First + pref.m_wIndex2Count, p,
                     kPrefectureWithoutSuffix, false);
-    }
+    });
     CReadingGatherer(header, text, 0, readings)
         .Gather(0, MunicipalityCount(header), -1, kNoPrefecture, false);
     KeepStrongest(readings);
@@ -250,15 +259,9 @@ std::vector<CHeadReading> ReadFormerHead(const CHeader& header, const CImageForm
         GatherFormer(names, text.substr(n), n, nStated, kPrefectureInFull, readings);
         return readings;
     }
-    for (int p = 0; p < kPrefectureCount; ++p) {
-        const CIndex1& pref = header.m_aIndex1[p];
-        if (pref.m_strName.size() < 4) continue;
-        const std::string_view shortName =
-            std::string_view(pref.m_strName).substr(0, pref.m_strName.size() - 2);
-        const std::size_t n = NameLengthAt(filter, text, shortName);
-        if (n == 0) continue;
+    ForEachShortPrefectureAt(header, filter, text, [&](int p, std::size_t n) {
         GatherFormer(names, text.substr(n), n, p, kPrefectureWithoutSuffix, readings);
-    }
+    });
     GatherFormer(names, text, 0, -1, kNoPrefecture, readings);
     KeepStrongest(readings);
     return readings;

@@ -38,15 +38,15 @@ protected:
     CTaveskCtrl m_ctrl;
 };
 
-// The office file's lines split without the builder's reader.
-std::vector<std::vector<std::string>> OfficeLines() {
-    const CSourceText source = ReadSourceText(NationalOfficesZipPath());
+// The lines of a source's text split at its commas, quotes taken off, without the builder's reader
+// (no field of either file holds a comma).
+std::vector<std::vector<std::string>> CsvLines(const std::string& text) {
     std::vector<std::vector<std::string>> lines;
-    for (std::size_t pos = 0; pos < source.m_strText.size();) {
-        std::size_t end = source.m_strText.find("\r\n", pos);
-        if (end == std::string::npos) end = source.m_strText.size();
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
         std::vector<std::string>& fields = lines.emplace_back();
-        const std::string line = source.m_strText.substr(pos, end - pos);
+        const std::string line = text.substr(pos, end - pos);
         for (std::size_t start = 0;;) {
             const std::size_t comma = line.find(',', start);
             std::string field = line.substr(start, comma - start);
@@ -59,6 +59,10 @@ std::vector<std::vector<std::string>> OfficeLines() {
         pos = end + 2;
     }
     return lines;
+}
+
+std::vector<std::vector<std::string>> OfficeLines() {
+    return CsvLines(ReadSourceText(NationalOfficesZipPath()).m_strText);
 }
 
 TEST_F(NationalOffices, EveryOfficeCodeAnswersTheAddressOfItsFirstOffice) {
@@ -168,25 +172,11 @@ TEST_F(NationalOffices, EveryPlaceReadsAsTheAreaFileReadsIt) {
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(towns, 120000);
 
-    const CSourceText source = ReadSourceText(NationalZipPath());
     long plain = 0, misread = 0;
     int open = 0;
     std::map<std::string, std::set<std::string>> readings;  // code, municipality, town
-    for (std::size_t pos = 0; pos < source.m_strText.size();) {
-        std::size_t end = source.m_strText.find("\r\n", pos);
-        if (end == std::string::npos) end = source.m_strText.size();
-        const std::string line = source.m_strText.substr(pos, end - pos);
-        pos = end + 2;
-        std::vector<std::string> f;
-        for (std::size_t start = 0;;) {
-            const std::size_t comma = line.find(',', start);
-            std::string field = line.substr(start, comma - start);
-            if (field.size() >= 2 && field.front() == '"')
-                field = field.substr(1, field.size() - 2);
-            f.push_back(field);
-            if (comma == std::string::npos) break;
-            start = comma + 1;
-        }
+    for (const std::vector<std::string>& f :
+         CsvLines(ReadSourceText(NationalZipPath()).m_strText)) {
         if (f.size() < 9) continue;
         // A continuation line of a record whose town field is split: not a town of its own.
         const bool continued = open > 0;
