@@ -11,6 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/local/connect_pair.hpp>
+#include <boost/asio/local/stream_protocol.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
 #include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,6 +28,7 @@
 #include "ReadingsFixture.h"
 #include "TaveskProcess.h"
 #include "serve/ServeApi.h"
+#include "serve/ServeResponse.h"
 #include "support/TestSupport.h"
 
 extern char** environ;
@@ -577,6 +585,73 @@ TEST_F(ServeTest, HostileRequestsGetErrorsNotCrashes) {
         }
         EXPECT_EQ(Get(Port(), "/healthz").status, 200) << "after " << what;
     }
+}
+
+// The head the server writes for each kind of answer is byte for byte what Boost.Beast writes for
+// the same message, as the server once wrote it: Content-Type, the answer's own headers in order,
+// Connection, then Content-Length.
+TEST(ServeResponse, HeadIsWhatBeastWritesForTheSameMessage) {
+    namespace http = boost::beast::http;
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        ServeAnswer answer;
+        bool keepAlive;
+    } cases[] = {
+        {{200, "application/json; charset=utf-8", R"({"status":"ok"})", {}}, true},
+        {{200, "application/json; charset=utf-8", "{}", {{"X-Content-Type-Options", "nosniff"}}},
+         false},
+        {{204, "", "", {{"Allow", "GET, HEAD, POST, OPTIONS"}}}, true},
+        {{405, "application/json; charset=utf-8", "{}", {{"Allow", "GET, HEAD"}}}, true},
+        {{200, "text/html; charset=utf-8", std::string(70000, 'x'),
+          Headers{{"Access-Control-Allow-Origin", "*"}, {"Vary", "Origin"}}},
+         true},
+        {{404, "application/json; charset=utf-8", "{}", {}}, false},
+        {{413, "application/json; charset=utf-8", "{}", {}}, false},
+        {{414, "application/json; charset=utf-8", "{}", {}}, false},
+        {{431, "application/json; charset=utf-8", "{}", {}}, false},
+        {{503, "application/json; charset=utf-8", "{}", {}}, false},
+        {{200, "image/svg+xml", "<svg/>", {}}, true},
+    };
+    boost::asio::io_context context;
+    for (const auto& c : cases) {
+        http::response<http::string_body> response;
+        response.version(11);
+        response.result(static_cast<unsigned>(c.answer.nStatus));
+        if (!c.answer.contentType.empty())
+            response.set(http::field::content_type, c.answer.contentType);
+        for (const auto& [name, value] : c.answer.headers) response.set(name, value);
+        response.keep_alive(c.keepAlive);
+        response.body() = c.answer.body;
+        response.prepare_payload();
+        boost::asio::local::stream_protocol::socket out(context);
+        boost::asio::local::stream_protocol::socket in(context);
+        boost::asio::local::connect_pair(out, in);
+        std::thread writer([&] {
+            http::write(out, response);
+            out.close();
+        });
+        std::string written;
+        boost::system::error_code ec;
+        boost::asio::read(in, boost::asio::dynamic_buffer(written), ec);
+        writer.join();
+        std::string head;
+        AppendResponseHead(c.answer, c.keepAlive, head);
+        EXPECT_EQ(head + c.answer.body, written) << c.answer.nStatus;
+    }
+}
+
+// HEAD: the head GET would have, Content-Length included, and no body.
+TEST_F(ServeTest, HeadAnswersTheHeadOfGet) {
+    CConnection connection(Port());
+    ASSERT_TRUE(
+        connection.Send("HEAD /v1/address/1000013 HTTP/1.1\r\nHost: x\r\n\r\n"
+                        "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    std::string all;
+    for (int k = 0; k < 20 && !connection.Closed(); ++k) all += connection.Receive(500);
+    const Response get = Get(Port(), "/v1/address/1000013");
+    const std::string length = "Content-Length: " + std::to_string(get.body.size()) + "\r\n\r\n";
+    ASSERT_EQ(all.find(length), all.find("\r\n\r\n") - length.size() + 4) << all;
+    EXPECT_EQ(all.substr(all.find("\r\n\r\n") + 4, 15), "HTTP/1.1 200 OK");
 }
 
 // Pipelined requests are answered in order on their one connection.

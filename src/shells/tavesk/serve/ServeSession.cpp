@@ -1,13 +1,14 @@
 #include "serve/ServeSession.h"
 
+#include <array>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/http/write.hpp>
 #include <string>
 #include <string_view>
 
 #include "serve/ProtocolErrors.h"
+#include "serve/ServeResponse.h"
 
 namespace http = boost::beast::http;
 using tcp = boost::asio::ip::tcp;
@@ -117,31 +118,25 @@ void CServeSession::AnswerRequest() {
     } catch (const std::exception&) {  // Handle does not throw; an allocation still might
         answer = ProtocolErrorAnswer(500);
     }
-    Write(answer, request.keep_alive());
+    Write(std::move(answer), request.keep_alive());
 }
 
-void CServeSession::Write(const ServeAnswer& answer, bool keepAlive) {
+void CServeSession::Write(ServeAnswer answer, bool keepAlive) {
     m_phase = Phase::answer;
     keepAlive = keepAlive && !m_state.bDraining;
+    // HEAD: the length the body would have, and no body.
     const bool head = m_parser && m_parser->is_header_done() && IsHead(m_parser->get());
-    m_response = {};
-    m_response.version(11);
-    m_response.result(static_cast<unsigned>(answer.nStatus));
-    if (!answer.contentType.empty()) m_response.set(http::field::content_type, answer.contentType);
-    for (const auto& [name, value] : answer.headers) m_response.set(name, value);
-    m_response.keep_alive(keepAlive);
-    if (head) {
-        // HEAD: the length the body would have, and no body.
-        m_response.content_length(answer.body.size());
-    } else {
-        m_response.body() = answer.body;
-        m_response.prepare_payload();
-    }
+    m_strHead.clear();
+    AppendResponseHead(answer, keepAlive, m_strHead);
+    m_strBody = head ? std::string() : std::move(answer.body);
     Arm(m_state.pLimits->write);
-    http::async_write(m_socket, m_response,
-                      [self = shared_from_this(), keepAlive](const ErrorCode& ec, std::size_t) {
-                          self->OnWritten(ec, keepAlive);
-                      });
+    const std::array<boost::asio::const_buffer, 2> buffers{boost::asio::buffer(m_strHead),
+                                                           boost::asio::buffer(m_strBody)};
+    boost::asio::async_write(
+        m_socket, buffers,
+        [self = shared_from_this(), keepAlive](const ErrorCode& ec, std::size_t) {
+            self->OnWritten(ec, keepAlive);
+        });
 }
 
 void CServeSession::OnWritten(const ErrorCode& ec, bool keepAlive) {

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_set>
 
 #include "serve/ServeApi.h"
@@ -63,8 +64,9 @@ private:
     void ReadBody();
     void OnBody(const ErrorCode& ec);
     void AnswerRequest();
-    // Writes answer; the connection closes after it unless keepAlive.
-    void Write(const ServeAnswer& answer, bool keepAlive);
+    // Writes answer, its head and body in one gathered write; the connection closes after it
+    // unless keepAlive.
+    void Write(ServeAnswer answer, bool keepAlive);
     void OnWritten(const ErrorCode& ec, bool keepAlive);
     // The status the head's bounds refuse it with, 0 when it is within them.
     int HeadRefusal() const;
@@ -79,7 +81,8 @@ private:
     ServeLoopState& m_state;
     boost::beast::flat_buffer m_buffer{kMaxReadBufferBytes};
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> m_parser;
-    boost::beast::http::response<boost::beast::http::string_body> m_response;
+    std::string m_strHead;  // the answer being written: its head, kept for its capacity
+    std::string m_strBody;
     Phase m_phase = Phase::idle;
     std::chrono::steady_clock::time_point m_deadline;
     bool m_bClosed = false;
