@@ -27,6 +27,7 @@
 
 #include "ReadingsFixture.h"
 #include "TaveskProcess.h"
+#include "serve/JsonText.h"
 #include "serve/ServeApi.h"
 #include "serve/ServeResponse.h"
 #include "support/TestSupport.h"
@@ -301,6 +302,14 @@ TEST_F(ServeTest, AddressGivesTheWholeStringAndItsParts) {
         ASSERT_EQ(r.status, 200) << typed;
         EXPECT_EQ(r.json()["code"], "100-0005");
     }
+    // The text is what nlohmann writes for the same members in the same order, the code and the
+    // whole address first and the list last.
+    const std::string body = Get(Port(), "/v1/address/1000005").body;
+    const auto ordered = nlohmann::ordered_json::parse(body);
+    EXPECT_EQ(ordered.dump(), body);
+    EXPECT_EQ(ordered.begin().key(), "code");
+    EXPECT_EQ(std::next(ordered.begin()).key(), "address");
+    EXPECT_EQ(std::prev(ordered.end()).key(), "addresses");
     const Json shared = Get(Port(), "/v1/address/4520961").json();
     ASSERT_EQ(shared["addresses"].size(), 2u);
     EXPECT_EQ(shared["addresses"][0]["town"], "春日明河原");
@@ -637,6 +646,34 @@ TEST(ServeResponse, HeadIsWhatBeastWritesForTheSameMessage) {
         std::string head;
         AppendResponseHead(c.answer, c.keepAlive, head);
         EXPECT_EQ(head + c.answer.body, written) << c.answer.nStatus;
+    }
+}
+
+// JSON written as text is what nlohmann's compact dump writes for the same values: plain and
+// multi-byte text, each escape, and invalid UTF-8 (replaced as nlohmann replaces it).
+TEST(ServeJson, TextIsWhatNlohmannDumps) {
+    const std::string values[] = {
+        "",
+        "東京都千代田区霞が関（次のビルを除く）",
+        "\"quoted\" back\\slash",
+        std::string("\b\t\n\f\r\x01\x1f\x7f\0x", 10),
+        "\xff",
+        "a\xe6\x9d",
+        "\xc0\xaf and \xed\xa0\x80",
+        "𠮷野家",
+    };
+    for (const std::string& value : values) {
+        CJsonText text;
+        text.BeginObject().Field("a", value).Key("list").BeginArray();
+        text.BeginObject().Field(value, "x").EndObject().String(value);
+        text.BeginArray().EndArray().EndArray().Field("z", value).EndObject();
+        nlohmann::ordered_json expected{{"a", value}};
+        expected["list"] = nlohmann::ordered_json::array(
+            {nlohmann::ordered_json{{value, "x"}}, value, nlohmann::ordered_json::array()});
+        expected["z"] = value;
+        EXPECT_EQ(text.Take(),
+                  expected.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
+            << value;
     }
 }
 

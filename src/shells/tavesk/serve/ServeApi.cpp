@@ -8,6 +8,7 @@
 #include "io/OutputText.h"
 #include "lookup/TypedPostCode.h"
 #include "render/BarcodeRender.h"
+#include "serve/JsonText.h"
 #include "serve/ServeResources.h"
 
 namespace {
@@ -116,23 +117,23 @@ std::string DisplayPostCode(std::string_view code) {
     return digits.substr(0, 3) + "-" + digits.substr(3);
 }
 
-// One address of a code: its names, its kind and readings ("" where the dictionary keeps none),
-// and for a large office or PO box its name, the name's reading and the rest of its address.
-Json PartsJson(const CAddressParts& parts) {
-    Json object{{"prefecture", Utf8(parts.m_strPrefecture)},
-                {"municipality", Utf8(parts.m_strMunicipality)},
-                {"town", Utf8(parts.m_strTown)},
-                {"note", Utf8(parts.m_strNote)},
-                {"kind", AddressKindName(parts.m_kind)},
-                {"prefecture_kana", Utf8(parts.m_strPrefectureKana)},
-                {"municipality_kana", Utf8(parts.m_strMunicipalityKana)},
-                {"town_kana", Utf8(parts.m_strTownKana)}};
+// One address of a code, as members of the object being written: its names, its kind and readings
+// ("" where the dictionary keeps none), and for a large office or PO box its name, the name's
+// reading and the rest of its address.
+void WritePartsJson(const CAddressParts& parts, CJsonText& json) {
+    json.Field("prefecture", Utf8(parts.m_strPrefecture))
+        .Field("municipality", Utf8(parts.m_strMunicipality))
+        .Field("town", Utf8(parts.m_strTown))
+        .Field("note", Utf8(parts.m_strNote))
+        .Field("kind", AddressKindName(parts.m_kind))
+        .Field("prefecture_kana", Utf8(parts.m_strPrefectureKana))
+        .Field("municipality_kana", Utf8(parts.m_strMunicipalityKana))
+        .Field("town_kana", Utf8(parts.m_strTownKana));
     if (parts.m_kind != EAddressKind::area) {
-        object["office"] = Utf8(parts.m_strOffice);
-        object["office_kana"] = Utf8(parts.m_strOfficeKana);
-        object["rest"] = Utf8(parts.m_strRest);
+        json.Field("office", Utf8(parts.m_strOffice))
+            .Field("office_kana", Utf8(parts.m_strOfficeKana))
+            .Field("rest", Utf8(parts.m_strRest));
     }
-    return object;
 }
 
 // The address as given, then the resolution as every output writes it. The service's former names
@@ -353,12 +354,21 @@ ServeAnswer CServeApi::GetAddressOfCode(const Call& call) {
         Fail(404, "not-found", std::string_view(address).substr(kErrorPrefix.size()));
     }
     const std::vector<CAddressParts> all = m_host.FindAddressParts(code);
-    Json object{{"code", DisplayPostCode(code)}, {"address", address}};
-    if (!all.empty()) object.update(PartsJson(all.front()));
-    Json list = Json::array();
-    for (const CAddressParts& parts : all) list.push_back(PartsJson(parts));
-    object["addresses"] = std::move(list);
-    return JsonAnswer(200, object);
+    // The answer the service sends most, written straight as text (JsonText.h).
+    CJsonText json;
+    json.BeginObject().Field("code", DisplayPostCode(code)).Field("address", address);
+    if (!all.empty()) WritePartsJson(all.front(), json);
+    json.Key("addresses").BeginArray();
+    for (const CAddressParts& parts : all) {
+        json.BeginObject();
+        WritePartsJson(parts, json);
+        json.EndObject();
+    }
+    json.EndArray().EndObject();
+    ServeAnswer answer;
+    answer.contentType = kJsonType;
+    answer.body = json.Take();
+    return answer;
 }
 
 ServeAnswer CServeApi::GetChoice(const Call& call) {
