@@ -2,8 +2,9 @@
 """Compares two builds of `tavesk serve` in one run, on loopback: wrk at each keep-alive connection
 count (requests a second, p50/p99, requests that waited over wrk's 2 s timeout), then a fresh
 client's requests while slow clients (a head line every 2 s) and idle clients are connected, then
-the resident set with 9,999 idle connections (the 10,000th is the fresh one). Prints a Markdown report and writes the latency
-percentiles against connections as CSV beside it (for a plot).
+the resident set with 9,999 idle connections (the 10,000th is the fresh one). Prints a Markdown
+report, and writes the latency percentiles (p50, p90, p99, p99.9) against connections as
+serve-latency.csv beside it and draws them as serve-latency.svg (plot.py).
 
   bench/serve/compare.py --dic PostCode.idx --out DIR BEFORE_TAVESK AFTER_TAVESK
 """
@@ -49,10 +50,11 @@ def wrk(port, connections, seconds, paths):
         env=env, capture_output=True, text=True).stdout
     rate = float(re.search(r"Requests/sec:\s+([\d.]+)", text).group(1))
     lat = dict(re.findall(r"^\s+(50|75|90|99)%\s+(\S+)", text, re.M))
+    micros = {p: int(us) for p, us in re.findall(r"^percentile (\S+) (\d+)$", text, re.M)}
     m = re.search(r"Socket errors: connect (\d+), read (\d+), write (\d+), timeout (\d+)", text)
     timeouts = int(m.group(4)) if m else 0
     errors = sum(int(x) for x in m.groups()[:3]) if m else 0
-    return {"rate": rate, "lat": lat, "timeouts": timeouts, "errors": errors}
+    return {"rate": rate, "lat": lat, "us": micros, "timeouts": timeouts, "errors": errors}
 
 
 def request(port, path, timeout):
@@ -141,7 +143,9 @@ def main():
     ap.add_argument("--dic", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--seconds", type=int, default=10)
-    ap.add_argument("--connections", default="64,256")
+    ap.add_argument("--connections", default="16,64,256,1024")
+    ap.add_argument("--threads", help="event-loop threads of the after build (its default: one "
+                    "per core)")
     ap.add_argument("--slow", type=int, default=1000, help="slow clients, and as many idle ones")
     ap.add_argument("before")
     ap.add_argument("after")
@@ -155,21 +159,28 @@ def main():
     load = {}
     for name, tavesk in builds.items():
         for c in map(int, args.connections.split(",")):
-            proc, port = start_server(tavesk, args.dic)
+            extra = ("--threads", args.threads) if name == "after" and args.threads else ()
+            proc, port = start_server(tavesk, args.dic, extra)
             wrk(port, c, 2, paths)  # warm
             load[name, c] = wrk(port, c, args.seconds, paths)
             stop_server(proc)
     slow = {name: slow_run(tavesk, args.dic, args.slow, args.slow, 5) for name, tavesk in builds.items()}
     print(f"### tavesk serve, before and after, one run ({os.cpu_count()} cores shared with wrk)\n")
-    print("| build | connections | requests/s | p50 | p99 | waited > 2 s | other errors |")
-    print("|---|---|---|---|---|---|---|")
+    print("| build | connections | requests/s | p50 | p99 | p99.9 | waited > 2 s | other errors |")
+    print("|---|---|---|---|---|---|---|---|")
     with open(os.path.join(args.out, "serve-latency.csv"), "w") as csv:
-        csv.write("build,connections,p50,p75,p90,p99\n")
+        csv.write("build,connections,requests_per_s,p50_us,p90_us,p99_us,p99.9_us,timeouts\n")
         for (name, c), r in load.items():
+            p999 = r["us"].get("99.9")
             print(f"| {name} | {c} | {r['rate']:,.0f} | {r['lat'].get('50')} | "
-                  f"{r['lat'].get('99')} | {r['timeouts']} | {r['errors']} |")
-            csv.write(f"{name},{c}," + ",".join(r["lat"].get(p, "") for p in
-                                                 ("50", "75", "90", "99")) + "\n")
+                  f"{r['lat'].get('99')} | {'' if p999 is None else f'{p999 / 1000:.2f}ms'} | "
+                  f"{r['timeouts']} | {r['errors']} |")
+            csv.write(f"{name},{c},{r['rate']:.0f}," +
+                      ",".join(str(r["us"].get(p, "")) for p in ("50", "90", "99", "99.9")) +
+                      f",{r['timeouts']}\n")
+    subprocess.run([sys.executable, os.path.join(HERE, "plot.py"),
+                    os.path.join(args.out, "serve-latency.csv"),
+                    os.path.join(args.out, "serve-latency.svg")], check=False)
     for c in map(int, args.connections.split(",")):
         b, a = load["before", c], load["after", c]
         print(f"\nAt {c} connections: requests/s after/before {a['rate'] / b['rate']:.2f}, "

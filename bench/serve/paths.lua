@@ -15,3 +15,10 @@ function request()
     i = i % #paths + 1
     return wrk.format("GET", paths[i])
 end
+
+-- The latency percentiles the plot draws, in microseconds, after wrk's own report.
+function done(summary, latency, requests)
+    for _, p in ipairs({50, 90, 99, 99.9}) do
+        io.write(string.format("percentile %g %d\n", p, latency:percentile(p)))
+    end
+end
