@@ -26,6 +26,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "writes the Japan Post customer barcode. tavesk serve answers the same over"
     "HTTP, with an address form page and an autofill script for other pages."
     "The unit tavesk.service runs it as a hardened system service.")
+# The project keeps no mailbox of its own yet: the reserved example.org address stands for it
+# (it reaches nobody else). A release build names the real one with -DTAVESK_DEB_MAINTAINER=, as
+# packaging/deb/changelog and the Upstream-Contact of packaging/deb/copyright should then.
 set(TAVESK_DEB_MAINTAINER "tavesk developers <tavesk@example.org>" CACHE STRING
     "The Maintainer field of the Debian package")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TAVESK_DEB_MAINTAINER}")
