@@ -38,7 +38,9 @@ struct ServeWorker {
 // One event loop: its io_context, run by one thread, and what its sessions share.
 class CServeLoop {
 public:
-    CServeLoop() : m_work(asio::make_work_guard(m_context)), m_sweep(m_context) {}
+    // One thread runs the context (the hint lets Asio skip the hand-offs between threads it
+    // would otherwise make); the other loops' threads only post to it.
+    CServeLoop() : m_context(1), m_work(asio::make_work_guard(m_context)), m_sweep(m_context) {}
     // Every kSweepPeriod, closes the sessions past their deadline; ends once the loop drains and
     // has no session left.
     void Sweep();
