@@ -157,8 +157,10 @@ def main():
             f.write(f"/v1/address/{code}\n")
     builds = {"before": args.before, "after": args.after}
     load = {}
-    for name, tavesk in builds.items():
-        for c in map(int, args.connections.split(",")):
+    load_start = os.getloadavg()[0]
+    # The two builds in turn at each count, so that both meet the machine in the same minute.
+    for c in map(int, args.connections.split(",")):
+        for name, tavesk in builds.items():
             extra = ("--threads", args.threads) if name == "after" and args.threads else ()
             proc, port = start_server(tavesk, args.dic, extra)
             wrk(port, c, 2, paths)  # warm
@@ -166,11 +168,13 @@ def main():
             stop_server(proc)
     slow = {name: slow_run(tavesk, args.dic, args.slow, args.slow, 5) for name, tavesk in builds.items()}
     print(f"### tavesk serve, before and after, one run ({os.cpu_count()} cores shared with wrk)\n")
+    print(f"Load average {load_start:.1f} at the start of the run, {os.getloadavg()[0]:.1f} at its "
+          "end.\n")
     print("| build | connections | requests/s | p50 | p99 | p99.9 | waited > 2 s | other errors |")
     print("|---|---|---|---|---|---|---|---|")
     with open(os.path.join(args.out, "serve-latency.csv"), "w") as csv:
         csv.write("build,connections,requests_per_s,p50_us,p90_us,p99_us,p99.9_us,timeouts\n")
-        for (name, c), r in load.items():
+        for (name, c), r in sorted(load.items(), key=lambda item: item[0][0] != "before"):
             p999 = r["us"].get("99.9")
             print(f"| {name} | {c} | {r['rate']:,.0f} | {r['lat'].get('50')} | "
                   f"{r['lat'].get('99')} | {'' if p999 is None else f'{p999 / 1000:.2f}ms'} | "

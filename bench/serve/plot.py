@@ -9,8 +9,8 @@ import csv
 import math
 import sys
 
-WIDTH, HEIGHT = 840, 470
-LEFT, RIGHT, TOP, BOTTOM = 70, 260, 40, 60
+WIDTH, HEIGHT = 840, 500
+LEFT, RIGHT, TOP, BOTTOM = 70, 260, 56, 74
 PERCENTILES = ("p50", "p90", "p99", "p99.9")
 DASHES = {"p50": "", "p90": "6 3", "p99": "2 3", "p99.9": "10 3 2 3"}
 COLOURS = {"before": "#d9730d", "after": "#1f6fb2"}
@@ -53,7 +53,10 @@ def main():
            f'font-family="sans-serif" font-size="12">',
            f'<rect width="{WIDTH}" height="{HEIGHT}" fill="white"/>',
            f'<text x="{LEFT}" y="22" font-size="14">tavesk serve: latency percentiles against '
-           f'keep-alive connections (wrk, GET /v1/address)</text>']
+           f'keep-alive connections (wrk, GET /v1/address)</text>',
+           f'<text x="{LEFT}" y="40" font-size="11" fill="#555">wrk counts only the answers that '
+           f'came within its 2 s timeout; the requests that waited longer are written under each '
+           f'point</text>']
     decade = low
     while decade <= high * 1.001:
         out.append(f'<line x1="{LEFT}" x2="{LEFT + plot_w}" y1="{y(decade):.1f}" '
@@ -65,7 +68,7 @@ def main():
         out.append(f'<line x1="{x(c):.1f}" x2="{x(c):.1f}" y1="{TOP}" y2="{TOP + plot_h}" '
                    f'stroke="#eee"/>')
         out.append(f'<text x="{x(c):.1f}" y="{TOP + plot_h + 16}" text-anchor="middle">{c}</text>')
-    out.append(f'<text x="{LEFT + plot_w / 2}" y="{HEIGHT - 18}" text-anchor="middle">'
+    out.append(f'<text x="{LEFT + plot_w / 2}" y="{HEIGHT - 8}" text-anchor="middle">'
                'keep-alive connections</text>')
     out.append(f'<rect x="{LEFT}" y="{TOP}" width="{plot_w}" height="{plot_h}" fill="none" '
                'stroke="#888"/>')
