@@ -647,6 +647,13 @@ TEST(ServeResponse, HeadIsWhatBeastWritesForTheSameMessage) {
         AppendResponseHead(c.answer, c.keepAlive, head);
         EXPECT_EQ(head + c.answer.body, written) << c.answer.nStatus;
     }
+    // A value cannot end its field and write one of its own (an origin given with a line break).
+    std::string head;
+    AppendResponseHead({204, "", "", {{"Access-Control-Allow-Origin", " a\r\nX-Injected: 1 "}}},
+                       true, head);
+    EXPECT_EQ(head,
+              "HTTP/1.1 204 No Content\r\nAccess-Control-Allow-Origin: aX-Injected: 1\r\n"
+              "Content-Length: 0\r\n\r\n");
 }
 
 // JSON written as text is what nlohmann's compact dump writes for the same values: plain and
