@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr std::size_t kInitialBytes = 4096;
+
 // The escape nlohmann writes for a byte below 0x20, a quote or a backslash; null for any other.
 const char* ShortEscape(unsigned char c) {
     switch (c) {
@@ -55,6 +57,8 @@ void AppendEscaped(std::string_view value, std::string& out) {
 }  // namespace
 
 void CJsonText::Separate() {
+    // Room for a usual answer at once, rather than growing into it a step at a time.
+    if (m_strText.capacity() < kInitialBytes) m_strText.reserve(kInitialBytes);
     if (m_bAfterValue) m_strText += ',';
     m_bAfterValue = false;
 }
