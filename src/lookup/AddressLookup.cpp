@@ -7,6 +7,7 @@
 #include "dictionary/ReadingSection.h"
 #include "lookup/CodeIndex.h"
 #include "lookup/ImagePrefixTable.h"
+#include "lookup/RunCodes.h"
 #include "lookup/TypedPostCode.h"
 #include "platform/Errors.h"
 #include "platform/MbString.h"
@@ -153,6 +154,34 @@ bool VisitListedName(CDictionaryStore& store, const CImagePrefixTable& table, st
     return true;
 }
 
+int PrefectureOfEntry(const CHeader& header, int j);
+
+// The same for a code of seven digits through the municipalities that the prefix table says hold
+// it (the entry's names are those municipalities in index order, so the order is the same), with
+// no name to look up.
+template <typename Visit>
+void VisitHolderRecords(CDictionaryStore& store, const CImagePrefixTable& table,
+                        const CRunCodes& runCodes, const std::string& code, std::int32_t number,
+                        Visit&& visit) {
+    const CHeader& header = store.Header();
+    const std::span<const std::uint64_t> keys = table.HolderKeys(PrefixEntryNumber(code));
+    auto it = std::lower_bound(keys.begin(), keys.end(), HolderKey(number, 0));
+    for (; it != keys.end() && *it < HolderKey(number + 1, 0); ++it) {
+        const int j = static_cast<int>(*it - HolderKey(number, 0));
+        const int i = PrefectureOfEntry(header, j);
+        if (i < 0) continue;
+        const std::span<const std::uint64_t> found = runCodes.Find(j, number);
+        if (found.empty()) continue;
+        store.LoadDetails(j);
+        for (const std::uint64_t key : found) {
+            const int k = CRunCodes::RecordOf(key);
+            if (!visit(header.m_aIndex1[i].m_strName, header.m_aIndex2[j].m_strName,
+                       store.m_details[k], CRecordPlace{i, j, k}))
+                return;
+        }
+    }
+}
+
 // Visits the records holding a 7-byte code through every name its prefix-table entry lists.
 template <typename Visit>
 void VisitCodeRecords(CDictionaryStore& store, const CImagePrefixTable& table,
@@ -261,9 +290,8 @@ std::string ServedReading(const std::string& stored) {
 }
 
 // The prefecture's and municipality's readings into `parts`; the run's readings, or null.
-const CRunReadings* AddPlaceReadings(const CDictionaryStore& store, int i, int j,
+const CRunReadings* AddPlaceReadings(const CReadingTable* table, int i, int j,
                                      CAddressParts& parts) {
-    const CReadingTable* table = ReadingTableOf(store);
     if (!table) return nullptr;
     const CRunReadings& run = table->Run(j);
     parts.m_strPrefectureKana = ServedReading(table->Prefecture(i));
@@ -272,10 +300,9 @@ const CRunReadings* AddPlaceReadings(const CDictionaryStore& store, int i, int j
 }
 
 // The readings of the record at `place` into `parts`.
-void AddAreaReadings(const CDictionaryStore& store, const CRecordPlace& place,
-                     CAddressParts& parts) {
+void AddAreaReadings(const CReadingTable* table, const CRecordPlace& place, CAddressParts& parts) {
     const CRunReadings* run =
-        AddPlaceReadings(store, place.nPrefecture, place.nMunicipality, parts);
+        AddPlaceReadings(table, place.nPrefecture, place.nMunicipality, parts);
     if (run && place.nRecord < static_cast<int>(run->m_aTowns.size())) {
         parts.m_strTownKana = ServedReading(run->m_aTowns[place.nRecord]);
     }
@@ -308,7 +335,8 @@ std::vector<COfficeAddress> FindOffices(const CDictionaryStore& store,
 
 namespace {
 
-CAddressParts OfficeParts(const CDictionaryStore& store, const COfficeAddress& found) {
+CAddressParts OfficeParts(const CDictionaryStore& store, const CReadingTable* readings,
+                          const COfficeAddress& found) {
     const COffice& office = *found.m_pOffice;
     CAddressParts parts;
     parts.m_strPrefecture = found.m_strPrefecture;
@@ -321,7 +349,7 @@ CAddressParts OfficeParts(const CDictionaryStore& store, const COfficeAddress& f
     const CHeader& header = store.Header();
     const int j = office.m_wMunicipality;
     const int i = PrefectureOfEntry(header, j);
-    const CRunReadings* run = i < 0 ? nullptr : AddPlaceReadings(store, i, j, parts);
+    const CRunReadings* run = i < 0 ? nullptr : AddPlaceReadings(readings, i, j, parts);
     if (!run || office.m_strTown.empty()) return parts;
     // The town's reading from the area record of the municipality that names the same town.
     const std::span<const CDetail> records = store.Image()->Run(j);
@@ -395,21 +423,26 @@ std::vector<CAddressParts> CAddressLookup::FindAddressParts(CDictionaryStore& st
     std::vector<CAddressParts> found;
     const std::string code = WithoutFirstHyphen(szPostCode);
     if (code.size() != 7 || PrefixEntryNumber(code) < 0) return found;
-    VisitCodeRecords(store, PrefixTableFor(store), code,
-                     [&](const std::string& prefecture, const std::string& municipality,
-                         const CDetail& detail, const CRecordPlace& place) {
-                         CAddressParts parts = AreaParts(prefecture, municipality, detail);
-                         if (std::none_of(found.begin(), found.end(), [&](const auto& seen) {
-                                 return SameAddress(seen, parts);
-                             })) {
-                             AddAreaReadings(store, place, parts);
-                             found.push_back(std::move(parts));
-                         }
-                         return found.size() < kMaxAddressParts;
-                     });
+    const CReadingTable* readings = ReadingsFor(store);
+    const auto visit = [&](const std::string& prefecture, const std::string& municipality,
+                           const CDetail& detail, const CRecordPlace& place) {
+        CAddressParts parts = AreaParts(prefecture, municipality, detail);
+        if (std::none_of(found.begin(), found.end(),
+                         [&](const auto& seen) { return SameAddress(seen, parts); })) {
+            AddAreaReadings(readings, place, parts);
+            found.push_back(std::move(parts));
+        }
+        return found.size() < kMaxAddressParts;
+    };
+    const std::int32_t number = AllDigitCode(code);
+    if (number >= 0) {
+        VisitHolderRecords(store, PrefixTableFor(store), RunCodesFor(store), code, number, visit);
+    } else {
+        VisitCodeRecords(store, PrefixTableFor(store), code, visit);
+    }
     if (!found.empty()) return found;
     for (const COfficeAddress& office : FindOffices(store, code)) {
-        found.push_back(OfficeParts(store, office));
+        found.push_back(OfficeParts(store, readings, office));
         if (found.size() == kMaxAddressParts) break;
     }
     return found;
@@ -425,7 +458,8 @@ std::string CAddressLookup::GetAddressKana(CDictionaryStore& store, const std::s
 std::string CAddressLookup::ResolvedAddressKana(CDictionaryStore& store,
                                                 const std::string& szAddress1,
                                                 const std::string& code, std::string_view town) {
-    if (!ReadingTableOf(store) || szAddress1.empty()) return {};
+    const CReadingTable* readings = ReadingsFor(store);
+    if (!readings || szAddress1.empty()) return {};
     const CHeader& header = store.Header();
     const int i = FindPrefecture(header, szAddress1);
     if (i < 0) return {};
@@ -433,8 +467,8 @@ std::string CAddressLookup::ResolvedAddressKana(CDictionaryStore& store,
     const std::string_view rest = std::string_view(szAddress1).substr(length);
     const int j = rest.empty() ? -1 : FindMunicipalityAtStart(header, i, rest);
     CAddressParts parts;
-    if (j < 0) return ServedReading(ReadingTableOf(store)->Prefecture(i));
-    const CRunReadings* run = AddPlaceReadings(store, i, j, parts);
+    if (j < 0) return ServedReading(readings->Prefecture(i));
+    const CRunReadings* run = AddPlaceReadings(readings, i, j, parts);
     const std::string wanted = WithoutFirstHyphen(code);
     const int count = wanted.size() == 7 ? store.LoadDetails(j) : 0;
     int chosen = -1;
@@ -488,6 +522,24 @@ const CImagePrefixTable& CAddressLookup::PrefixTableFor(CDictionaryStore& store)
 
 bool CAddressLookup::PrefixTableWasStored() const {
     return m_pPrefixTable && m_pPrefixTable->IsStored();
+}
+
+const CReadingTable* CAddressLookup::ReadingsFor(const CDictionaryStore& store) {
+    if (m_readings.IsFor(store)) return m_readings.pTable;
+    m_readings.Take(store, ReadingTableOf(store));
+    return m_readings.pTable;
+}
+
+const CRunCodes& CAddressLookup::RunCodesFor(const CDictionaryStore& store) {
+    if (!m_runCodes.IsFor(store)) {
+        static const CRunCodes kNoRuns(nullptr);
+        const CDictionaryImage* image = store.Image();
+        m_runCodes.Take(store, image ? &image->Derived<CRunCodes>([image] {
+            return std::make_shared<const CRunCodes>(image);
+        })
+                                     : &kNoRuns);
+    }
+    return *m_runCodes.pTable;
 }
 
 const CCodeIndex* CAddressLookup::CodeIndexFor(CDictionaryStore& store) {

@@ -12,6 +12,8 @@
 
 class CCodeIndex;
 class COfficeTable;
+class CReadingTable;
+class CRunCodes;
 struct COffice;
 class CImagePrefixTable;
 
@@ -109,6 +111,28 @@ private:
 
     // The image's code index; null with no image.
     const CCodeIndex* CodeIndexFor(CDictionaryStore& store);
+    // The image's readings, null when it keeps none; its runs' records by code.
+    const CReadingTable* ReadingsFor(const CDictionaryStore& store);
+    const CRunCodes& RunCodesFor(const CDictionaryStore& store);
+
+    // A table derived from the store's image, kept until the store opens another index (asking
+    // the image takes its lock; the lookups ask once per index).
+    template <class T>
+    struct CDerivedFor {
+        const T* pTable = nullptr;
+        const CDictionaryStore* pStore = nullptr;
+        std::uint32_t dwGeneration = 0;
+        bool IsFor(const CDictionaryStore& store) const {
+            return pStore == &store && dwGeneration == store.m_dwIndexGeneration;
+        }
+        void Take(const CDictionaryStore& store, const T* table) {
+            pTable = table;
+            pStore = &store;
+            dwGeneration = store.m_dwIndexGeneration;
+        }
+    };
+    CDerivedFor<CReadingTable> m_readings;
+    CDerivedFor<CRunCodes> m_runCodes;
 
     const CCodeIndex* m_pCodeIndex = nullptr;
     const CDictionaryStore* m_pCodeIndexStore = nullptr;
