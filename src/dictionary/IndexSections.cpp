@@ -1,25 +1,9 @@
 #include "dictionary/IndexSections.h"
 
 #include "dictionary/DictionaryImage.h"
+#include "dictionary/SectionBytes.h"
 
 namespace {
-
-void PutUint16(std::string& out, std::uint16_t w) {
-    out += static_cast<char>(w & 0xFF);
-    out += static_cast<char>(w >> 8);
-}
-
-void PutUint32(std::string& out, std::uint32_t dw) {
-    PutUint16(out, static_cast<std::uint16_t>(dw & 0xFFFF));
-    PutUint16(out, static_cast<std::uint16_t>(dw >> 16));
-}
-
-std::uint32_t Uint32At(std::string_view bytes, std::size_t at) {
-    const auto b = [&](std::size_t k) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + k]));
-    };
-    return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
-}
 
 // A walk over the sections stops after this many: a real index stores two.
 constexpr int kMaxSections = 64;
@@ -84,29 +68,31 @@ std::string ReadIndexSection(const CDictionaryImage& image, std::string_view tag
     return {};
 }
 
-std::string EncodeCheckedSection(const CHeader& header, std::string_view tag, std::uint16_t version,
-                                 std::string_view body) {
-    CFnv1a checksum;
-    checksum.Add(body);
+std::string EncodeDataBlockSection(const CHeader& header, std::string_view tag,
+                                   std::uint16_t version, const CDataBlockSection& section) {
+    std::string body;
+    for (const std::uint32_t value :
+         {section.dwOffset, section.dwLength, section.dwFirst, section.dwSecond}) {
+        PutUint32(body, value);
+    }
     return EncodeIndexSectionHead(tag, version, IndexFingerprint(header),
-                                  static_cast<std::uint32_t>(body.size()), checksum.Value()) +
-           std::string(body);
+                                  static_cast<std::uint32_t>(body.size()), Fnv1a(body)) +
+           body;
 }
 
-std::optional<std::string> ReadCheckedSection(
-    const CDictionaryImage& image, std::string_view tag, std::uint16_t version, std::size_t size,
+std::optional<CDataBlockSection> ReadDataBlockSection(
+    const CDictionaryImage& image, std::string_view tag, std::uint16_t version,
     const std::function<void(const std::string&)>& damaged) {
     const std::string section = ReadIndexSection(image, tag);
     CIndexSectionHead head;
     if (!DecodeIndexSectionHead(section, head) || head.wVersion != version) return std::nullopt;
-    std::string body = section.substr(kIndexSectionHeadSize);
-    CFnv1a checksum;
-    checksum.Add(body);
-    if (body.size() != size || checksum.Value() != head.dwChecksum) {
+    const std::string_view body = std::string_view(section).substr(kIndexSectionHeadSize);
+    if (body.size() != 16 || Fnv1a(body) != head.dwChecksum) {
         damaged("their section in the index is cut short or changed");
     }
     if (head.dwFingerprint != IndexFingerprint(image.Header())) {
         damaged("their section in the index was made for another index");
     }
-    return body;
+    return CDataBlockSection{Uint32At(body, 0), Uint32At(body, 4), Uint32At(body, 8),
+                             Uint32At(body, 12)};
 }

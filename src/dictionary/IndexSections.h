@@ -70,12 +70,26 @@ bool DecodeIndexSectionHead(std::string_view bytes, CIndexSectionHead& head);
 // CFileException when the index file cannot be read.
 std::string ReadIndexSection(const CDictionaryImage& image, std::string_view tag);
 
-// A section whose body is checked by its FNV-1a checksum: its head and body as stored.
-std::string EncodeCheckedSection(const CHeader& header, std::string_view tag, std::uint16_t version,
-                                 std::string_view body);
-// The body of the image's first section `tag`, or nothing when there is none or it is of another
-// version (a later writer's, left alone). A body that is not `size` bytes, fails its checksum or
-// was made for another index calls `damaged` with what is wrong, which must raise.
-std::optional<std::string> ReadCheckedSection(
-    const CDictionaryImage& image, std::string_view tag, std::uint16_t version, std::size_t size,
+// The section that names an optional block of the data file (the offices, the readings): a
+// 16-byte body, checked by its FNV-1a checksum, of the block's offset and length and two 32-bit
+// values of the block's own.
+struct CDataBlockSection {
+    std::uint32_t dwOffset = 0;
+    std::uint32_t dwLength = 0;
+    std::uint32_t dwFirst = 0;
+    std::uint32_t dwSecond = 0;
+
+    // Whether the block lies inside a data file of `dataLength` bytes.
+    bool LiesWithin(std::uint64_t dataLength) const {
+        return dwOffset <= dataLength && dwLength <= dataLength - dwOffset;
+    }
+};
+// Its head and body as stored.
+std::string EncodeDataBlockSection(const CHeader& header, std::string_view tag,
+                                   std::uint16_t version, const CDataBlockSection& section);
+// The image's first section `tag`, or nothing when there is none or it is of another version (a
+// later writer's, left alone). One cut short, changed or made for another index calls `damaged`
+// with what is wrong, which must raise.
+std::optional<CDataBlockSection> ReadDataBlockSection(
+    const CDictionaryImage& image, std::string_view tag, std::uint16_t version,
     const std::function<void(const std::string&)>& damaged);

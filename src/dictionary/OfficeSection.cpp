@@ -13,7 +13,6 @@ constexpr std::uint16_t kVersion = 1;
 constexpr int kBlockCount = 1000;
 constexpr std::size_t kBlockHeadSize = 4 + 2 + 4 + 4;
 constexpr std::size_t kDirectorySize = (kBlockCount + 1) * 4 + kBlockCount * 4;
-constexpr std::size_t kSectionBodySize = 4 + 4 + 4 + 4;
 constexpr std::size_t kRecordFixedSize = 3 + 1 + 2;
 
 // The block of a code: its first three digits.
@@ -99,27 +98,21 @@ std::string EncodeOfficeBlock(std::vector<COffice> offices) {
 
 std::string EncodeOfficeSection(const CHeader& header, std::uint64_t offset,
                                 std::string_view block) {
-    std::string body;
-    PutUint32(body, static_cast<std::uint32_t>(offset));
-    PutUint32(body, static_cast<std::uint32_t>(block.size()));
-    PutUint32(body, block.size() >= 10 ? Uint32At(block, 6) : 0);
-    PutUint32(body,
-              Fnv1a(block.substr(0, std::min(block.size(), kBlockHeadSize + kDirectorySize))));
-    return EncodeCheckedSection(header, kOfficeSectionTag, kVersion, body);
+    const std::uint32_t count = block.size() >= 10 ? Uint32At(block, 6) : 0;
+    const std::uint32_t headChecksum =
+        Fnv1a(block.substr(0, std::min(block.size(), kBlockHeadSize + kDirectorySize)));
+    return EncodeDataBlockSection(header, kOfficeSectionTag, kVersion,
+                                  {static_cast<std::uint32_t>(offset),
+                                   static_cast<std::uint32_t>(block.size()), count, headChecksum});
 }
 
 COfficeTable::COfficeTable(const CDictionaryImage* image) : m_pImage(image) {
     if (!image) return;
-    const std::optional<std::string> found =
-        ReadCheckedSection(*image, kOfficeSectionTag, kVersion, kSectionBodySize,
-                           [this](const std::string& what) { Damaged(what); });
-    if (!found) return;
+    const std::optional<CDataBlockSection> section = ReadDataBlockSection(
+        *image, kOfficeSectionTag, kVersion, [this](const std::string& what) { Damaged(what); });
+    if (!section) return;
     m_bPresent = true;
-    const std::string_view body = *found;
-    m_qwOffset = Uint32At(body, 0);
-    m_qwLength = Uint32At(body, 4);
-    m_dwCount = Uint32At(body, 8);
-    m_dwHeadChecksum = Uint32At(body, 12);
+    m_section = *section;
 }
 
 void COfficeTable::Damaged(const std::string& what) const {
@@ -129,19 +122,19 @@ void COfficeTable::Damaged(const std::string& what) const {
 
 void COfficeTable::OpenDirectory() const {
     if (m_bDirectoryRead) return;
-    const std::uint64_t length = m_pImage->DataLength();
-    if (m_qwOffset > length || m_qwLength > length - m_qwOffset ||
-        m_qwLength < kBlockHeadSize + kDirectorySize) {
+    if (!m_section.LiesWithin(m_pImage->DataLength()) ||
+        m_section.dwLength < kBlockHeadSize + kDirectorySize) {
         Damaged("they lie outside the data file");
     }
-    const std::string head = m_pImage->ReadData(m_qwOffset, kBlockHeadSize + kDirectorySize);
-    if (head.size() != kBlockHeadSize + kDirectorySize || Fnv1a(head) != m_dwHeadChecksum ||
+    const std::string head =
+        m_pImage->ReadData(m_section.dwOffset, kBlockHeadSize + kDirectorySize);
+    if (head.size() != kBlockHeadSize + kDirectorySize || Fnv1a(head) != m_section.dwSecond ||
         head.compare(0, 4, kBlockTag) != 0 || Uint16At(head, 4) != kVersion ||
-        Uint32At(head, 6) != m_dwCount) {
+        Uint32At(head, 6) != m_section.dwFirst) {
         Damaged("their directory does not check out");
     }
     const std::uint64_t recordsLength = Uint32At(head, 10);
-    if (recordsLength != m_qwLength - kBlockHeadSize - kDirectorySize) {
+    if (recordsLength != m_section.dwLength - kBlockHeadSize - kDirectorySize) {
         Damaged("their length does not check out");
     }
     std::vector<std::uint32_t> starts(kBlockCount + 1), checksums(kBlockCount);
@@ -167,7 +160,7 @@ const std::vector<COffice>& COfficeTable::Block(int n) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_aBlocks[n]) return *m_aBlocks[n];
     OpenDirectory();
-    const std::uint64_t recordsAt = m_qwOffset + kBlockHeadSize + kDirectorySize;
+    const std::uint64_t recordsAt = m_section.dwOffset + kBlockHeadSize + kDirectorySize;
     const std::size_t size = m_aStarts[n + 1] - m_aStarts[n];
     const std::string bytes = m_pImage->ReadData(recordsAt + m_aStarts[n], size);
     auto offices = std::make_unique<std::vector<COffice>>();

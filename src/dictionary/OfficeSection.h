@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "dictionary/DictionaryImage.h"
+#include "dictionary/IndexSections.h"
 
 enum class EOfficeKind : std::uint8_t { largeOffice = 0, poBox = 1 };
 
@@ -71,7 +72,7 @@ public:
     explicit COfficeTable(const CDictionaryImage* image);
 
     bool HasOffices() const { return m_bPresent; }
-    std::uint32_t OfficeCount() const { return m_dwCount; }
+    std::uint32_t OfficeCount() const { return m_section.dwFirst; }
     // The offices with `code` (seven ASCII digits) in the file's order; none for another code.
     std::vector<const COffice*> Find(std::string_view code) const;
     // Every office, block by block (reads them all).
@@ -84,10 +85,7 @@ private:
 
     const CDictionaryImage* m_pImage;
     bool m_bPresent = false;
-    std::uint64_t m_qwOffset = 0;
-    std::uint64_t m_qwLength = 0;
-    std::uint32_t m_dwCount = 0;
-    std::uint32_t m_dwHeadChecksum = 0;
+    CDataBlockSection m_section;  // first the office count, second the head's checksum
 
     mutable std::mutex m_mutex;
     mutable bool m_bDirectoryRead = false;            // under m_mutex

@@ -11,7 +11,6 @@ namespace {
 constexpr std::string_view kBlockTag = "TVKB";
 constexpr std::uint16_t kVersion = 1;
 constexpr std::size_t kFixedHeadSize = 4 + 2 + 2 + 4;
-constexpr std::size_t kSectionBodySize = 4 + 4 + 4 + 4;
 
 const std::string kNoReading;
 const CRunReadings kNoRunReadings;
@@ -61,26 +60,19 @@ std::string EncodeReadingSection(const CHeader& header, std::uint64_t offset,
                                  std::string_view block) {
     const std::size_t readings = block.size() >= 12 ? Uint32At(block, 8) : 0;
     const std::size_t headLength = block.size() - std::min(readings, block.size());
-    std::string body;
-    PutUint32(body, static_cast<std::uint32_t>(offset));
-    PutUint32(body, static_cast<std::uint32_t>(block.size()));
-    PutUint32(body, static_cast<std::uint32_t>(headLength));
-    PutUint32(body, Fnv1a(block.substr(0, headLength)));
-    return EncodeCheckedSection(header, kReadingSectionTag, kVersion, body);
+    return EncodeDataBlockSection(
+        header, kReadingSectionTag, kVersion,
+        {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(block.size()),
+         static_cast<std::uint32_t>(headLength), Fnv1a(block.substr(0, headLength))});
 }
 
 CReadingTable::CReadingTable(const CDictionaryImage* image) : m_pImage(image) {
     if (!image) return;
-    const std::optional<std::string> found =
-        ReadCheckedSection(*image, kReadingSectionTag, kVersion, kSectionBodySize,
-                           [this](const std::string& what) { Damaged(what); });
-    if (!found) return;
+    const std::optional<CDataBlockSection> section = ReadDataBlockSection(
+        *image, kReadingSectionTag, kVersion, [this](const std::string& what) { Damaged(what); });
+    if (!section) return;
     m_bPresent = true;
-    const std::string_view body = *found;
-    m_qwOffset = Uint32At(body, 0);
-    m_qwLength = Uint32At(body, 4);
-    m_dwHeadLength = Uint32At(body, 8);
-    m_dwHeadChecksum = Uint32At(body, 12);
+    m_section = *section;
 }
 
 void CReadingTable::Damaged(const std::string& what) const {
@@ -89,17 +81,16 @@ void CReadingTable::Damaged(const std::string& what) const {
 }
 
 void CReadingTable::OpenHead() const {
-    const std::uint64_t length = m_pImage->DataLength();
-    if (m_qwOffset > length || m_qwLength > length - m_qwOffset || m_dwHeadLength > m_qwLength ||
-        m_dwHeadLength < kFixedHeadSize) {
+    if (!m_section.LiesWithin(m_pImage->DataLength()) || HeadLength() > m_section.dwLength ||
+        HeadLength() < kFixedHeadSize) {
         Damaged("they lie outside the data file");
     }
-    const std::string head = m_pImage->ReadData(m_qwOffset, m_dwHeadLength);
+    const std::string head = m_pImage->ReadData(m_section.dwOffset, HeadLength());
     const std::uint32_t inUse =
         std::min<std::uint32_t>(m_pImage->Header().m_wIndex2Used, kMunicipalityCapacity);
-    if (head.size() != m_dwHeadLength || Fnv1a(head) != m_dwHeadChecksum ||
+    if (head.size() != HeadLength() || Fnv1a(head) != m_section.dwSecond ||
         head.compare(0, 4, kBlockTag) != 0 || Uint16At(head, 4) != kVersion ||
-        Uint16At(head, 6) != inUse || Uint32At(head, 8) != m_qwLength - m_dwHeadLength) {
+        Uint16At(head, 6) != inUse || Uint32At(head, 8) != m_section.dwLength - HeadLength()) {
         Damaged("their head does not check out");
     }
     const std::uint32_t readingsLength = Uint32At(head, 8);
@@ -150,7 +141,7 @@ const CRunReadings& CReadingTable::Run(int j) const {
     if (const CRunReadings* run = m_aPublished[j].load(std::memory_order_acquire)) return *run;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_aRuns[j]) return *m_aRuns[j];
-    const std::uint64_t readingsAt = m_qwOffset + m_dwHeadLength;
+    const std::uint64_t readingsAt = std::uint64_t{m_section.dwOffset} + HeadLength();
     const std::size_t size = m_aStarts[j + 1] - m_aStarts[j];
     const std::string bytes = m_pImage->ReadData(readingsAt + m_aStarts[j], size);
     auto run = std::make_unique<CRunReadings>();

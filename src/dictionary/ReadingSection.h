@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "dictionary/DictionaryImage.h"
+#include "dictionary/IndexSections.h"
 
 constexpr std::string_view kReadingSectionTag = "TVKN";
 
@@ -70,14 +71,12 @@ public:
 
 private:
     void OpenHead() const;  // under m_mutex
+    std::uint32_t HeadLength() const { return m_section.dwFirst; }
     [[noreturn]] void Damaged(const std::string& what) const;
 
     const CDictionaryImage* m_pImage;
     bool m_bPresent = false;
-    std::uint64_t m_qwOffset = 0;
-    std::uint64_t m_qwLength = 0;
-    std::uint32_t m_dwHeadLength = 0;
-    std::uint32_t m_dwHeadChecksum = 0;
+    CDataBlockSection m_section;  // first the head's length, second its checksum
 
     mutable std::mutex m_mutex;
     mutable std::atomic<bool> m_bHeadRead = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dictionary/SectionBytes.h"
 #include "platform/MbString.h"
 
 namespace {
@@ -14,16 +15,6 @@ std::uint32_t Checksum(std::string_view bytes) {
     CFnv1a hash;
     hash.Add(bytes);
     return hash.Value();
-}
-
-void PutUint16(std::string& out, std::uint16_t w) {
-    out += static_cast<char>(w & 0xFF);
-    out += static_cast<char>(w >> 8);
-}
-
-void PutUint32(std::string& out, std::uint32_t dw) {
-    PutUint16(out, static_cast<std::uint16_t>(dw & 0xFFFF));
-    PutUint16(out, static_cast<std::uint16_t>(dw >> 16));
 }
 
 // Reads the stored form front to back; every read checks what is left and fails instead.
