@@ -81,6 +81,8 @@ std::string* PropertyMember(CTaveskCtrl& ctrl, int nDispId) {
 
 // Stores the value, then runs the property's change handler, also when the value is unchanged.
 void PutProperty(CTaveskCtrl& ctrl, int nDispId, const std::string& value) {
+    // The reading is the last resolution's, whatever is written after it; a new one replaces it.
+    if (nDispId != 1) ctrl.SettleKana();
     *PropertyMember(ctrl, nDispId) = value;
     if (nDispId == 1) {
         ctrl.OnSzFullAddressChanged();
@@ -157,7 +159,7 @@ InvokeResult Invoke(CTaveskCtrl& ctrl, int nDispId, InvokeKind kind,
         } else if (kind == InvokeKind::propertyGet && nDispId == 12) {
             result.value.str = ctrl.m_strFormer;
         } else if (kind == InvokeKind::propertyGet && nDispId == 17) {
-            result.value.str = ctrl.m_szKana;
+            result.value.str = ctrl.Kana();
         } else if (kind == InvokeKind::propertyGet) {
             result.value.str = *PropertyMember(ctrl, nDispId);
         } else if (kind == InvokeKind::propertyPut) {

@@ -16,10 +16,22 @@ void CTaveskCtrl::OnSzFullAddressChanged() {
     // Codes ending in 00 stand for a whole municipality and get no barcode; nor does a failure.
     m_szBarcode =
         PostCodeTakesBarcode(m_szPostCode) ? BuildBarcode(m_szPostCode, BarcodeAddressText()) : "";
+    m_szKana.clear();
+    m_bKanaPending = true;
+    SetModifiedFlag(true);
+}
+
+const std::string& CTaveskCtrl::Kana() {
+    SettleKana();
+    return m_szKana;
+}
+
+void CTaveskCtrl::SettleKana() {
+    if (!m_bKanaPending) return;
+    m_bKanaPending = false;
     m_szKana = ResolvedAddressKana(
         *this, m_szAddress1, m_szPostCode,
         std::string_view(m_szAddress2).substr(0, std::min(m_nTownEnd, m_szAddress2.size())));
-    SetModifiedFlag(true);
 }
 
 std::optional<CAddressParts> CTaveskCtrl::FirstParts(const std::string& szPostCode) {

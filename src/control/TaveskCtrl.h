@@ -23,6 +23,7 @@ public:
 
     // Automation methods.
     bool Initialize(const std::string& szDicPath) {
+        SettleKana();
         return CDictionaryStore::Initialize(szDicPath);
     }
     std::string AddressChoice(const std::string& szAddress) {
@@ -97,10 +98,17 @@ public:
     std::string m_szPostCode;
     std::string m_szBarcode;
     // The reading of the last resolution's address as far as it matched (prefecture,
-    // municipality, town), full-width katakana; "" when none.
-    std::string m_szKana;
+    // municipality, town), full-width katakana; "" when none. Read from the dictionary when first
+    // asked for, since most resolutions are never asked.
+    const std::string& Kana();
+    // Reads the reading of the last resolution now, before a write of its results or another
+    // dictionary could change what it is read from.
+    void SettleKana();
 
 private:
+    std::string m_szKana;
+    bool m_bKanaPending = false;
+
     // The first address of a code in its parts; null where GetAddress answers "ERROR:".
     std::optional<CAddressParts> FirstParts(const std::string& szPostCode);
 

@@ -115,7 +115,7 @@ TEST(Readings, AResolutionReadsAsFarAsItMatched) {
         const auto kana = [&](const char* address) {
             ctrl->m_szFullAddress = Sj(address);
             ctrl->OnSzFullAddressChanged();
-            return Utf8(ctrl->m_szKana);
+            return Utf8(ctrl->Kana());
         };
         EXPECT_EQ(kana("東京都千代田区丸の内２丁目"), kept ? "トウキョウトチヨダクマルノウチ" : "");
         EXPECT_EQ(kana("東京都千代田区"), kept ? "トウキョウトチヨダク" : "");
@@ -127,6 +127,29 @@ TEST(Readings, AResolutionReadsAsFarAsItMatched) {
         EXPECT_EQ(Call(*ctrl, "GetAddressKana", "1000005"),
                   kept ? "トウキョウトチヨダクマルノウチ" : "");
     }
+}
+
+// szKana is read when asked for, but is the resolution's: results written afterwards, or another
+// dictionary opened, do not change it.
+TEST(Readings, TheResolutionsReadingStaysWithItsResolution) {
+    const Dictionaries d;
+    const auto ctrl = d.Open("both");
+    const auto get = [&](const char* name) {
+        const InvokeResult r = Invoke(*ctrl, FindDispEntry(name, DispScope::automation)->nDispId,
+                                      InvokeKind::propertyGet, {});
+        return Utf8(r.value.str);
+    };
+    const auto put = [&](const char* name, const std::string& value) {
+        Invoke(*ctrl, FindDispEntry(name, DispScope::automation)->nDispId, InvokeKind::propertyPut,
+               {value});
+    };
+    put("szFullAddress", Sj("東京都千代田区丸の内２丁目"));
+    put("szPostCode", "8572427");
+    put("szAddress1", Sj("長崎県西海市"));
+    EXPECT_EQ(get("szKana"), "トウキョウトチヨダクマルノウチ");
+    put("szFullAddress", Sj("東京都千代田区大手町"));
+    ASSERT_TRUE(ctrl->Initialize(d.dir.File("alone.idx")));
+    EXPECT_EQ(get("szKana"), "トウキョウトチヨダクオオテマチ");
 }
 
 TEST(Readings, ADamagedBlockFailsTheReadingMembersOnly) {
