@@ -157,6 +157,20 @@ TEST_F(LookupTest, DataFileErrorsEndTheCallAndInvokeReportsThem) {
     EXPECT_EQ(Address("1000005"), "東京都千代田区丸の内");
 }
 
+// A resolution that a read error ends leaves no result of the one before it.
+TEST_F(LookupTest, AReadErrorLeavesNoEarlierResolution) {
+    Invoke(*ctrl, 1, InvokeKind::propertyPut, {Sj("東京都千代田区丸の内")});
+    ASSERT_EQ(ctrl->m_szPostCode, "100-0005");
+    const std::string dat = ReadBytes(dir.File("PostCode.dat"));
+    WriteBytes(dir.File("Cut.dat"), dat.substr(0, dat.size() / 2));
+    std::filesystem::copy_file(dir.File("PostCode.idx"), dir.File("Cut.idx"));
+    ASSERT_TRUE(ctrl->Initialize(dir.File("Cut.idx")));
+    const InvokeResult r = Invoke(*ctrl, 1, InvokeKind::propertyPut, {Sj("東京都千代田区丸の内")});
+    EXPECT_EQ(r.status, InvokeStatus::exception);
+    EXPECT_EQ(ctrl->m_szPostCode, "");
+    EXPECT_EQ(ctrl->m_szAddress2, "");
+}
+
 TEST_F(LookupTest, DispatchReachesBothLookups) {
     InvokeResult r = Invoke(*ctrl, 8, InvokeKind::method, {"100-0005"});
     ASSERT_EQ(r.status, InvokeStatus::ok);
