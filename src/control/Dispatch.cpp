@@ -82,7 +82,7 @@ std::string* PropertyMember(CTaveskCtrl& ctrl, int nDispId) {
 // Stores the value, then runs the property's change handler, also when the value is unchanged.
 void PutProperty(CTaveskCtrl& ctrl, int nDispId, const std::string& value) {
     // The reading is the last resolution's, whatever is written after it; a new one replaces it.
-    if (nDispId != 1) ctrl.SettleKana();
+    if (nDispId != 1) ctrl.SettleKanaQuietly();
     *PropertyMember(ctrl, nDispId) = value;
     if (nDispId == 1) {
         ctrl.OnSzFullAddressChanged();

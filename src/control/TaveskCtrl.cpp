@@ -1,6 +1,7 @@
 #include "control/TaveskCtrl.h"
 
 #include "lookup/TypedPostCode.h"
+#include "platform/Errors.h"
 
 std::string CTaveskCtrl::BarcodeOfCode(const std::string& szPostCode, const std::string& szRest) {
     const std::string code = NormalizeTypedPostCode(szPostCode);
@@ -32,6 +33,14 @@ void CTaveskCtrl::SettleKana() {
     m_szKana = ResolvedAddressKana(
         *this, m_szAddress1, m_szPostCode,
         std::string_view(m_szAddress2).substr(0, std::min(m_nTownEnd, m_szAddress2.size())));
+}
+
+void CTaveskCtrl::SettleKanaQuietly() {
+    try {
+        SettleKana();
+    } catch (const CFileException&) {
+        m_szKana.clear();  // damaged readings fail only the reading members
+    }
 }
 
 std::optional<CAddressParts> CTaveskCtrl::FirstParts(const std::string& szPostCode) {

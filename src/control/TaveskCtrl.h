@@ -23,7 +23,7 @@ public:
 
     // Automation methods.
     bool Initialize(const std::string& szDicPath) {
-        SettleKana();
+        SettleKanaQuietly();
         return CDictionaryStore::Initialize(szDicPath);
     }
     std::string AddressChoice(const std::string& szAddress) {
@@ -102,8 +102,11 @@ public:
     // asked for, since most resolutions are never asked.
     const std::string& Kana();
     // Reads the reading of the last resolution now, before a write of its results or another
-    // dictionary could change what it is read from.
+    // dictionary could change what it is read from; raises CFileException for damaged readings.
     void SettleKana();
+    // The same for a write or an Initialize, which damaged readings must not fail: the reading is
+    // "" then.
+    void SettleKanaQuietly();
 
 private:
     std::string m_szKana;

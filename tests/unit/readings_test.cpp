@@ -164,6 +164,14 @@ TEST(Readings, ADamagedBlockFailsTheReadingMembersOnly) {
     const InvokeResult broken = Invoke(*ctrl, kana, InvokeKind::method, {"8572427"});
     EXPECT_EQ(broken.status, InvokeStatus::exception);
     EXPECT_NE(broken.error.find("readings are damaged"), std::string::npos) << broken.error;
+    // A resolution there, a write of its results and another Initialize still succeed.
+    const InvokeResult resolved =
+        Invoke(*ctrl, 1, InvokeKind::propertyPut, {Sj("長崎県西海市大島町")});
+    EXPECT_EQ(resolved.status, InvokeStatus::ok);
+    EXPECT_EQ(Invoke(*ctrl, 3, InvokeKind::propertyPut, {"x"}).status, InvokeStatus::ok);
+    ctrl->m_szFullAddress = Sj("長崎県西海市大島町");
+    ctrl->OnSzFullAddressChanged();
+    EXPECT_TRUE(ctrl->Initialize(d.dir.File("both.idx")));
     // The addresses and the other municipalities' readings still answer.
     EXPECT_EQ(Utf8(ctrl->GetAddress("8572427")), "長崎県西海市大島町");
     EXPECT_EQ(Call(*ctrl, "GetAddressKana", "1000005"), "トウキョウトチヨダクマルノウチ");
