@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/FormerNamesSection.h"
 #include "dictionary/Records.h"
-#include "resolve/FormerNames.h"
 
 struct CChangeRow {
     long m_nLine = 0;

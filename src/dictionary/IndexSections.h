@@ -7,8 +7,8 @@
 //   32-bit    byte length L of the body
 //   32-bit    a checksum that the section's own reader checks
 //   L bytes   the body
-// Integers are little-endian. The prefix table ("TVPX", lookup/PrefixTable.h) comes first; the
-// former municipality names ("TVFN", resolve/FormerNames.h) may follow it.
+// Integers are little-endian. The prefix table ("TVPX", dictionary/PrefixTable.h) comes first; the
+// former municipality names ("TVFN", dictionary/FormerNamesSection.h) may follow it.
 #pragma once
 
 #include <cstdint>
@@ -18,32 +18,11 @@
 #include <string_view>
 
 #include "dictionary/Records.h"
+#include "dictionary/SectionBytes.h"
 
 class CDictionaryImage;
 
 constexpr std::size_t kIndexSectionHeadSize = 4 + 2 + 4 + 4 + 4;
-
-// FNV-1a, 32 bits: the checksum and fingerprint of the stored sections.
-class CFnv1a {
-public:
-    void Add(std::string_view bytes) {
-        for (char c : bytes) m_dwHash = (m_dwHash ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    void Add(std::uint32_t value) {
-        const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
-                               static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
-        Add(std::string_view(bytes, 4));
-    }
-    // Length first, so that ("ab", "c") and ("a", "bc") differ.
-    void AddString(std::string_view s) {
-        Add(static_cast<std::uint32_t>(s.size()));
-        Add(s);
-    }
-    std::uint32_t Value() const { return m_dwHash; }
-
-private:
-    std::uint32_t m_dwHash = 2166136261u;
-};
 
 // A 32-bit fingerprint of everything in the index that a section may depend on: the count in use,
 // every prefecture's name and range, every municipality's name, offset and count.

@@ -8,10 +8,32 @@
 #include <string>
 #include <string_view>
 
+// FNV-1a, 32 bits: the checksum and fingerprint of the stored sections and blocks.
+class CFnv1a {
+public:
+    void Add(std::string_view bytes) {
+        for (char c : bytes) m_dwHash = (m_dwHash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    void Add(std::uint32_t value) {
+        const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
+                               static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+        Add(std::string_view(bytes, 4));
+    }
+    // Length first, so that ("ab", "c") and ("a", "bc") differ.
+    void AddString(std::string_view s) {
+        Add(static_cast<std::uint32_t>(s.size()));
+        Add(s);
+    }
+    std::uint32_t Value() const { return m_dwHash; }
+
+private:
+    std::uint32_t m_dwHash = 2166136261u;
+};
+
 inline std::uint32_t Fnv1a(std::string_view bytes) {
-    std::uint32_t hash = 2166136261u;
-    for (char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
+    CFnv1a hash;
+    hash.Add(bytes);
+    return hash.Value();
 }
 
 inline void PutUint16(std::string& out, std::uint32_t w) {

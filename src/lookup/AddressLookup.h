@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dictionary/DictionaryStore.h"
-#include "lookup/PrefixTable.h"
+#include "dictionary/PrefixTable.h"
 
 class CCodeIndex;
 class COfficeTable;

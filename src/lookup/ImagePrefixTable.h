@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "dictionary/DictionaryImage.h"
-#include "lookup/PrefixTable.h"
+#include "dictionary/PrefixTable.h"
 
 class CImagePrefixTable {
 public:

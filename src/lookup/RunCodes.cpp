@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "dictionary/PrefixTable.h"
 #include "dictionary/Records.h"
-#include "lookup/PrefixTable.h"
 
 static_assert(kDetailCapacity <= 1 << 11);
 

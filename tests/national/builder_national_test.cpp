@@ -8,7 +8,7 @@
 #include "builder/DictionaryBuilder.h"
 #include "builder/KenAllSource.h"
 #include "dictionary/DictionaryStore.h"
-#include "lookup/PrefixTable.h"
+#include "dictionary/PrefixTable.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "resolve/FormerNames.h"

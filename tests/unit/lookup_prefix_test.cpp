@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "control/TaveskCtrl.h"
-#include "lookup/PrefixTable.h"
+#include "dictionary/PrefixTable.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lookup/PrefixTable.h"
+#include "dictionary/PrefixTable.h"
 
 #include <algorithm>
 
