@@ -22,15 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "builder/BuildRows.h"
 #include "dictionary/FormerNamesSection.h"
 #include "dictionary/Records.h"
-
-struct CChangeRow {
-    long m_nLine = 0;
-    std::string m_strPrefecture;  // code page 932
-    std::string m_strBefore;
-    std::string m_strAfter;
-};
 
 struct CFormerNamesReport {
     long m_nRows = 0;        // changes read

@@ -15,7 +15,8 @@
 //     towns in file order, except that a town whose name begins with another town's name comes
 //     before that one.
 //   - With a change list, the former names that no current municipality of the prefecture uses,
-//     each with its successors' entries, stored after the prefix table (dictionary/FormerNamesSection.h).
+//     each with its successors' entries, stored after the prefix table
+//     (dictionary/FormerNamesSection.h).
 //   - Offices (JIGYOSYO, optional): stored after the runs as dictionary/OfficeSection.h lays out,
 //     followed by the places' readings (dictionary/ReadingSection.h) and the sources' editions;
 //     without offices the files are what they were before offices were known. An office of a

@@ -18,22 +18,12 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A source that cannot be read or breaks the file's layout; `Line` is 0 when no line is concerned.
-class CBuildError : public std::runtime_error {
-public:
-    CBuildError(long line, const std::string& message)
-        : std::runtime_error(line > 0 ? "line " + std::to_string(line) + ": " + message : message),
-          m_nLine(line) {}
-    long Line() const { return m_nLine; }
-
-private:
-    long m_nLine;
-};
+#include "builder/BuildError.h"
+#include "builder/BuildRows.h"
 
 // Larger sources are refused rather than loaded: the national file is about 12 MB (18 MB in UTF-8).
 constexpr std::size_t kMaxSourceBytes = 256u * 1024 * 1024;
@@ -54,23 +44,7 @@ CSourceText ReadSourceText(const std::string& path);
 // first character that cannot be converted.
 std::string ConvertUtf8Source(std::string_view utf8);
 
-// One record of the source after continuation lines have been joined.
-struct CKenAllRecord {
-    long m_nLine = 0;      // its first line, counted from 1
-    int m_nLineCount = 0;  // the lines it was joined from
-    std::string m_strLocalCode;
-    std::string m_strCode;
-    std::string m_strPrefecture;
-    std::string m_strMunicipality;
-    std::string m_strTownField;
-    // The readings (columns 3 to 5, half-width katakana as the file writes them); the town's is
-    // joined over continuation lines like the town field.
-    std::string m_strPrefectureKana;
-    std::string m_strMunicipalityKana;
-    std::string m_strTownKana;
-};
-
-// Walks the records of a source text in code page 932.
+// Walks the records of a source text in code page 932 (columns as above).
 class CKenAllReader {
 public:
     explicit CKenAllReader(std::string_view text) : m_text(text) {}
@@ -96,22 +70,7 @@ private:
 enum class ESourceKind { kenAll, offices };
 ESourceKind DetectSourceKind(std::string_view text);
 
-// One line of JIGYOSYO: 13 columns, of which this reader keeps 0 the local-government code, 1 the
-// office name's reading (half-width kana), 2 the name, 3 the prefecture, 4 the municipality, 5 the
-// town, 6 the rest of the address, 7 the postal code and 10 the kind (0 large office, 1 PO box).
-struct COfficeRow {
-    long m_nLine = 0;
-    std::string m_strLocalCode;
-    std::string m_strKana;
-    std::string m_strName;
-    std::string m_strPrefecture;
-    std::string m_strMunicipality;
-    std::string m_strTown;
-    std::string m_strRest;
-    std::string m_strCode;
-    int m_nKind = 0;
-};
-
+// Reads JIGYOSYO (the large offices and PO boxes) line by line into COfficeRow values.
 // Walks the lines of a JIGYOSYO text in code page 932.
 class COfficeReader {
 public:
