@@ -134,6 +134,30 @@ TaveskRun RunTavesk(const std::vector<std::string>& args, const TaveskOptions& o
     return run;
 }
 
+pid_t StartTavesk(const std::vector<std::string>& args, const std::string& inPath,
+                  const std::string& outPath, const std::string& errPath) {
+    const auto openOr = [](const std::string& path, int flags) {
+        const int fd = open(path.empty() ? "/dev/null" : path.c_str(), flags | O_CLOEXEC, 0644);
+        if (fd < 0) throw std::runtime_error("cannot open " + path);
+        return fd;
+    };
+    const int in = openOr(inPath, O_RDONLY);
+    const int out = openOr(outPath, O_WRONLY | O_CREAT | O_TRUNC);
+    const int err = openOr(errPath, O_WRONLY | O_CREAT | O_TRUNC);
+    const pid_t pid = Spawn(args, {}, "", in, out, err);
+    close(in);
+    close(out);
+    close(err);
+    return pid;
+}
+
+int WaitForTavesk(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -28,6 +28,12 @@ TaveskOptions WithEnv(const std::string& name, const std::string& value);
 // Runs tavesk to its end. TAVESK_DIC is unset unless options.env sets it.
 TaveskRun RunTavesk(const std::vector<std::string>& args, const TaveskOptions& options = {});
 
+// Starts tavesk in the background, its standard streams on files ("" for /dev/null): its pid.
+pid_t StartTavesk(const std::vector<std::string>& args, const std::string& inPath,
+                  const std::string& outPath, const std::string& errPath);
+// Waits for a started tavesk: its exit status, or 128 + the signal that ended it.
+int WaitForTavesk(pid_t pid);
+
 // The lines of text (without line ends).
 std::vector<std::string> Lines(const std::string& text);
 

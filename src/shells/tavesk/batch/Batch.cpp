@@ -16,6 +16,7 @@
 #include "host/ConsoleUi.h"
 #include "host/Resolution.h"
 #include "io/Csv.h"
+#include "io/OutputFile.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ struct Chunk {
     std::string output;
     std::vector<std::string> notes;  // reports for standard error, in row order
     BatchCounts counts;
+    std::string damage;  // a read of the dictionary failed: where and why; the chunk stops there
 };
 
 // Chunks written, to be filled again.
@@ -69,6 +71,7 @@ public:
         chunk->output.clear();
         chunk->notes.clear();
         chunk->counts = {};
+        chunk->damage.clear();
         std::lock_guard lock(m_mutex);
         m_chunks.push_back(std::move(chunk));
     }
@@ -94,16 +97,23 @@ std::string LinePrefix(const CsvRecord& record) {
 class CRowResolver {
 public:
     explicit CRowResolver(const BatchSettings& settings)
-        : m_settings(settings), m_ui(settings.encoding), m_host(m_ui) {}
+        : m_settings(settings),
+          m_ui(TextEncoding::utf8),
+          m_host(m_ui),
+          m_strNoResults(settings.bKana ? kResolutionFieldCount + 1 : kResolutionFieldCount,
+                         settings.cDelimiter) {}
 
-    bool Open() { return OpenDictionaryAt(m_host, m_ui, m_settings.dicPath, m_settings.encoding); }
+    bool Open() { return OpenDictionaryAt(m_host, m_ui, m_settings.dicPath, TextEncoding::utf8); }
 
     void Process(Chunk& chunk) {
         if (chunk.nBlockLines > 0) {
             MakeQuoteFreeRecords(chunk.block, chunk.nBlockFirstLine, chunk.records);
             chunk.nRecords = chunk.nBlockLines;
         }
-        for (std::size_t i = 0; i < chunk.nRecords; ++i) ProcessRecord(chunk.records[i], chunk);
+        for (std::size_t i = 0; i < chunk.nRecords && chunk.damage.empty(); ++i) {
+            ProcessRecord(chunk.records[i], chunk);
+        }
+        chunk.output = ForOutput(m_settings, std::move(chunk.output));
     }
 
 private:
@@ -115,22 +125,30 @@ private:
             PassThrough(record, record.error, chunk);
             return;
         }
-        const std::vector<std::string>& fields = RecordFields(record);
-        if (m_settings.nColumn >= fields.size()) {
-            PassThrough(record,
-                        "no column " + std::to_string(m_settings.nColumn + 1) + " (the row has " +
-                            std::to_string(fields.size()) + ")",
-                        chunk);
-            return;
+        const std::vector<std::string>& fields = RecordFields(record, m_settings.cDelimiter);
+        const std::string* address = &m_strAddress;
+        m_strAddress.clear();
+        for (const std::size_t column : m_settings.columns) {
+            if (column >= fields.size()) {
+                PassThrough(record,
+                            "no column " + std::to_string(column + 1) + " (the row has " +
+                                std::to_string(fields.size()) + ")",
+                            chunk);
+                return;
+            }
+            if (m_settings.columns.size() == 1)
+                address = &fields[column];
+            else
+                m_strAddress += fields[column];
         }
         ResolvedAddress resolved;
         const InvokeResult result = ResolveThroughControl(
-            m_host, ToControlText(fields[m_settings.nColumn], m_settings.encoding), resolved,
-            m_settings.bKana);
+            m_host, ToControlText(*address, m_settings.encoding), resolved, m_settings.bKana);
         if (result.status != InvokeStatus::ok) {
-            chunk.notes.push_back(
-                LinePrefix(record) +
-                FromControlText(DescribeInvokeFailure(result), m_settings.encoding));
+            // The dictionary cannot be read: every row after this one would fail too.
+            chunk.damage = LinePrefix(record) +
+                           FromControlText(DescribeInvokeFailure(result), TextEncoding::utf8);
+            return;
         }
         ++(resolved.Found() ? chunk.counts.resolved : chunk.counts.failed);
         if (const std::size_t level = LevelIndex(resolved.szMatch); level < kMatchLevelCount)
@@ -143,18 +161,21 @@ private:
     void PassThrough(const CsvRecord& record, const std::string& why, Chunk& chunk) {
         ++chunk.counts.malformed;
         chunk.notes.push_back(LinePrefix(record) + why + "; passed through");
-        chunk.output += m_settings.bKana ? ",,,,,," : ",,,,,";
+        chunk.output += m_strNoResults;
         chunk.output += record.end;
     }
 
     void AppendField(const std::string& value, Chunk& chunk) {
-        chunk.output += ',';
-        chunk.output += CsvField(FromControlText(value, m_settings.encoding));
+        chunk.output += m_settings.cDelimiter;
+        chunk.output +=
+            CsvField(FromControlText(value, m_settings.encoding), m_settings.cDelimiter);
     }
 
     const BatchSettings& m_settings;
     CConsoleUi m_ui;
     CControlHost m_host;
+    const std::string m_strNoResults;  // the result columns, empty
+    std::string m_strAddress;          // the columns joined
 };
 
 // The workers take turns at reading and writing: a worker that needs rows reads the next chunk
@@ -163,7 +184,7 @@ private:
 // a reader or writer thread that is waiting for a core.
 class CPipeline {
 public:
-    CPipeline(const BatchSettings& settings, CLineReader& lines, CCsvReader& csv, std::FILE* out)
+    CPipeline(const BatchSettings& settings, CLineReader& lines, CCsvReader& csv, COutputFile& out)
         : m_settings(settings),
           m_lines(lines),
           m_csv(csv),
@@ -177,11 +198,7 @@ public:
         for (unsigned i = 0; i < m_settings.nJobs; ++i) workers.emplace_back([this] { Work(); });
         for (std::thread& worker : workers) worker.join();
         m_progress.Clear();
-        if (m_bOpenFailed) {
-            m_outcome.bDictionaryFailed = true;
-            return m_outcome;
-        }
-        if (std::fflush(m_out) != 0) m_outcome.bWriteFailed = true;
+        if (m_bOpenFailed) m_outcome.bDictionaryFailed = true;
         return m_outcome;
     }
 
@@ -267,10 +284,16 @@ private:
 
     // Under the writer's turn.
     void Write(std::unique_ptr<Chunk> chunk) {
-        if (!chunk->notes.empty()) m_progress.Clear();
-        for (const std::string& note : chunk->notes) PrintError(note);
-        if (!m_bStop && std::fwrite(chunk->output.data(), 1, chunk->output.size(), m_out) !=
-                            chunk->output.size()) {
+        if (!chunk->notes.empty() && !m_bStop) m_progress.Clear();
+        for (const std::string& note : chunk->notes) {
+            if (!m_bStop) PrintError(note);
+        }
+        if (!chunk->damage.empty() && !m_bStop) {
+            m_outcome.bDictionaryDamaged = true;
+            m_outcome.strDamage = chunk->damage;
+            m_bStop = true;
+        }
+        if (!m_bStop && !m_out.Write(chunk->output)) {
             m_outcome.bWriteFailed = true;
             m_bStop = true;
         }
@@ -284,7 +307,7 @@ private:
     const BatchSettings& m_settings;
     CLineReader& m_lines;
     CCsvReader& m_csv;
-    std::FILE* m_out;
+    COutputFile& m_out;
     CProgressBar m_progress;  // under m_writeMutex
     // Chunks in flight: enough that the workers go on while a slow chunk holds up the writing.
     std::counting_semaphore<> m_slots;
@@ -309,8 +332,16 @@ private:
 
 }  // namespace
 
+std::string ForOutput(const BatchSettings& settings, std::string text) {
+    const bool same =
+        settings.output.form == TextForm::utf8
+            ? settings.encoding == TextEncoding::utf8
+            : settings.output.form == TextForm::cp932 && settings.encoding == TextEncoding::cp932;
+    return same ? text : EncodeText(text, settings.encoding, settings.output.form);
+}
+
 BatchOutcome RunBatchPipeline(const BatchSettings& settings, CLineReader& lines, CCsvReader& csv,
-                              std::FILE* out) {
+                              COutputFile& out) {
 #ifdef __GLIBC__
     // Every worker allocates from an arena of its own; each gives back what it frees beyond a
     // little, so that many workers do not keep many arenas' slack resident.

@@ -13,16 +13,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "io/FileEncoding.h"
 #include "io/HostText.h"
 #include "resolve/MatchLevel.h"
 
 struct BatchSettings {
+    // The rows' text as the input's decoder hands it on (io/FileEncoding.h).
     TextEncoding encoding = TextEncoding::utf8;
-    std::string dicPath;  // host text
+    // What the output is written in; the rows are converted to it when it differs.
+    FileEncoding output;
+    char cDelimiter = ',';
+    std::string dicPath;  // UTF-8
     unsigned nJobs = 1;
-    std::size_t nColumn = 0;  // 0-based index of the address column
-    bool bKana = false;       // append the reading column
+    // 0-based indexes of the address columns, joined in this order; at least one.
+    std::vector<std::size_t> columns = {0};
+    bool bKana = false;  // append the reading column
     bool bProgress = false;
     std::uint64_t nInputBytes = 0;  // for the progress bar; 0 when unknown
 };
@@ -46,14 +53,22 @@ inline constexpr const char* kKanaFieldName = "kana";
 
 class CLineReader;
 class CCsvReader;
+class COutputFile;
 
 struct BatchOutcome {
     BatchCounts counts;
     bool bDictionaryFailed = false;  // a worker could not open the dictionary
+    // A read of the dictionary failed during the run, which stopped at once; strDamage says where
+    // and why (UTF-8).
+    bool bDictionaryDamaged = false;
+    std::string strDamage;
     bool bReadFailed = false;
     bool bWriteFailed = false;
 };
 
-// Runs the rows that csv still holds (a header already taken) and writes them to out.
+// Runs the rows that csv still holds (a header already taken) and writes them to out. Stops at
+// once, without writing more, when a write or a read of the dictionary fails.
 BatchOutcome RunBatchPipeline(const BatchSettings& settings, CLineReader& lines, CCsvReader& csv,
-                              std::FILE* out);
+                              COutputFile& out);
+// Text of the rows (settings.encoding) in the output's encoding.
+std::string ForOutput(const BatchSettings& settings, std::string text);

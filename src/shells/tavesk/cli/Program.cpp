@@ -86,6 +86,20 @@ int SubcommandIndex(int argc, char** argv) {
     return i;
 }
 
+const CommandDefinition* FindCommand(const ProgramCommands& commands, const char* name) {
+    for (const CommandDefinition* command : commands.own) {
+        if (std::strcmp(name, command->pszName) == 0) return command;
+    }
+    return nullptr;
+}
+
+bool OwnsOption(const CommandDefinition& command, const char* name) {
+    for (const OptionDefinition& option : command.options) {
+        if (std::strcmp(option.pszName, name) == 0) return true;
+    }
+    return false;
+}
+
 int RunCommand(int argc, char** argv, const ProgramCommands& commands) {
     const int at = SubcommandIndex(argc, argv);
     if (at < argc) {
@@ -94,8 +108,16 @@ int RunCommand(int argc, char** argv, const ProgramCommands& commands) {
         }
     }
     CliContext context;
-    const ParsedArgs leading =
+    ParsedArgs leading =
         ParseArgs(std::span<char* const>(argv + 1, std::min(at, argc) - 1), kGlobalOptions);
+    const CommandDefinition* command = at < argc ? FindCommand(commands, argv[at]) : nullptr;
+    // A command with an --encoding of its own (batch: the file's) takes the global one as its.
+    const bool ownEncoding = command && OwnsOption(*command, "encoding");
+    std::optional<std::string> leadingEncoding;
+    if (ownEncoding && leading.Has("encoding")) {
+        leadingEncoding = leading.Value("encoding");
+        leading.options.erase("encoding");
+    }
     ApplyGlobalOptions(leading, context);
     if (at >= argc) {
         if (leading.Has("help")) {
@@ -104,21 +126,22 @@ int RunCommand(int argc, char** argv, const ProgramCommands& commands) {
         }
         throw CUsageError("no command given");
     }
-    const std::string name = argv[at];
-    for (const CommandDefinition* command : commands.own) {
-        if (name != command->pszName) continue;
-        if (command->runWhole) return command->runWhole(argc - at, argv + at);
-        const std::vector<OptionDefinition> specs = WithGlobalOptions(command->options);
-        const ParsedArgs args =
-            ParseArgs(std::span<char* const>(argv + at + 1, argc - at - 1), specs);
-        if (args.Has("help") || leading.Has("help")) {
-            std::fputs(command->pszUsage, stdout);
-            return kExitDone;
-        }
-        ApplyGlobalOptions(args, context);
-        return command->run(context, args);
+    if (!command) throw CUsageError("unknown command " + std::string(argv[at]));
+    if (command->runWhole) return command->runWhole(argc - at, argv + at);
+    const std::vector<OptionDefinition> specs = WithGlobalOptions(command->options);
+    ParsedArgs args = ParseArgs(std::span<char* const>(argv + at + 1, argc - at - 1), specs);
+    if (args.Has("help") || leading.Has("help")) {
+        std::fputs(command->pszUsage, stdout);
+        return kExitDone;
     }
-    throw CUsageError("unknown command " + name);
+    std::optional<std::string> ownEncodingValue = args.Value("encoding");
+    if (ownEncoding) args.options.erase("encoding");
+    ApplyGlobalOptions(args, context);
+    if (ownEncoding) {
+        if (!ownEncodingValue) ownEncodingValue = leadingEncoding;
+        if (ownEncodingValue) args.options["encoding"] = *ownEncodingValue;
+    }
+    return command->run(context, args);
 }
 
 }  // namespace

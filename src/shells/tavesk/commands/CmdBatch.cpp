@@ -1,69 +1,120 @@
 // tavesk batch: resolves the address column of every row of a CSV file.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <thread>
 
 #include "batch/Batch.h"
+#include "batch/Columns.h"
 #include "cli/ExitStatus.h"
 #include "commands/CommandDictionary.h"
 #include "commands/Commands.h"
 #include "host/Resolution.h"
 #include "io/Csv.h"
+#include "io/FileEncoding.h"
+#include "io/OutputFile.h"
 #include "io/OutputText.h"
 
 namespace {
 
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+// The input file, or standard input; closed at the end.
+class CInput {
+public:
+    explicit CInput(const std::optional<std::string>& path) {
+        if (!path || *path == "-") return;
+        m_strName = *path;
+        m_fd = open(path->c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) throw CUsageError("cannot open " + *path + ": " + std::strerror(errno));
+        struct stat st {};
+        if (fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            close(m_fd);
+            throw CUsageError("cannot read " + *path + ": " + std::strerror(EISDIR));
+        }
+    }
+    ~CInput() {
+        if (m_fd != STDIN_FILENO) close(m_fd);
+    }
+    CInput(const CInput&) = delete;
+    CInput& operator=(const CInput&) = delete;
 
-FilePtr OpenFile(const std::optional<std::string>& path, const char* mode, std::FILE* standard) {
-    if (!path || *path == "-") return FilePtr(standard, [](std::FILE*) { return 0; });
-    FilePtr file(std::fopen(path->c_str(), mode), std::fclose);
-    if (!file) throw CUsageError("cannot open " + *path + ": " + std::strerror(errno));
-    return file;
-}
+    int Fd() const { return m_fd; }
+    const std::string& Name() const { return m_strName; }
+    std::uint64_t RegularFileSize() const {
+        struct stat st {};
+        if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+        return static_cast<std::uint64_t>(st.st_size);
+    }
 
-std::uint64_t RegularFileSize(std::FILE* file) {
-    struct stat st {};
-    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    return static_cast<std::uint64_t>(st.st_size);
-}
-
-bool IsAllDigits(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
+private:
+    int m_fd = STDIN_FILENO;
+    std::string m_strName = "standard input";
+};
 
 unsigned DefaultJobs() {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores ? cores : 1;
 }
 
-// Reads the header row, finds the address column in it when it is named, and writes the header
-// out with the names of the five result columns (and of the reading's, with kana).
-std::size_t TakeHeader(CCsvReader& csv, const std::string& column, bool kana, std::FILE* out) {
-    CsvRecord header;
-    if (!csv.Next(header)) throw CUsageError("the input is empty: there is no header row");
-    std::size_t index = IsAllDigits(column) ? std::stoul(column) - 1 : 0;
-    if (!IsAllDigits(column)) {
-        if (!header.error.empty()) {
-            throw CUsageError("the header row is malformed (" + header.error + ")");
-        }
-        std::size_t i = 0;
-        const std::vector<std::string>& fields = RecordFields(header);
-        while (i < fields.size() && fields[i] != column) ++i;
-        if (i == fields.size()) throw CUsageError("no column " + column + " in the header");
-        index = i;
+char ParseDelimiter(const std::string& name) {
+    if (name == "," || name == "comma") return ',';
+    if (name == "\t" || name == "tab" || name == "\\t") return '\t';
+    if (name == ";" || name == "semicolon") return ';';
+    if (name == "|") return '|';
+    throw CUsageError("--delimiter is comma, tab, semicolon or |, not " + name);
+}
+
+FileEncoding ParseEncodingOption(const std::string& option, const std::string& name) {
+    const auto encoding = ParseFileEncodingName(name);
+    if (!encoding) {
+        throw CUsageError("unknown encoding " + name + " for --" + option +
+                          " (utf-8, utf-8-bom, cp932, utf-16le, utf-16be)");
     }
-    std::string line = header.raw;
-    for (const char* name : kResolutionFieldNames) line += std::string(",") + name;
-    if (kana) line += std::string(",") + kKanaFieldName;
-    line += header.end;
-    std::fwrite(line.data(), 1, line.size(), out);
-    return index;
+    return *encoding;
+}
+
+// The result columns' names joined by the delimiter, each after one.
+std::string ResultNames(bool kana, char delimiter) {
+    std::string names;
+    for (const char* name : kResolutionFieldNames) (names += delimiter) += name;
+    if (kana) (names += delimiter) += kKanaFieldName;
+    return names;
+}
+
+// Reads the header row (when there is one) and finds the columns in it, or checks the columns
+// against the first row; the header as it is written out, with the result columns' names, into
+// headerLine. Before any row.
+std::vector<std::size_t> TakeColumns(CLineReader& lines, CCsvReader& csv,
+                                     const CColumnSpec& columns, bool header,
+                                     const BatchSettings& settings, std::string& headerLine) {
+    try {
+        if (!header) {
+            bool complete = false;
+            const std::size_t fields =
+                CountFirstLineFields(lines.Peek(), settings.cDelimiter, complete);
+            return columns.Resolve({}, complete ? fields : std::size_t(-1));
+        }
+        CsvRecord record;
+        if (!csv.Next(record)) throw CUsageError("the input is empty: there is no header row");
+        if (!record.error.empty()) {
+            throw CUsageError("the header row is malformed (" + record.error + ")");
+        }
+        std::vector<std::string> names;
+        for (const std::string& field : RecordFields(record, settings.cDelimiter)) {
+            names.push_back(HostTextToUtf8(field, settings.encoding));
+        }
+        const std::vector<std::size_t> indexes = columns.Resolve(names, names.size());
+        headerLine = record.raw;
+        headerLine += ResultNames(settings.bKana, settings.cDelimiter);
+        headerLine += record.end;
+        return indexes;
+    } catch (const CColumnError& e) {
+        throw CUsageError(e.what());
+    }
 }
 
 void PrintSummary(const BatchCounts& counts, double seconds) {
@@ -90,20 +141,39 @@ void PrintSummary(const BatchCounts& counts, double seconds) {
 
 int RunBatch(const CliContext& context, const ParsedArgs& args) {
     if (!args.operands.empty()) throw CUsageError("batch takes no operands (use --input)");
-    const std::string column = args.Value("column").value_or("1");
-    const bool byNumber = IsAllDigits(column);
-    if (byNumber && (column.size() > 9 || std::stoul(column) == 0)) {
-        throw CUsageError("--column wants a column number from 1, not " + column);
-    }
-    if (!byNumber && !args.Has("header")) throw CUsageError("--column NAME needs --header");
+    CColumnSpec columns = [&] {
+        try {
+            return CColumnSpec(args.Value("column").value_or("1"));
+        } catch (const CColumnError& e) {
+            throw CUsageError(e.what());
+        }
+    }();
+    const bool header = args.Has("header") || columns.NamesAny();
     BatchSettings settings;
-    settings.encoding = context.encoding;
     settings.bKana = args.Has("kana");
     settings.nJobs =
         args.Has("jobs")
             ? static_cast<unsigned>(ParseNumberOption("jobs", *args.Value("jobs"), 1, 256))
             : DefaultJobs();
-    FilePtr in = OpenFile(args.Value("input"), "rb", stdin);
+    std::optional<FileEncoding> given;
+    if (const auto name = args.Value("encoding")) given = ParseEncodingOption("encoding", *name);
+    std::optional<FileEncoding> outputEncoding;
+    if (const auto name = args.Value("output-encoding")) {
+        outputEncoding = ParseEncodingOption("output-encoding", *name);
+    }
+    std::optional<char> delimiter;
+    if (const auto name = args.Value("delimiter")) delimiter = ParseDelimiter(*name);
+
+    const CInput in(args.Value("input"));
+    std::optional<COutputFile> out;
+    try {
+        out.emplace(args.Value("output"), in.Fd());
+    } catch (const COutputIsInput& e) {
+        throw CUsageError(std::string(e.what()) + ": give another --output");
+    } catch (const COutputError& e) {
+        PrintError(e.what());
+        return kExitFile;
+    }
 
     const auto dicPath = CommandDictionaryPath(context);
     if (!dicPath) return kExitDictionary;
@@ -112,24 +182,48 @@ int RunBatch(const CliContext& context, const ParsedArgs& args) {
         CControlHost probe(ui);
         if (const int status = OpenCommandDictionaryAt(probe, ui, context, *dicPath)) return status;
     }
-    settings.dicPath = *dicPath;
-    FilePtr out = OpenFile(args.Value("output"), "wb", stdout);
+    settings.dicPath = HostTextToUtf8(*dicPath, context.encoding);
     settings.bProgress = !args.Has("no-progress") && isatty(STDERR_FILENO);
-    settings.nInputBytes = RegularFileSize(in.get());
+    settings.nInputBytes = in.RegularFileSize();
 
     const auto start = std::chrono::steady_clock::now();
-    CLineReader lines(in.get());
-    CCsvReader csv(lines);
-    settings.nColumn = args.Has("header") ? TakeHeader(csv, column, settings.bKana, out.get())
-                                          : std::stoul(column) - 1;
-    const BatchOutcome outcome = RunBatchPipeline(settings, lines, csv, out.get());
+    CDecodedInput decoded;
+    if (!decoded.Open(in.Fd(), given)) {
+        PrintError("cannot read " + in.Name() + ": " + decoded.Error());
+        return kExitFile;
+    }
+    settings.encoding = DecodedText(decoded.Encoding().form);
+    settings.output = outputEncoding.value_or(decoded.Encoding());
+    CLineReader lines(decoded);
+    settings.cDelimiter = delimiter.value_or(GuessDelimiter(lines.Peek()));
+    CCsvReader csv(lines, settings.cDelimiter);
+    std::string headerLine;
+    settings.columns = TakeColumns(lines, csv, columns, header, settings, headerLine);
+    if (!out->Write(std::string(ByteOrderMark(settings.output)) +
+                    ForOutput(settings, std::move(headerLine)))) {
+        PrintError(out->Error());
+        return kExitFile;
+    }
+    const BatchOutcome outcome = RunBatchPipeline(settings, lines, csv, *out);
     if (outcome.bDictionaryFailed) return kExitDictionary;
-    if (outcome.bReadFailed) PrintError("cannot read the input");
-    if (outcome.bWriteFailed) PrintError("cannot write the output");
+    const std::string kept = out->KeepsEarlier() ? "; " + out->Name() + " was left as it was" : "";
+    if (outcome.bDictionaryDamaged) {
+        PrintError("the dictionary " + *dicPath + " cannot be read (" + outcome.strDamage +
+                   "); the run stopped" + kept);
+        return kExitDamaged;
+    }
+    if (outcome.bReadFailed) {
+        PrintError("cannot read " + in.Name() + ": " + decoded.Error() + kept);
+        return kExitFile;
+    }
+    if (outcome.bWriteFailed || !out->Commit()) {
+        PrintError(out->Error() + kept);
+        return kExitFile;
+    }
     PrintSummary(outcome.counts,
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     const bool allFound = outcome.counts.failed == 0 && outcome.counts.malformed == 0;
-    return allFound && !outcome.bReadFailed && !outcome.bWriteFailed ? kExitDone : kExitNotFound;
+    return allFound ? kExitDone : kExitNotFound;
 }
 
 }  // namespace
@@ -137,25 +231,42 @@ int RunBatch(const CliContext& context, const ParsedArgs& args) {
 const CommandDefinition kBatchCommand = {
     "batch",
     "resolve the address column of a CSV file, appending five result columns",
-    "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] batch [--input FILE] [--output FILE]\n"
-    "                [--column NAME|NUMBER] [--header] [--kana] [--jobs N] [--no-progress]\n"
+    "usage: tavesk [--dic PATH] batch [--input FILE] [--output FILE] [--column COLUMNS]\n"
+    "                [--header] [--kana] [--encoding ENC] [--delimiter D]\n"
+    "                [--output-encoding ENC] [--jobs N] [--no-progress]\n"
     "\n"
-    "Reads CSV (RFC 4180; default standard input), resolves the address column of each row\n"
-    "(--column: a number from 1, default 1, or with --header a name from the header row) and\n"
+    "Reads CSV (RFC 4180; default standard input), resolves the address column of each row and\n"
     "writes each row as it came with szPostCode, szAddress1, szAddress2, szBarcode and match\n"
     "(how far the address matched: none, prefecture, municipality, town, number, building)\n"
-    "appended (default standard output), in input order. --kana appends a sixth column, kana:\n"
-    "the reading of the address as far as it matched (prefecture, municipality, town) in\n"
-    "full-width katakana, empty when the dictionary keeps no readings. --jobs N runs N worker\n"
-    "threads, one control each (default: the number of cores). A malformed row is reported on\n"
-    "standard error with its line number and written with the result columns empty. Progress is\n"
-    "shown on standard error when it is a terminal; a summary line ends the run, with the rows\n"
-    "counted by match level. Exit status 1 when a row was malformed or resolved to nothing.\n",
+    "appended (default standard output), in input order.\n"
+    "\n"
+    "--column: a number from 1 (default 1), a letter as a spreadsheet shows it (C, AA), or a name\n"
+    "from the header row (its letter case, width and spaces around it do not count; a name\n"
+    "implies --header); several separated by \",\" are joined into one address in their order.\n"
+    "--header: the first row names the columns; it is written out with the result columns'.\n"
+    "--encoding: the file's encoding, told from its bytes when not given: utf-8, utf-8-bom,\n"
+    "cp932 (Shift_JIS), utf-16le, utf-16be (UTF-16 needs its byte order mark). --delimiter:\n"
+    "comma, tab, semicolon or |, told from the first line when not given. The results are\n"
+    "written in the input's encoding, byte order mark and line ends, or in --output-encoding.\n"
+    "--output FILE is written beside FILE and put in its place only when the run completes, so\n"
+    "a run that fails or is interrupted leaves an earlier FILE as it was; an output that is the\n"
+    "input is refused. --kana appends a sixth column, kana: the reading of the address as far\n"
+    "as it matched in full-width katakana, empty when the dictionary keeps no readings. --jobs N\n"
+    "runs N worker threads, one control each (default: the number of cores).\n"
+    "\n"
+    "A malformed row is reported on standard error with its line number and written with the\n"
+    "result columns empty. A read error of the dictionary stops the run at once (exit status 4).\n"
+    "Progress is shown on standard error when it is a terminal; a summary line ends the run,\n"
+    "with the rows counted by match level. Exit status 1 when a row was malformed or resolved\n"
+    "to nothing.\n",
     {{"input", true},
      {"output", true},
      {"column", true},
      {"header", false},
      {"kana", false},
+     {"encoding", true},
+     {"delimiter", true},
+     {"output-encoding", true},
      {"jobs", true},
      {"no-progress", false}},
     RunBatch,

@@ -9,6 +9,7 @@ enum class ParseState { fieldStart, unquoted, quoted, quoteInQuoted };
 // Parses one record's bytes piece by piece: the fields so far and where the parser stands.
 class CRecordParser {
 public:
+    explicit CRecordParser(char delimiter) : m_delimiter(delimiter) {}
     // Consumes one line of the record. Returns false when it is malformed (error says why).
     bool Feed(std::string_view text) {
         for (char c : text) {
@@ -40,7 +41,7 @@ private:
                 m_state = ParseState::unquoted;
                 return Step(c);
             case ParseState::unquoted:
-                if (c == ',') return EndField();
+                if (c == m_delimiter) return EndField();
                 if (c == '"') return Fail("a quote inside an unquoted field");
                 m_field.push_back(c);
                 return true;
@@ -57,7 +58,7 @@ private:
                     m_state = ParseState::quoted;
                     return true;
                 }
-                if (c == ',') return EndField();
+                if (c == m_delimiter) return EndField();
                 return Fail("text after a closing quote");
         }
         return true;
@@ -73,16 +74,17 @@ private:
         return false;
     }
 
+    char m_delimiter;
     ParseState m_state = ParseState::fieldStart;
     std::string m_field;
     std::vector<std::string> m_fields;
 };
 
 // The fields of a line that holds no quote, into `fields` (reusing its strings' room).
-void SplitAtCommas(std::string_view line, std::vector<std::string>& fields) {
+void SplitAtDelimiters(std::string_view line, char delimiter, std::vector<std::string>& fields) {
     std::size_t n = 0;
     for (std::size_t start = 0;; ++n) {
-        const std::size_t comma = line.find(',', start);
+        const std::size_t comma = line.find(delimiter, start);
         const std::string_view field = line.substr(
             start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         if (n == fields.size()) fields.emplace_back();
@@ -143,7 +145,7 @@ bool CCsvReader::Next(CsvRecord& record) {
         record.bFragment = false;
         return true;
     }
-    CRecordParser parser;
+    CRecordParser parser(m_delimiter);
     std::vector<InputLine> taken;  // the lines after the first, in case the record is cut back
     const InputLine* line = &first;
     std::size_t bytes = first.text.size();
@@ -208,16 +210,17 @@ void MakeQuoteFreeRecords(std::string_view block, long firstLine, std::vector<Cs
     }
 }
 
-const std::vector<std::string>& RecordFields(CsvRecord& record) {
+const std::vector<std::string>& RecordFields(CsvRecord& record, char delimiter) {
     if (record.bFieldsPending) {
-        SplitAtCommas(record.raw, record.fields);
+        SplitAtDelimiters(record.raw, delimiter, record.fields);
         record.bFieldsPending = false;
     }
     return record.fields;
 }
 
-std::string CsvField(std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
+std::string CsvField(std::string_view field, char delimiter) {
+    const char special[] = {delimiter, '"', '\r', '\n', '\0'};
+    if (field.find_first_of(special) == std::string_view::npos) return std::string(field);
     std::string quoted = "\"";
     for (char c : field) {
         if (c == '"') quoted.push_back('"');
@@ -225,4 +228,40 @@ std::string CsvField(std::string_view field) {
     }
     quoted.push_back('"');
     return quoted;
+}
+
+namespace {
+
+// Calls onChar(c) for each byte of the first line of text that stands outside quotes; answers
+// whether the line's end is in text.
+template <typename OnChar>
+bool ScanFirstLine(std::string_view text, OnChar onChar) {
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted) {
+            if (c == '\n' || c == '\r') return true;
+            onChar(c);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::size_t CountFirstLineFields(std::string_view text, char delimiter, bool& bComplete) {
+    std::size_t fields = 1;
+    bComplete = ScanFirstLine(text, [&](char c) { fields += c == delimiter ? 1 : 0; });
+    return fields;
+}
+
+char GuessDelimiter(std::string_view text) {
+    std::size_t tabs = 0;
+    std::size_t commas = 0;
+    ScanFirstLine(text, [&](char c) {
+        tabs += c == '\t' ? 1 : 0;
+        commas += c == ',' ? 1 : 0;
+    });
+    return tabs > commas ? '\t' : ',';
 }

@@ -35,7 +35,9 @@ public:
     static constexpr std::size_t kMaxRecordLines = 1000;
     static constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 
-    explicit CCsvReader(CLineReader& lines) : m_lines(lines) {}
+    // Fields are separated by delimiter (",", or a tab for tab-separated text).
+    explicit CCsvReader(CLineReader& lines, char delimiter = ',')
+        : m_lines(lines), m_delimiter(delimiter) {}
 
     // The next record; false at the end of input.
     bool Next(CsvRecord& record);
@@ -51,6 +53,7 @@ private:
     void ReadOverlongLine(InputLine& first, CsvRecord& record);
 
     CLineReader& m_lines;
+    char m_delimiter;
     std::deque<InputLine> m_pushedBack;  // lines to read again after a malformed record
     InputLine m_first;                   // the first line of the record being read
     bool m_bInOverlong = false;
@@ -60,8 +63,14 @@ private:
 // room.
 void MakeQuoteFreeRecords(std::string_view block, long firstLine, std::vector<CsvRecord>& records);
 
-// The record's fields (empty when it is malformed).
-const std::vector<std::string>& RecordFields(CsvRecord& record);
+// The record's fields (empty when it is malformed), split at the reader's delimiter.
+const std::vector<std::string>& RecordFields(CsvRecord& record, char delimiter = ',');
 
-// The field as it is written in a record: quoted when it holds ",", '"', CR or LF.
-std::string CsvField(std::string_view field);
+// The field as it is written in a record: quoted when it holds the delimiter, '"', CR or LF.
+std::string CsvField(std::string_view field, char delimiter = ',');
+
+// The fields of the first line of text, quotes minded; bComplete is false when a quoted field
+// runs past the line. And the delimiter that the line uses: a tab when it holds more tabs than
+// commas outside quotes (a spreadsheet's "text" files), else ",".
+std::size_t CountFirstLineFields(std::string_view text, char delimiter, bool& bComplete);
+char GuessDelimiter(std::string_view text);

@@ -5,8 +5,23 @@
 #include <cerrno>
 #include <cstring>
 
+long CFdSource::Read(char* buffer, std::size_t size) {
+    // read(), not fread(): a request on a pipe must be answered before the buffer is full.
+    ssize_t n;
+    do {
+        n = ::read(m_fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    return static_cast<long>(n);
+}
+
 CLineReader::CLineReader(std::FILE* file, std::size_t maxLine)
-    : m_file(file), m_nMaxLine(maxLine), m_buffer(64 * 1024) {}
+    : m_fileSource(fileno(file)),
+      m_pSource(&m_fileSource),
+      m_nMaxLine(maxLine),
+      m_buffer(64 * 1024) {}
+
+CLineReader::CLineReader(CByteSource& source, std::size_t maxLine)
+    : m_fileSource(-1), m_pSource(&source), m_nMaxLine(maxLine), m_buffer(64 * 1024) {}
 
 bool CLineReader::Fill() {
     if (m_bEof) return false;
@@ -16,11 +31,7 @@ bool CLineReader::Fill() {
         m_nPos = 0;
     }
     if (m_nEnd == m_buffer.size()) return true;
-    // read(), not fread(): a request on a pipe must be answered before the buffer is full.
-    ssize_t n;
-    do {
-        n = ::read(fileno(m_file), m_buffer.data() + m_nEnd, m_buffer.size() - m_nEnd);
-    } while (n < 0 && errno == EINTR);
+    const long n = m_pSource->Read(m_buffer.data() + m_nEnd, m_buffer.size() - m_nEnd);
     if (n <= 0) {
         m_bEof = true;
         m_bFailed = n < 0;
@@ -28,6 +39,11 @@ bool CLineReader::Fill() {
     }
     m_nEnd += static_cast<std::size_t>(n);
     return true;
+}
+
+std::string_view CLineReader::Peek() {
+    if (m_nPos == m_nEnd) Fill();
+    return std::string_view(m_buffer.data() + m_nPos, m_nEnd - m_nPos);
 }
 
 bool CLineReader::Next(InputLine& line) {

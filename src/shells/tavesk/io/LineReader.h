@@ -6,7 +6,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Where a line reader's bytes come from: a file descriptor, or a decoder in front of one.
+class CByteSource {
+public:
+    virtual ~CByteSource() = default;
+    // Reads up to size bytes into buffer: how many, 0 at the end, -1 after a failure.
+    virtual long Read(char* buffer, std::size_t size) = 0;
+};
+
+// The bytes of a file descriptor as they are.
+class CFdSource : public CByteSource {
+public:
+    explicit CFdSource(int fd) : m_fd(fd) {}
+    long Read(char* buffer, std::size_t size) override;
+
+private:
+    int m_fd;
+};
 
 struct InputLine {
     std::string text;  // the bytes of the line (or of one piece of it) without its line end
@@ -20,6 +39,7 @@ public:
     static constexpr std::size_t kDefaultMaxLine = std::size_t{1} << 20;
 
     explicit CLineReader(std::FILE* file, std::size_t maxLine = kDefaultMaxLine);
+    explicit CLineReader(CByteSource& source, std::size_t maxLine = kDefaultMaxLine);
 
     // The next line or piece; false at the end of input. A read error also ends the input; Failed()
     // tells it apart.
@@ -31,6 +51,9 @@ public:
     // leaves those to Next. The first line taken is number LastLine() + 1 as it was before the
     // call.
     std::size_t TakeLines(std::string& out, std::size_t maxBytes, std::size_t maxLines, char stop);
+    // The bytes read and not yet handed out, after reading once when there are none (at most the
+    // buffer's 64 KiB): what a reader looks at before it reads the lines.
+    std::string_view Peek();
     // The number of the last line handed out.
     long LastLine() const { return m_nLine; }
     // Bytes consumed so far.
@@ -39,7 +62,8 @@ public:
 private:
     bool Fill();
 
-    std::FILE* m_file;
+    CFdSource m_fileSource;
+    CByteSource* m_pSource;
     std::size_t m_nMaxLine;
     std::vector<char> m_buffer;
     std::size_t m_nPos = 0;
