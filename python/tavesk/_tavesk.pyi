@@ -71,8 +71,8 @@ class Dictionary:
     """An open postal-code dictionary (PostCode.idx and the PostCode.dat beside it)."""
 
     def __init__(self, path: Union[str, os.PathLike[str], None] = None) -> None:
-        """Opens the dictionary at path; with none, $TAVESK_DIC, else the built dictionary, else
-        the installed one. Raises FileNotFoundError naming a missing file, DictionaryError for a
+        """Opens the dictionary at path; with none, $TAVESK_DIC, else the one of the installed tree
+        the interpreter runs from, else the built dictionary, else the installed one. Raises FileNotFoundError naming a missing file, DictionaryError for a
         damaged one."""
     @property
     def path(self) -> str: ...

@@ -5,37 +5,97 @@
 #include "control/TaveskCtrl.h"
 #include "platform/MbString.h"
 
+namespace {
+
 constexpr DispScope kAll = DispScope::automation;
 constexpr DispScope kHost = DispScope::hostOnly;
 
+// A property that is a string member of the control.
+template <std::string CTaveskCtrl::*member>
+std::string GetMember(CTaveskCtrl& ctrl) {
+    return ctrl.*member;
+}
+
+// Stores the value, then runs the property's change handler, also when the value is unchanged.
+// The reading is the last resolution's, whatever is written after it; a new one replaces it.
+template <std::string CTaveskCtrl::*member>
+void PutMember(CTaveskCtrl& ctrl, const std::string& value) {
+    ctrl.SettleKanaQuietly();
+    ctrl.*member = value;
+    ctrl.OnPropertyChanged();
+}
+
+void PutFullAddress(CTaveskCtrl& ctrl, const std::string& value) {
+    ctrl.m_szFullAddress = value;
+    ctrl.OnSzFullAddressChanged();
+}
+
+std::string GetMatch(CTaveskCtrl& ctrl) { return MatchLevelName(ctrl.m_nMatchLevel); }
+std::string GetWrittenCode(CTaveskCtrl& ctrl) { return ctrl.WrittenCodeDisagreement(); }
+std::string GetFormer(CTaveskCtrl& ctrl) { return ctrl.m_strFormer; }
+std::string GetKana(CTaveskCtrl& ctrl) { return ctrl.Kana(); }
+
+// A method of the control that takes one string and answers one.
+template <std::string (CTaveskCtrl::*method)(const std::string&)>
+DispValue CallString(CTaveskCtrl& ctrl, const std::string& arg) {
+    DispValue result;
+    result.str = (ctrl.*method)(arg);
+    return result;
+}
+
+DispValue CallInitialize(CTaveskCtrl& ctrl, const std::string& arg) {
+    DispValue result;
+    result.type = DispType::boolean;
+    result.b = ctrl.Initialize(arg);
+    return result;
+}
+
+constexpr DispKind kProperty = DispKind::property;
+constexpr DispKind kReadOnly = DispKind::readOnlyProperty;
+constexpr DispKind kMethod = DispKind::method;
+constexpr DispType kString = DispType::string;
+
+}  // namespace
+
 const std::array<DispEntry, 17> kDispatchTable = {{
-    {"szFullAddress", 1, DispKind::property, 0, DispType::string, kAll},
-    {"szAddress1", 2, DispKind::property, 0, DispType::string, kAll},
-    {"szAddress2", 3, DispKind::property, 0, DispType::string, kAll},
-    {"szPostCode", 4, DispKind::property, 0, DispType::string, kAll},
-    {"szBarcode", 5, DispKind::property, 0, DispType::string, kAll},
-    {"Initialize", 6, DispKind::method, 1, DispType::boolean, kAll},
-    {"AddressChoice", 7, DispKind::method, 1, DispType::string, kAll},
-    {"GetAddress", 8, DispKind::method, 1, DispType::string, kAll},
+    {"szFullAddress", 1, kProperty, 0, kString, kAll, GetMember<&CTaveskCtrl::m_szFullAddress>,
+     PutFullAddress},
+    {"szAddress1", 2, kProperty, 0, kString, kAll, GetMember<&CTaveskCtrl::m_szAddress1>,
+     PutMember<&CTaveskCtrl::m_szAddress1>},
+    {"szAddress2", 3, kProperty, 0, kString, kAll, GetMember<&CTaveskCtrl::m_szAddress2>,
+     PutMember<&CTaveskCtrl::m_szAddress2>},
+    {"szPostCode", 4, kProperty, 0, kString, kAll, GetMember<&CTaveskCtrl::m_szPostCode>,
+     PutMember<&CTaveskCtrl::m_szPostCode>},
+    {"szBarcode", 5, kProperty, 0, kString, kAll, GetMember<&CTaveskCtrl::m_szBarcode>,
+     PutMember<&CTaveskCtrl::m_szBarcode>},
+    {"Initialize", 6, kMethod, 1, DispType::boolean, kAll, nullptr, nullptr, CallInitialize},
+    {"AddressChoice", 7, kMethod, 1, kString, kAll, nullptr, nullptr,
+     CallString<&CTaveskCtrl::AddressChoice>},
+    {"GetAddress", 8, kMethod, 1, kString, kAll, nullptr, nullptr,
+     CallString<&CTaveskCtrl::GetAddress>},
     // How far the last resolution matched: "none", "prefecture", ... "building".
-    {"szMatch", 9, DispKind::readOnlyProperty, 0, DispType::string, kAll},
+    {"szMatch", 9, kReadOnly, 0, kString, kAll, GetMatch},
     // Resolves like an assignment of szFullAddress and answers the steps it took, one a line.
-    {"ExplainAddress", 10, DispKind::method, 1, DispType::string, kHost},
+    {"ExplainAddress", 10, kMethod, 1, kString, kHost, nullptr, nullptr,
+     CallString<&CTaveskCtrl::ExplainAddress>},
     // The postal code written before the last address when it is not the code the address
     // resolved to (none resolved included), else "".
-    {"szWrittenCode", 11, DispKind::readOnlyProperty, 0, DispType::string, kHost},
+    {"szWrittenCode", 11, kReadOnly, 0, kString, kHost, GetWrittenCode},
     // The former municipality name that the last resolution read (「幡豆郡一色町」), "" for none.
-    {"szFormer", 12, DispKind::readOnlyProperty, 0, DispType::string, kHost},
+    {"szFormer", 12, kReadOnly, 0, kString, kHost, GetFormer},
     // What holds a postal code: "area", "office" or "po-box"; "" when nothing does.
-    {"GetKind", 13, DispKind::method, 1, DispType::string, kAll},
+    {"GetKind", 13, kMethod, 1, kString, kAll, nullptr, nullptr, CallString<&CTaveskCtrl::GetKind>},
     // The name of the large office or PO box that holds a code, "" for an area code.
-    {"GetOfficeName", 14, DispKind::method, 1, DispType::string, kAll},
+    {"GetOfficeName", 14, kMethod, 1, kString, kAll, nullptr, nullptr,
+     CallString<&CTaveskCtrl::GetOfficeName>},
     // The reading of that name in full-width katakana.
-    {"GetOfficeKana", 15, DispKind::method, 1, DispType::string, kAll},
+    {"GetOfficeKana", 15, kMethod, 1, kString, kAll, nullptr, nullptr,
+     CallString<&CTaveskCtrl::GetOfficeKana>},
     // The reading of GetAddress's answer (prefecture, municipality, town) in full-width katakana.
-    {"GetAddressKana", 16, DispKind::method, 1, DispType::string, kAll},
+    {"GetAddressKana", 16, kMethod, 1, kString, kAll, nullptr, nullptr,
+     CallString<&CTaveskCtrl::GetAddressKana>},
     // The reading of the last resolution's address as far as it matched.
-    {"szKana", 17, DispKind::readOnlyProperty, 0, DispType::string, kAll},
+    {"szKana", 17, kReadOnly, 0, kString, kAll, GetKana},
 }};
 
 namespace {
@@ -59,73 +119,6 @@ const DispEntry* FindDispEntry(std::string_view name, DispScope scope) {
     }
     return nullptr;
 }
-
-namespace {
-
-std::string* PropertyMember(CTaveskCtrl& ctrl, int nDispId) {
-    switch (nDispId) {
-        case 1:
-            return &ctrl.m_szFullAddress;
-        case 2:
-            return &ctrl.m_szAddress1;
-        case 3:
-            return &ctrl.m_szAddress2;
-        case 4:
-            return &ctrl.m_szPostCode;
-        case 5:
-            return &ctrl.m_szBarcode;
-        default:
-            return nullptr;
-    }
-}
-
-// Stores the value, then runs the property's change handler, also when the value is unchanged.
-void PutProperty(CTaveskCtrl& ctrl, int nDispId, const std::string& value) {
-    // The reading is the last resolution's, whatever is written after it; a new one replaces it.
-    if (nDispId != 1) ctrl.SettleKanaQuietly();
-    *PropertyMember(ctrl, nDispId) = value;
-    if (nDispId == 1) {
-        ctrl.OnSzFullAddressChanged();
-    } else {
-        ctrl.OnPropertyChanged();
-    }
-}
-
-DispValue CallMethod(CTaveskCtrl& ctrl, int nDispId, const std::string& arg) {
-    DispValue result;
-    switch (nDispId) {
-        case 6:
-            result.type = DispType::boolean;
-            result.b = ctrl.Initialize(arg);
-            break;
-        case 7:
-            result.str = ctrl.AddressChoice(arg);
-            break;
-        case 8:
-            result.str = ctrl.GetAddress(arg);
-            break;
-        case 10:
-            result.str = ctrl.ExplainAddress(arg);
-            break;
-        case 13:
-            result.str = ctrl.GetKind(arg);
-            break;
-        case 14:
-            result.str = ctrl.GetOfficeName(arg);
-            break;
-        case 15:
-            result.str = ctrl.GetOfficeKana(arg);
-            break;
-        case 16:
-            result.str = ctrl.GetAddressKana(arg);
-            break;
-        default:
-            break;
-    }
-    return result;
-}
-
-}  // namespace
 
 InvokeResult Invoke(CTaveskCtrl& ctrl, int nDispId, InvokeKind kind,
                     const std::vector<std::string>& args) {
@@ -152,20 +145,12 @@ InvokeResult Invoke(CTaveskCtrl& ctrl, int nDispId, InvokeKind kind,
         return result;
     }
     try {
-        if (kind == InvokeKind::propertyGet && nDispId == 9) {
-            result.value.str = MatchLevelName(ctrl.m_nMatchLevel);
-        } else if (kind == InvokeKind::propertyGet && nDispId == 11) {
-            result.value.str = ctrl.WrittenCodeDisagreement();
-        } else if (kind == InvokeKind::propertyGet && nDispId == 12) {
-            result.value.str = ctrl.m_strFormer;
-        } else if (kind == InvokeKind::propertyGet && nDispId == 17) {
-            result.value.str = ctrl.Kana();
-        } else if (kind == InvokeKind::propertyGet) {
-            result.value.str = *PropertyMember(ctrl, nDispId);
+        if (kind == InvokeKind::propertyGet) {
+            result.value.str = entry->get(ctrl);
         } else if (kind == InvokeKind::propertyPut) {
-            PutProperty(ctrl, nDispId, args[0]);
+            entry->put(ctrl, args[0]);
         } else {
-            result.value = CallMethod(ctrl, nDispId, args[0]);
+            result.value = entry->call(ctrl, args[0]);
         }
     } catch (const std::exception& e) {
         result.status = InvokeStatus::exception;

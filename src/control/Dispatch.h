@@ -23,6 +23,18 @@ enum class DispType { string, boolean };
 // that are part of this program (tavesk), so that the COM interface stays as published.
 enum class DispScope { automation, hostOnly };
 
+struct DispValue {
+    DispType type = DispType::string;
+    std::string str;  // code page 932
+    bool b = false;
+};
+
+// How a member runs: a property's read and (unless read-only) its write, a method's call with its
+// one argument. Each member's entry carries its own, so its DISPID is written in the table alone.
+using DispGetter = std::string (*)(CTaveskCtrl& ctrl);
+using DispPutter = void (*)(CTaveskCtrl& ctrl, const std::string& value);
+using DispCaller = DispValue (*)(CTaveskCtrl& ctrl, const std::string& arg);
+
 struct DispEntry {
     const char* pszName;
     int nDispId;
@@ -30,6 +42,9 @@ struct DispEntry {
     int nArgCount;  // methods: number of string arguments
     DispType resultType;
     DispScope scope;
+    DispGetter get = nullptr;
+    DispPutter put = nullptr;
+    DispCaller call = nullptr;
 };
 
 extern const std::array<DispEntry, 17> kDispatchTable;
@@ -49,12 +64,6 @@ enum class InvokeStatus {
     readOnly,       // a read-only property written
     badArgCount,    // wrong number of arguments
     exception,      // the member failed; `error` says why
-};
-
-struct DispValue {
-    DispType type = DispType::string;
-    std::string str;  // code page 932
-    bool b = false;
 };
 
 struct InvokeResult {

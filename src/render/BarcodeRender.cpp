@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "barcode/BarcodeBuilder.h"
-#include "control/TaveskCtrl.h"
 
 namespace {
 
@@ -200,8 +199,6 @@ bool PngOfBars(const BarcodeBarArray& bars, int nScale, std::string& png, std::s
 }
 
 }  // namespace
-
-const std::string& LastBarcode(const CTaveskCtrl& ctrl) { return ctrl.m_szBarcode; }
 
 bool TableBarcodeBars(std::string_view szBarcode, BarcodeBarArray& bars, std::string& error) {
     if (!CheckBarcodeString(szBarcode, error)) return false;

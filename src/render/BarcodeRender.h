@@ -16,8 +16,6 @@
 #include <string>
 #include <string_view>
 
-class CTaveskCtrl;
-
 enum class BarKind : char {
     full = 'F',       // long bar: top to bottom
     ascender = 'A',   // upper part and timing band
@@ -42,9 +40,6 @@ constexpr int kBarcodeMaxScale = 40;
 constexpr int kBarcodeQuietModules = 4;
 constexpr int kBarcodeImageWidthModules = 2 * kBarcodeBarCount - 1 + 2 * kBarcodeQuietModules;
 constexpr int kBarcodeImageHeightModules = 6 + 2 * kBarcodeQuietModules;
-
-// The barcode string of the last resolution: "" when it found no code or its code takes none.
-const std::string& LastBarcode(const CTaveskCtrl& ctrl);
 
 // Draws a finished barcode string as SVG text or PNG bytes into `image`, with `nScale` pixels to
 // the module (kBarcodeMinScale..kBarcodeMaxScale). On failure returns false with a reason in

@@ -27,7 +27,7 @@
 
 #include "ReadingsFixture.h"
 #include "TaveskProcess.h"
-#include "serve/JsonText.h"
+#include "io/JsonText.h"
 #include "serve/ServeApi.h"
 #include "serve/ServeResponse.h"
 #include "support/TestSupport.h"

@@ -198,16 +198,16 @@ TEST(BarcodeImage, FilesAndTheLastResolution) {
     ctrl->m_szPostCode = "100-0013";
     ctrl->m_szAddress2 = Sj("霞が関１丁目３番１号");
     ctrl->BuildBarcode();
-    ASSERT_EQ(LastBarcode(*ctrl), kKasumigaseki);
+    ASSERT_EQ(ctrl->m_szBarcode, kKasumigaseki);
     std::string error;
     ASSERT_TRUE(
-        RenderBarcodeFile(LastBarcode(*ctrl), BarcodeImageFormat::png, 2, dir.File("b.png"), error))
+        RenderBarcodeFile(ctrl->m_szBarcode, BarcodeImageFormat::png, 2, dir.File("b.png"), error))
         << error;
     EXPECT_EQ(DecodePng(ReadBytes(dir.File("b.png"))).width, 282);
-    ASSERT_TRUE(RenderBarcodeFile(LastBarcode(*ctrl), BarcodeImageFormat::svg, 2, dir.File("b.svg"),
-                                  error));
+    ASSERT_TRUE(
+        RenderBarcodeFile(ctrl->m_szBarcode, BarcodeImageFormat::svg, 2, dir.File("b.svg"), error));
     EXPECT_EQ(Count(ReadBytes(dir.File("b.svg")), "<rect"), 68);
-    EXPECT_FALSE(RenderBarcodeFile(LastBarcode(*ctrl), BarcodeImageFormat::svg, 2,
+    EXPECT_FALSE(RenderBarcodeFile(ctrl->m_szBarcode, BarcodeImageFormat::svg, 2,
                                    dir.File("missing/b.svg"), error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);
 }

@@ -243,8 +243,9 @@ PYBIND11_MODULE(_tavesk, m) {
         m, "Dictionary",
         "An open postal-code dictionary (PostCode.idx and the PostCode.dat beside it).")
         .def(py::init(&OpenDictionary), py::arg("path") = py::none(),
-             "Opens the dictionary at path; with none, $TAVESK_DIC, else the one the build wrote, "
-             "else the installed one. Raises FileNotFoundError naming a missing file and "
+             "Opens the dictionary at path; with none, $TAVESK_DIC, else the one of the installed "
+             "tree the interpreter runs from, else the one the build wrote, else the installed "
+             "one. Raises FileNotFoundError naming a missing file and "
              "DictionaryError for a damaged one.")
         .def_property_readonly(
             "path", [](const CPythonDictionary& d) { return Str(d.Path()); },

@@ -6,10 +6,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "control/Dispatch.h"
+#include "control/HostApi.h"
 #include "control/TaveskCtrl.h"
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
@@ -18,10 +18,6 @@
 
 namespace {
 
-// The dictionary the build writes, and where `cmake --install` puts it.
-constexpr const char* kDefaultDictionaries[] = {TAVESK_BUILD_DICTIONARY,
-                                                TAVESK_INSTALLED_DICTIONARY};
-
 // Each batch thread takes this many texts at a time: few enough turns at the shared counter,
 // small enough that the threads finish together.
 constexpr std::size_t kTextsPerTake = 64;
@@ -29,12 +25,6 @@ constexpr std::size_t kTextsPerTake = 64;
 int DispId(const char* name) { return FindDispEntry(name, DispScope::hostOnly)->nDispId; }
 
 struct CDispIds {
-    int nFullAddress = DispId("szFullAddress");
-    int nPostCode = DispId("szPostCode");
-    int nAddress1 = DispId("szAddress1");
-    int nAddress2 = DispId("szAddress2");
-    int nBarcode = DispId("szBarcode");
-    int nMatch = DispId("szMatch");
     int nInitialize = DispId("Initialize");
     int nGetAddress = DispId("GetAddress");
     int nAddressChoice = DispId("AddressChoice");
@@ -50,18 +40,9 @@ std::size_t CountQuestionMarks(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '?'));
 }
 
-// The five results as the control gives them, code page 932: each thread's scratch.
-struct CResolvedFields {
-    std::string strPostCode;
-    std::string strAddress1;
-    std::string strAddress2;
-    std::string strBarcode;
-    std::string strMatch;
-};
-
-CResolvedText ToUtf8(const CResolvedFields& r) {
-    return CResolvedText(Cp932ToUtf8(r.strPostCode), Cp932ToUtf8(r.strAddress1),
-                         Cp932ToUtf8(r.strAddress2), Cp932ToUtf8(r.strBarcode), r.strMatch);
+CResolvedText ToUtf8(const ResolvedAddress& r) {
+    return CResolvedText(Cp932ToUtf8(r.szPostCode), Cp932ToUtf8(r.szAddress1),
+                         Cp932ToUtf8(r.szAddress2), Cp932ToUtf8(r.szBarcode), r.szMatch);
 }
 
 }  // namespace
@@ -80,15 +61,10 @@ CResolvedText::CResolvedText(std::string_view postCode, std::string_view address
 }
 
 std::string ChooseDictionaryPath() {
-    const char* env = std::getenv("TAVESK_DIC");
-    if (env && *env) return env;
-    for (const char* path : kDefaultDictionaries) {
-        if (::access(path, F_OK) == 0) return path;
-    }
-    throw CDictionaryFileMissing(
-        std::string("no dictionary: give a path or set TAVESK_DIC (none at ") +
-            kDefaultDictionaries[0] + " or " + kDefaultDictionaries[1] + ")",
-        kDefaultDictionaries[0], ENOENT);
+    std::string whyNone;
+    std::optional<std::string> path = ChooseDictionary(std::nullopt, "a path", whyNone);
+    if (!path) throw CDictionaryFileMissing(whyNone, kDefaultDictionaries[0], ENOENT);
+    return std::move(*path);
 }
 
 bool LosesCharacters(const std::string& utf8, const std::string& cp932) {
@@ -115,24 +91,19 @@ public:
     // Runs a member; a failed one raises CDictionaryDamaged with its text.
     DispValue Run(int nDispId, InvokeKind kind, const std::vector<std::string>& args) {
         InvokeResult result = Invoke(m_ctrl, nDispId, kind, args);
-        if (result.status != InvokeStatus::ok) {
-            throw CDictionaryDamaged(
-                "cannot read the dictionary: " +
-                Cp932ToUtf8(result.error.empty() ? "the member failed" : result.error));
-        }
+        ThrowUnlessOk(result);
         return std::move(result.value);
     }
-    std::string Get(int nDispId) { return Run(nDispId, InvokeKind::propertyGet, {}).str; }
+    static void ThrowUnlessOk(const InvokeResult& result) {
+        if (result.status == InvokeStatus::ok) return;
+        throw CDictionaryDamaged(
+            "cannot read the dictionary: " +
+            Cp932ToUtf8(result.error.empty() ? "the member failed" : result.error));
+    }
 
     // Resolves one code page 932 text and reads the five results, still code page 932.
-    void Resolve(const std::string& cp932, CResolvedFields& out) {
-        const CDispIds& ids = Ids();
-        Run(ids.nFullAddress, InvokeKind::propertyPut, {cp932});
-        out.strPostCode = Get(ids.nPostCode);
-        out.strAddress1 = Get(ids.nAddress1);
-        out.strAddress2 = Get(ids.nAddress2);
-        out.strBarcode = Get(ids.nBarcode);
-        out.strMatch = Get(ids.nMatch);
+    void Resolve(const std::string& cp932, ResolvedAddress& out) {
+        ThrowUnlessOk(ResolveThroughControl(m_ctrl, cp932, out, ResolvedFields::results));
     }
 
     CTaveskCtrl m_ctrl;
@@ -182,7 +153,7 @@ std::vector<CRecordText> CPythonDictionary::Lookup(const std::string& code) {
     {
         std::lock_guard lock(m_mainMutex);
         try {
-            parts = m_pMain->m_ctrl.FindAddressParts(Utf8ToCp932(code));
+            parts = FindAddressParts(m_pMain->m_ctrl, Utf8ToCp932(code));
         } catch (const CFileException& e) {
             throw CDictionaryDamaged(std::string("cannot read the dictionary: ") + e.what());
         }
@@ -221,7 +192,7 @@ std::vector<std::string> CPythonDictionary::Choice(const std::string& text) {
 CResolvedText CPythonDictionary::Resolve(const std::string& text, bool& bLost) {
     const std::string cp932 = Utf8ToCp932(text);
     bLost = LosesCharacters(text, cp932);
-    CResolvedFields resolved;
+    ResolvedAddress resolved;
     {
         std::lock_guard lock(m_mainMutex);
         m_pMain->Resolve(cp932, resolved);
@@ -268,7 +239,7 @@ std::vector<CResolvedText> CPythonDictionary::ResolveMany(const std::vector<std:
         try {
             std::unique_ptr<CControl> control = TakeControl();
             std::size_t myLost = 0;
-            CResolvedFields fields;
+            ResolvedAddress fields;
             while (!failed) {
                 const std::size_t begin = next.fetch_add(kTextsPerTake);
                 if (begin >= texts.size()) break;
@@ -316,7 +287,7 @@ double CPythonDictionary::TimeControlLoop(const std::vector<std::string>& cp932T
     for (unsigned i = 0; i < std::max(1u, nThreads); ++i) controls.push_back(TakeControl());
     std::atomic<std::size_t> next{0};
     const auto work = [&](CControl& control) {
-        CResolvedFields resolved;
+        ResolvedAddress resolved;
         for (;;) {
             const std::size_t begin = next.fetch_add(kTextsPerTake);
             if (begin >= cp932Texts.size()) break;

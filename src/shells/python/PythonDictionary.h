@@ -79,9 +79,8 @@ struct CRecordText {
     bool operator==(const CRecordText&) const = default;
 };
 
-// The dictionary path chosen when none is given: TAVESK_DIC, else the build tree's, else the
-// installed one, the two defaults only when the file is there. Raises CDictionaryFileMissing when
-// there is none.
+// The dictionary path chosen when none is given (ChooseDictionary, control/HostApi.h). Raises
+// CDictionaryFileMissing when there is none.
 std::string ChooseDictionaryPath();
 
 // Whether converting utf8 to code page 932 turned a character into "?" (one that code page 932

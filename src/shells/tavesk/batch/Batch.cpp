@@ -153,7 +153,7 @@ private:
         ++(resolved.Found() ? chunk.counts.resolved : chunk.counts.failed);
         if (const std::size_t level = LevelIndex(resolved.szMatch); level < kMatchLevelCount)
             ++chunk.counts.byLevel[level];
-        for (const std::string* value : resolved.Values()) AppendField(*value, chunk);
+        for (const std::string* value : ResolutionValues(resolved)) AppendField(*value, chunk);
         if (m_settings.bKana) AppendField(resolved.szKana, chunk);
         chunk.output += record.end;
     }

@@ -5,6 +5,7 @@
 #include "cli/ExitStatus.h"
 #include "commands/CommandDictionary.h"
 #include "commands/Commands.h"
+#include "io/AddressJson.h"
 #include "io/OutputText.h"
 
 namespace {
@@ -15,27 +16,19 @@ constexpr std::size_t kLinesPerBatch = 256;
 
 std::string Utf8Text(std::string_view cp932) { return FromControlText(cp932, TextEncoding::utf8); }
 
-// One code's answer as a JSON object: the address, its kind and readings (of its first record,
-// as GetAddress answers it), and an office's name and reading.
-nlohmann::ordered_json AddressJson(CControlHost& host, const std::string& code,
-                                   const std::string& answer) {
-    nlohmann::ordered_json object{{"code", Utf8Text(code)}};
+// One code's answer as a JSON line: the address, its kind and readings (of its first record, as
+// GetAddress answers it), and an office's name and reading; or the "not-found" error.
+std::string AddressJsonLine(CControlHost& host, const std::string& code, const std::string& answer,
+                            TextEncoding encoding) {
     if (answer.rfind("ERROR:", 0) == 0) {
-        object["error"] = ErrorObject("not-found", Utf8Text(answer.substr(6)));
-        return object;
+        const nlohmann::ordered_json object{
+            {"code", Utf8Text(code)},
+            {"error", ErrorObject("not-found", Utf8Text(answer.substr(6)))}};
+        return JsonLine(object, encoding);
     }
-    object["address"] = Utf8Text(answer);
-    const std::vector<CAddressParts> all = host.FindAddressParts(code);
-    const CAddressParts parts = all.empty() ? CAddressParts() : all.front();
-    object["kind"] = AddressKindName(parts.m_kind);
-    object["prefecture_kana"] = Utf8Text(parts.m_strPrefectureKana);
-    object["municipality_kana"] = Utf8Text(parts.m_strMunicipalityKana);
-    object["town_kana"] = Utf8Text(parts.m_strTownKana);
-    if (parts.m_kind != EAddressKind::area) {
-        object["office"] = Utf8Text(parts.m_strOffice);
-        object["office_kana"] = Utf8Text(parts.m_strOfficeKana);
-    }
-    return object;
+    return Utf8ToHostText(AddressJson(Utf8Text(code), Utf8Text(answer), host.FindAddressParts(code),
+                                      AddressJsonShape::brief),
+                          encoding);
 }
 
 int RunAddress(const CliContext& context, const ParsedArgs& args) {
@@ -65,8 +58,7 @@ int RunAddress(const CliContext& context, const ParsedArgs& args) {
         } else if (json) {
             flush();
             const std::string cp932 = ToControlText(code, context.encoding);
-            WriteLine(stdout,
-                      JsonLine(AddressJson(host, cp932, result.value.str), context.encoding));
+            WriteLine(stdout, AddressJsonLine(host, cp932, result.value.str, context.encoding));
             if (result.value.str.rfind("ERROR:", 0) == 0) status = kExitNotFound;
             continue;
         } else {

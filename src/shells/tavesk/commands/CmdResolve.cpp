@@ -33,7 +33,7 @@ private:
     // The first four fields of the shared shape, without the match level.
     std::string AsTabs(const ResolvedAddress& r) const {
         std::string line;
-        const auto values = r.Values();
+        const auto values = ResolutionValues(r);
         for (std::size_t i = 0; i + 1 < values.size(); ++i) {
             if (i > 0) line += '\t';
             line += FromControlText(*values[i], m_encoding);

@@ -10,10 +10,8 @@
 #include "host/ControlHost.h"
 #include "io/HostText.h"
 
-// The dictionary path (host text): dicOption (--dic), else TAVESK_DIC, else share/tavesk/ of the
-// installed tree this program runs from (/usr/share/tavesk for the package), else the build tree's
-// PostCode.idx, else where the install put it, the defaults only when the file is there. Nullopt
-// with the reason in whyNone when there is none.
+// The dictionary path (host text): dicOption (--dic), else the default one (ChooseDictionary of
+// control/HostApi.h). Nullopt with the reason in whyNone when there is none.
 std::optional<std::string> ChooseDictionary(const std::optional<std::string>& dicOption,
                                             std::string& whyNone);
 

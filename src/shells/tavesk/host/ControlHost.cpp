@@ -1,7 +1,6 @@
 #include "host/ControlHost.h"
 
 #include "control/TaveskCtrl.h"
-#include "lookup/DictionaryDiff.h"
 
 CControlHost::CControlHost(IHostUi& ui) : m_ui(ui) { Renew(); }
 
@@ -41,23 +40,28 @@ InvokeResult CControlHost::Call(std::string_view name, const std::string& arg) {
     return InvokeByName(name, InvokeKind::method, {arg});
 }
 
+InvokeResult CControlHost::Resolve(const std::string& address, ResolvedAddress& out,
+                                   ResolvedFields fields) {
+    return ResolveThroughControl(*m_pCtrl, address, out, fields);
+}
+
 std::vector<CAddressParts> CControlHost::FindAddressParts(const std::string& szPostCode) {
-    return m_pCtrl->FindAddressParts(szPostCode);
+    return ::FindAddressParts(*m_pCtrl, szPostCode);
 }
 
 std::string CControlHost::BuildBarcode(const std::string& szPostCode,
                                        const std::string& szAddress2) {
-    return m_pCtrl->BarcodeOfCode(szPostCode, szAddress2);
+    return BarcodeOfCode(*m_pCtrl, szPostCode, szAddress2);
 }
 
 std::vector<COfficeAddress> CControlHost::FindOffices(const std::string& szPostCode) {
-    return ::FindOffices(*m_pCtrl, szPostCode);
+    return FindCodeOffices(*m_pCtrl, szPostCode);
 }
 
-std::vector<CSourceEdition> CControlHost::Editions() const { return m_pCtrl->Editions(); }
+std::vector<CSourceEdition> CControlHost::Editions() const { return DictionaryEditions(*m_pCtrl); }
 
 std::map<std::string, std::vector<std::string>> CControlHost::CodeAddresses() const {
-    return ::CodeAddresses(*m_pCtrl);
+    return EveryCodeAddresses(*m_pCtrl);
 }
 
 bool CControlHost::IsModified() const { return m_pCtrl->IsModified(); }

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "control/Dispatch.h"
-#include "dictionary/EditionSection.h"
-#include "lookup/AddressLookup.h"
+#include "control/HostApi.h"
 #include "platform/HostUi.h"
 
 class CTaveskCtrl;
@@ -29,8 +28,11 @@ public:
     InvokeResult Call(std::string_view name, const std::string& arg);
     InvokeResult Invoke(int nDispId, InvokeKind kind, const std::vector<std::string>& args);
 
-    // Beside the automation members (the Windows type library has neither): every address of a
-    // postal code in its parts, and the barcode string of a code and an address rest. Both raise
+    // One address resolved through the dispatch table (ResolveThroughControl, control/HostApi.h).
+    InvokeResult Resolve(const std::string& address, ResolvedAddress& out, ResolvedFields fields);
+
+    // Beside the automation members, as control/HostApi.h offers them: every address of a postal
+    // code in its parts, and the barcode string of a code and an address rest. Both raise
     // CFileException when the data file cannot be read.
     std::vector<CAddressParts> FindAddressParts(const std::string& szPostCode);
     // The large offices and PO boxes that hold a code, in the file's order (none for an area code).

@@ -4,11 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "host/Resolution.h"
+#include "io/AddressJson.h"
+#include "io/EncodedText.h"
 #include "io/HostText.h"
 #include "io/OutputText.h"
 #include "lookup/TypedPostCode.h"
 #include "render/BarcodeRender.h"
-#include "serve/JsonText.h"
 #include "serve/ServeResources.h"
 
 namespace {
@@ -46,33 +47,6 @@ ServeAnswer ErrorAnswer(int status, std::string_view code, std::string_view mess
 std::string Utf8(std::string_view cp932) { return FromControlText(cp932, TextEncoding::utf8); }
 // A checked UTF-8 parameter for the control.
 std::string Cp932(std::string_view utf8) { return ToControlText(utf8, TextEncoding::utf8); }
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Percent-decodes text ("+" is a space in a query); false for a malformed escape.
-bool PercentDecode(std::string_view text, bool plusIsSpace, std::string& out) {
-    out.clear();
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '%') {
-            if (i + 2 >= text.size()) return false;
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
-            if (high < 0 || low < 0) return false;
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else {
-            out += plusIsSpace && c == '+' ? ' ' : c;
-        }
-    }
-    return true;
-}
 
 // A value of the query, or null when it is absent.
 const std::string* Parameter(const Query& query, std::string_view name) {
@@ -117,25 +91,6 @@ std::string DisplayPostCode(std::string_view code) {
     return digits.substr(0, 3) + "-" + digits.substr(3);
 }
 
-// One address of a code, as members of the object being written: its names, its kind and readings
-// ("" where the dictionary keeps none), and for a large office or PO box its name, the name's
-// reading and the rest of its address.
-void WritePartsJson(const CAddressParts& parts, CJsonText& json) {
-    json.Field("prefecture", Utf8(parts.m_strPrefecture))
-        .Field("municipality", Utf8(parts.m_strMunicipality))
-        .Field("town", Utf8(parts.m_strTown))
-        .Field("note", Utf8(parts.m_strNote))
-        .Field("kind", AddressKindName(parts.m_kind))
-        .Field("prefecture_kana", Utf8(parts.m_strPrefectureKana))
-        .Field("municipality_kana", Utf8(parts.m_strMunicipalityKana))
-        .Field("town_kana", Utf8(parts.m_strTownKana));
-    if (parts.m_kind != EAddressKind::area) {
-        json.Field("office", Utf8(parts.m_strOffice))
-            .Field("office_kana", Utf8(parts.m_strOfficeKana))
-            .Field("rest", Utf8(parts.m_strRest));
-    }
-}
-
 // The address as given, then the resolution as every output writes it. The service's former names
 // follow as aliases for one version: "code" (szPostCode), "barcode" (szBarcode) and "found"
 // (whether szPostCode is set).
@@ -175,41 +130,6 @@ void CheckAddressLength(const std::string& address, const std::string& where) {
 }
 
 }  // namespace
-
-bool IsWellFormedUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int length;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;   // no overlong forms
-            if (c == 0xED) high = 0x9F;  // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-        } else {
-            return false;
-        }
-        if (end - p < length) return false;
-        if (p[1] < low || p[1] > high) return false;
-        for (int k = 2; k < length; ++k) {
-            if (p[k] < 0x80 || p[k] > 0xBF) return false;
-        }
-        p += length;
-    }
-    return true;
-}
 
 bool SplitServeTarget(std::string_view target, std::string& path, Query& query) {
     query.clear();
@@ -354,20 +274,9 @@ ServeAnswer CServeApi::GetAddressOfCode(const Call& call) {
         Fail(404, "not-found", std::string_view(address).substr(kErrorPrefix.size()));
     }
     const std::vector<CAddressParts> all = m_host.FindAddressParts(code);
-    // The answer the service sends most, written straight as text (JsonText.h).
-    CJsonText json;
-    json.BeginObject().Field("code", DisplayPostCode(code)).Field("address", address);
-    if (!all.empty()) WritePartsJson(all.front(), json);
-    json.Key("addresses").BeginArray();
-    for (const CAddressParts& parts : all) {
-        json.BeginObject();
-        WritePartsJson(parts, json);
-        json.EndObject();
-    }
-    json.EndArray().EndObject();
     ServeAnswer answer;
     answer.contentType = kJsonType;
-    answer.body = json.Take();
+    answer.body = AddressJson(DisplayPostCode(code), address, all, AddressJsonShape::full);
     return answer;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/ControlHost.h"
+#include "io/EncodedText.h"
 
 constexpr std::size_t kMaxServeParameterBytes = 1024;  // one decoded query parameter
 constexpr std::size_t kMaxServeBodyBytes = 1 << 20;    // the body of POST /v1/resolve
@@ -90,5 +91,3 @@ private:
 // part is not UTF-8. Exposed for the tests.
 bool SplitServeTarget(std::string_view target, std::string& path,
                       std::map<std::string, std::string, std::less<>>& query);
-// Whether text is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool IsWellFormedUtf8(std::string_view text);

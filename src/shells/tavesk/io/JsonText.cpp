@@ -1,9 +1,9 @@
-#include "serve/JsonText.h"
+#include "io/JsonText.h"
 
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "serve/ServeApi.h"
+#include "io/EncodedText.h"
 
 namespace {
 
