@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes src/text/Words.h: the fixed words of addresses and of town-record notes as code page 932
-bytes, each declared once under a name that says what it is. The list below is the source; run
-tools/word_table.py after changing it."""
+"""Writes src/text/Words.h (the fixed words of addresses and of town-record notes) and
+src/platform/DialogWords.h (the texts of the file dialogs) as code page 932 bytes, each declared
+once under a name that says what it is. The lists of tools/words/ are the source; run
+tools/word_table.py after changing them. With --check it writes nothing and fails when a file in
+the tree is not what its list makes."""
 import pathlib
 import sys
 
@@ -10,130 +12,59 @@ from cp932lit import literal  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
-# (name, word, what it is where that is not plain from the word), by group.
-GROUPS = [
-    ("Marks", [
-        ("kComma", "、", "separates the items of a list"),
-        ("kWave", "～", "joins the ends of a range"),
-        ("kDash", "－", "joins chome, banchi and go"),
-        ("kNakaguro", "・", ""),
-        ("kOpenQuote", "「", ""),
-        ("kCloseQuote", "」", ""),
-        ("kOpenParen", "（", "opens a town record's note"),
-        ("kCloseParen", "）", ""),
-        ("kOpenRemark", "〔", "opens a remark inside a note"),
-        ("kCloseRemark", "〕", ""),
-        ("kFullWidthSpace", "　", ""),
-        ("kPostMark", "〒", ""),
-        ("kLongVowelMark", "ー", "typed for a hyphen in postal codes"),
-        ("kHyphen", "‐", ""),
-        ("kHorizontalBar", "―", ""),
-    ]),
-    ("The head of an address: municipality and place-type words", [
-        ("kGun", "郡", "a district"),
-        ("kShi", "市", "a city"),
-        ("kKu", "区", "a ward; in notes also a unit after a number (「３区」)"),
-        ("kMachi", "町", "a town (the municipality suffix, also read ちょう)"),
-        ("kSon", "村", "a village"),
-        ("kOaza", "大字", "the place-type word before a town name"),
-        ("kKoaza", "小字", ""),
-        ("kAza", "字", ""),
-        ("kKyotoCity", "京都市", ""),
-        ("kTori", "通", "a street of 京都市"),
-        ("kToriKana", "り", "the okurigana of 通り"),
-        ("kRu", "る", "the okurigana of a direction (上る)"),
-        ("kRuKatakana", "ル", ""),
-        ("kGaru", "がる", "after 上 and 下"),
-        ("kGaruKatakana", "ガル", ""),
-    ]),
-    ("Number units", [
-        ("kChoCounter", "丁", "the counter of 丁目, also alone (「三丁」)"),
-        ("kMe", "目", ""),
-        ("kChome", "丁目", ""),
-        ("kSujime", "筋目", "a block count of a 京都市 street"),
-        ("kBan", "番", ""),
-        ("kChi", "地", ""),
-        ("kBanchi", "番地", ""),
-        ("kBancho", "番町", "a town name, never a number unit"),
-        ("kGo", "号", ""),
-        ("kNo", "の", "joins banchi and go"),
-        ("kKai", "階", "a floor"),
-        ("kBu", "部", ""),
-        ("kSen", "線", ""),
-        ("kMinami", "南", ""),
-        ("kSenMinami", "線南", ""),
-        ("kWari", "割", ""),
-        ("kChiwari", "地割", ""),
-        ("kJo", "条", ""),
-        ("kKumi", "組", ""),
-        ("kDai", "第", "before an ordinal (「第２地割」)"),
-        ("kIchi", "一", ""),
-        ("kChika", "地下", "below ground, before a floor"),
-        ("kFloorF", "Ｆ", "after a floor number"),
-        ("kFloorSmallF", "ｆ", ""),
-        ("kLetterB", "Ｂ", "before a floor number below ground"),
-        ("kSmallB", "ｂ", ""),
-        ("kFullWidthDigits", "０１２３４５６７８９", "the digit d at bytes 2d and 2d+1"),
-    ]),
-    ("Condition words of notes", [
-        ("kOyobi", "及", ""),
-        ("kBi", "び", ""),
-        ("kI", "以", ""),
-        ("kUe", "上", "also the direction north in 京都市"),
-        ("kShita", "下", "also the direction south in 京都市"),
-        ("kSoto", "外", ""),
-        ("kIjo", "以上", ""),
-        ("kIka", "以下", ""),
-        ("kIgai", "以外", ""),
-        ("kIko", "以降", ""),
-        ("kInai", "以内", "「５１３の１以内」, that lot"),
-        ("kWo", "を", ""),
-        ("kNozoku", "除", ""),
-        ("kKuKana", "く", ""),
-        ("kWoNozoku", "を除く", ""),
-        ("kFukumu", "含", ""),
-        ("kMu", "む", ""),
-        ("kSo", "そ", ""),
-        ("kTa", "他", ""),
-        ("kSonota", "その他", "the catch-all of a town's other numbers"),
-        ("kWholeBuilding", "地階・階層不明", "a building record's note for the whole building"),
-        ("kExceptBuildings", "次のビルを除く", ""),
-    ]),
-    ("The area file's placeholder town texts and the change list's header", [
-        ("kCatchAll", "以下に掲載がない場合", "a municipality's catch-all record"),
-        ("kNextTo", "の次に", "of 「XXの次に番地がくる場合」"),
-        ("kComesCase", "がくる場合", ""),
-        ("kNextToReading", "ﾉﾂｷﾞﾆ", "the reading of の次に, half-width as the file writes it"),
-        ("kNextToReadingWide", "ノツギニ", ""),
-        ("kWhole", "一円", "of 「XX一円」, the whole municipality"),
-        ("kPrefectureHeader", "都道府県", "the change list's first header field"),
-    ]),
-    ("Pasted parts", [
-        ("kPostCodeWord", "郵便番号", ""),
-        ("kNumberWord", "番号", "of 電話番号"),
-    ]),
+# Each list and the header written from it, with what the header holds. The dialog texts are the
+# platform layer's, below every folder that compares words.
+TABLES = [
+    ("tools/words/words.txt", "src/text/Words.h", [
+        "The fixed words of addresses and of town-record notes as code page 932 bytes, each declared",
+        "once: the scanner and the parsers compare whole tokens with them, byte for byte."]),
+    ("tools/words/dialog_words.txt", "src/platform/DialogWords.h", [
+        "The texts of the control's file dialogs as code page 932 bytes."]),
 ]
 
-lines = [
-    "// Generated by tools/word_table.py from its list; do not edit.",
-    "// The fixed words of addresses and of town-record notes as code page 932 bytes, each declared",
-    "// once: the scanner and the parsers compare whole tokens with them, byte for byte.",
-    "// clang-format off",
-    "#pragma once",
-    "",
-    "#include <string_view>",
-    "",
-    "namespace word {",
-]
+
+def read_groups(path):
+    """[(title, [(name, word, what), ...]), ...] from the list: "## Title" starts a group, a word
+    line is name, word and what, separated by tabs."""
+    groups = []
+    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        if line.startswith("## "):
+            groups.append((line[3:], []))
+        elif line and not line.startswith("#"):
+            fields = line.split("\t")
+            if not groups or len(fields) not in (2, 3) or not fields[1]:
+                sys.exit(f"{path}:{number}: a word line is NAME<tab>WORD[<tab>WHAT] in a group")
+            groups[-1][1].append((fields[0], fields[1], fields[2] if len(fields) == 3 else ""))
+    return groups
+
+
+def header(source, description, seen):
+    lines = [f"// Generated by tools/word_table.py from {source}; do not edit."]
+    lines += [f"// {line}" for line in description]
+    lines += ["// clang-format off", "#pragma once", "", "#include <string_view>", "",
+              "namespace word {"]
+    for title, words in read_groups(ROOT / source):
+        lines += ["", f"// {title}."]
+        for name, text, what in words:
+            if name in seen or text in seen.values():
+                sys.exit(f"{name} {text}: declared twice")
+            seen[name] = text
+            comment = f"{text}: {what}" if what else text
+            lines.append(f"inline constexpr std::string_view {name} = {literal(text)};  // {comment}")
+    lines += ["", "}  // namespace word", "// clang-format on", ""]
+    return "\n".join(lines)
+
+
 seen = {}
-for title, words in GROUPS:
-    lines += ["", f"// {title}."]
-    for name, text, what in words:
-        if name in seen or text in seen.values():
-            sys.exit(f"{name} {text}: declared twice")
-        seen[name] = text
-        comment = f"{text}: {what}" if what else text
-        lines.append(f"inline constexpr std::string_view {name} = {literal(text)};  // {comment}")
-lines += ["", "}  // namespace word", "// clang-format on", ""]
-(ROOT / "src/text/Words.h").write_text("\n".join(lines), encoding="utf-8")
+texts = [(source, ROOT / output, header(source, description, seen))
+         for source, output, description in TABLES]
+if sys.argv[1:] == ["--check"]:
+    # The generated files as the lists make them now, compared with those in the tree.
+    stale = [f"{output.relative_to(ROOT)} differs from {source}" for source, output, text in texts
+             if not output.exists() or output.read_text(encoding="utf-8") != text]
+    if stale:
+        sys.exit("; ".join(stale) + ": run tools/word_table.py")
+    sys.exit(0)
+for source, output, text in texts:
+    output.write_text(text, encoding="utf-8")
 print(f"{len(seen)} words")

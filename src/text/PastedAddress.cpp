@@ -33,13 +33,13 @@ struct TelephoneWord {
 };
 // The words that name a telephone or fax number, in upper case for the Latin ones.
 constexpr std::array<TelephoneWord, 7> kTelephoneWords = {{
-    {"\x82\x73\x82\x64\x82\x6B", true},                   // ＴＥＬ
-    {"\x82\x65\x82\x60\x82\x77", true},                   // ＦＡＸ
-    {"\x93\x64\x98\x62", false},                          // 電話
-    {"\x83\x74\x83\x40\x83\x62\x83\x4E\x83\x58", false},  // ファックス
-    {"\x83\x74\x83\x40\x83\x4E\x83\x58", false},          // ファクス
-    {"\x8C\x67\x91\xD1", false},                          // 携帯
-    {"\x87\x84", false},                                  // ℡
+    {word::kTelLatin, true},
+    {word::kFaxLatin, true},
+    {word::kDenwa, false},
+    {word::kFakkusu, false},
+    {word::kFakusu, false},
+    {word::kKeitai, false},
+    {word::kTelSign, false},
 }};
 using word::kNumberWord;
 
