@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The browser test of the address form: installs puppeteer-core from the committed lock file into
-# BUILD/browser, builds a small dictionary from the real records of KEN_ALL.CSV and JIGYOSYO.CSV
-# here, starts
-# `tavesk serve` on a free loopback port, drives the page in headless Chromium (and a shop's page
-# on a second loopback origin that includes /v1/autofill.js), saves BUILD/browser/form.png, and stops the server with SIGTERM (which must exit 0).
+# The browser test of the address form and the autofill script: installs puppeteer-core from the
+# committed lock file into BUILD/browser, builds a small dictionary from the real records of
+# KEN_ALL.CSV and JIGYOSYO.CSV here, and drives headless Chromium: first a static site (a plain
+# static file server on loopback with the files of `tavesk export autofill`, no service running),
+# then `tavesk serve` on a free loopback port with its form page and shops' pages on a second
+# loopback origin that include /v1/autofill.js. Screenshots go to BUILD/browser/*.png; the server
+# is stopped with SIGTERM (which must exit 0).
 #   tests/browser/run.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,8 +24,26 @@ if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [ ! -d "$work
 fi
 # Both files: a dictionary with offices keeps the readings too.
 "$tavesk" mkdic "$here/KEN_ALL.CSV" "$here/JIGYOSYO.CSV" -o "$work/PostCode" >/dev/null
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+status=0
+# The static site: the exported files and a shop's page, served as plain files.
+site="$work/site"
+rm -rf "$site" && mkdir -p "$site"
+"$tavesk" --dic "$work/PostCode.idx" export autofill "$site/tavesk" >/dev/null
+site_port=$(free_port)
+python3 -m http.server --bind 127.0.0.1 --directory "$site" "$site_port" >"$work/site.log" 2>&1 &
+site_server=$!
+trap 'kill "$site_server" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+    python3 -c "import socket; socket.create_connection(('127.0.0.1', $site_port), 1)" 2>/dev/null && break
+    sleep 0.05
+done
+NODE_PATH="$work/node_modules" timeout 120 node "$here/static_test.cjs" "$site" "http://127.0.0.1:$site_port/" "$work" || status=1
+kill "$site_server"
+wait "$site_server" 2>/dev/null || true
+trap - EXIT
 # The second origin: a shop's page on another loopback port, which the server lets call it.
-shop_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+shop_port=$(free_port)
 "$tavesk" --dic "$work/PostCode.idx" serve --listen 127.0.0.1:0 --threads 4 \
     --cors "http://127.0.0.1:$shop_port" >"$work/serve.out" 2>"$work/serve.err" &
 server=$!
@@ -34,10 +54,9 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 url=$(grep -o 'http://[0-9.]*:[0-9]*/' "$work/serve.out")
-status=0
 NODE_PATH="$work/node_modules" timeout 120 node "$here/form_test.cjs" "$url" "$work/form.png" "$shop_port" || status=1
 kill -TERM "$server"
 wait "$server" || { echo "browser: tavesk serve did not exit 0 on SIGTERM" >&2; status=1; }
 trap - EXIT
-echo "browser: screenshot in $work/form.png" >&2
+echo "browser: screenshots in $work/*.png" >&2
 exit "$status"

@@ -515,11 +515,12 @@ TEST_F(ServeTest, PageAndHealthComeFromTheProgram) {
     EXPECT_TRUE(page.HasHeader("Content-Security-Policy: default-src 'none'"));
     EXPECT_NE(page.body.find("郵便番号"), std::string::npos);
     EXPECT_EQ(Get(Port(), "/form.js").status, 200);
-    // The autofill script that pages of other origins include: small, with no dependency.
+    // The autofill script that pages of other origins include, with no dependency (its size is
+    // the benchmark's), set to ask this service.
     const Response autofill = Get(Port(), "/v1/autofill.js");
     ASSERT_EQ(autofill.status, 200);
     EXPECT_TRUE(autofill.HasHeader("Content-Type: text/javascript; charset=utf-8"));
-    EXPECT_LE(autofill.body.size(), 5u * 1024);
+    EXPECT_NE(autofill.body.find("tavesk:service:1"), std::string::npos);
     EXPECT_EQ(autofill.body.find("import"), std::string::npos);
     EXPECT_EQ(Get(Port(), "/healthz").json(), Json::parse(R"({"status":"ok"})"));
     // The fixture is no build of Japan Post's files: it records no edition.
@@ -806,18 +807,68 @@ TEST(ServeConnections, BeyondTheWorkersConnectionsWaitTheirTurn) {
     }
 }
 
-TEST(ServeCors, OnlyTheGivenOriginIsAllowed) {
-    CServer server({"--cors", "http://shop.test"});
-    const Response allowed = Get(server.Port(), "/healthz", "Origin: http://shop.test\r\n");
-    EXPECT_TRUE(allowed.HasHeader("Access-Control-Allow-Origin: http://shop.test"));
-    const Response other = Get(server.Port(), "/healthz", "Origin: http://other.test\r\n");
-    EXPECT_FALSE(other.HasHeader("Access-Control-Allow-Origin"));
-    const Response preflight =
-        Exchange(server.Port(),
-                 "OPTIONS /v1/resolve HTTP/1.1\r\nHost: x\r\nOrigin: http://shop.test\r\n"
-                 "Access-Control-Request-Method: POST\r\nConnection: close\r\n\r\n");
-    EXPECT_EQ(preflight.status, 204);
-    EXPECT_TRUE(preflight.HasHeader("Access-Control-Allow-Methods: GET, HEAD, POST"));
+// Which origins each --cors setting lets call the service: a listed origin is echoed, "*" answers
+// any, and an answer that depends on the origin says so to caches.
+TEST(ServeCors, EachSettingLetsInItsOrigins) {
+    const struct {
+        std::vector<std::string> options;
+        std::string origin;   // "" sends no Origin
+        std::string allowed;  // the Access-Control-Allow-Origin expected; "" for none
+        bool vary;
+    } cases[] = {
+        {{}, "http://a.test", "", false},
+        {{"--cors", "http://a.test"}, "http://a.test", "http://a.test", true},
+        {{"--cors", "http://a.test"}, "http://b.test", "", true},
+        {{"--cors", "http://a.test"}, "http://a.test.evil", "", true},
+        {{"--cors", "http://a.test", "--cors", "http://b.test:8080"},
+         "http://a.test",
+         "http://a.test",
+         true},
+        {{"--cors", "http://a.test", "--cors", "http://b.test:8080"},
+         "http://b.test:8080",
+         "http://b.test:8080",
+         true},
+        {{"--cors", "http://a.test", "--cors", "http://b.test:8080"}, "http://b.test", "", true},
+        {{"--cors", "http://a.test", "--cors", "http://b.test:8080"}, "", "", true},
+        {{"--cors", "*"}, "http://anyone.test", "*", false},
+        {{"--cors", "*"}, "null", "*", false},
+    };
+    for (const auto& c : cases) {
+        CServer server(c.options);
+        const std::string label = (c.options.empty() ? "none" : c.options.back()) + " " + c.origin;
+        const std::string origin = c.origin.empty() ? "" : "Origin: " + c.origin + "\r\n";
+        const Response r = Get(server.Port(), "/v1/address/1000001", origin);
+        EXPECT_EQ(r.status, 200) << label;
+        if (c.allowed.empty()) {
+            EXPECT_FALSE(r.HasHeader("Access-Control-Allow-Origin")) << label;
+        } else {
+            EXPECT_TRUE(r.HasHeader("Access-Control-Allow-Origin: " + c.allowed + "\r\n")) << label;
+        }
+        EXPECT_EQ(r.HasHeader("Vary: Origin"), c.vary) << label;
+        if (c.allowed.empty() || c.origin.empty()) continue;
+        const Response preflight = Exchange(
+            server.Port(), "OPTIONS /v1/resolve HTTP/1.1\r\nHost: x\r\n" + origin +
+                               "Access-Control-Request-Method: POST\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(preflight.status, 204) << label;
+        EXPECT_TRUE(preflight.HasHeader("Access-Control-Allow-Methods: GET, HEAD, POST")) << label;
+    }
+}
+
+TEST(ServeCors, MalformedSettingsAreUsageErrors) {
+    const std::vector<std::string> cases[] = {
+        {"--cors", "*", "--cors", "http://a.test"},
+        {"--cors", "http://a.test/shop"},
+        {"--cors", "a.test"},
+        {"--cors", ""},
+    };
+    for (const auto& options : cases) {
+        std::vector<std::string> args = {"--dic", ServeFixtureFolder().File("PostCode.idx"),
+                                         "serve", "--listen", "127.0.0.1:0"};
+        args.insert(args.end(), options.begin(), options.end());
+        const TaveskRun run = RunTavesk(args);
+        EXPECT_EQ(run.status, 2) << options.back();
+        EXPECT_NE(run.err.find("--cors"), std::string::npos) << run.err;
+    }
 }
 
 // A request whose body is still arriving when SIGTERM comes is answered in full, and so is one

@@ -15,6 +15,11 @@ std::optional<std::string> ParsedArgs::Value(const std::string& name) const {
     return it->second;
 }
 
+std::vector<std::string> ParsedArgs::Values(const std::string& name) const {
+    const auto it = repeated.find(name);
+    return it == repeated.end() ? std::vector<std::string>() : it->second;
+}
+
 namespace {
 
 const OptionDefinition* FindOption(std::span<const OptionDefinition> specs,
@@ -60,6 +65,7 @@ ParsedArgs ParseArgs(std::span<char* const> args, std::span<const OptionDefiniti
         } else {
             throw CUsageError("--" + name + " needs a value");
         }
+        if (option->bTakesValue) parsed.repeated[name].push_back(parsed.options[name]);
     }
     return parsed;
 }

@@ -26,14 +26,17 @@ struct OptionDefinition {
 
 struct ParsedArgs {
     std::map<std::string, std::string> options;  // option name → value ("" for a flag)
+    std::map<std::string, std::vector<std::string>> repeated;  // every value, in order given
     std::vector<std::string> operands;
 
     bool Has(const std::string& name) const { return options.count(name) != 0; }
     std::optional<std::string> Value(const std::string& name) const;
+    // Every value an option that may be given more than once was given (none when absent).
+    std::vector<std::string> Values(const std::string& name) const;
 };
 
 // Parses args against specs; throws CUsageError for an unknown option or a missing value. A
-// repeated option keeps its last value.
+// repeated option keeps its last value in options and all of them in repeated.
 ParsedArgs ParseArgs(std::span<char* const> args, std::span<const OptionDefinition> specs);
 
 // The options every subcommand accepts.

@@ -26,8 +26,11 @@ inline constexpr const char* kServeSummary =
     "HTTP service of the lookups and the address form page";
 inline constexpr const char* kMkdicSummary =
     "build a dictionary from the national postal-code file";
+inline constexpr const char* kExportSummary =
+    "write the autofill script and its data as static files for a site";
 inline constexpr CExtraCommand kExtraCommands[] = {
     {"barcode", kBarcodeSummary},
     {"serve", kServeSummary},
     {"mkdic", kMkdicSummary},
+    {"export", kExportSummary},
 };

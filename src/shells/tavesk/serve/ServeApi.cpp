@@ -1,5 +1,6 @@
 #include "serve/ServeApi.h"
 
+#include <algorithm>
 #include <exception>
 #include <nlohmann/json.hpp>
 
@@ -400,11 +401,15 @@ ServeAnswer CServeApi::GetBarcodeSvg(const Call& call) {
 }
 
 void CServeApi::AddCorsHeaders(const ServeRequest& request, ServeAnswer& answer) const {
-    const std::string& allowed = m_options.corsOrigin;
+    const std::vector<std::string>& allowed = m_options.corsOrigins;
+    const bool any = allowed.size() == 1 && allowed.front() == "*";
+    // Every answer varies with the origin when only some are let in, so that a cache keeps them
+    // apart; the answer to any origin does not.
+    if (!allowed.empty() && !any) answer.headers.emplace_back("Vary", "Origin");
     if (allowed.empty() || request.origin.empty()) return;
-    if (allowed != "*" && request.origin != allowed) return;
-    answer.headers.emplace_back("Access-Control-Allow-Origin", allowed);
-    answer.headers.emplace_back("Vary", "Origin");
+    if (!any && std::find(allowed.begin(), allowed.end(), request.origin) == allowed.end()) return;
+    answer.headers.emplace_back("Access-Control-Allow-Origin",
+                                any ? std::string("*") : std::string(request.origin));
     if (request.method == "OPTIONS") {
         answer.headers.emplace_back("Access-Control-Allow-Methods", "GET, HEAD, POST");
         answer.headers.emplace_back("Access-Control-Allow-Headers", "Content-Type");

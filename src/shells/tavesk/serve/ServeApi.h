@@ -37,7 +37,9 @@ struct ServeAnswer {
 };
 
 struct ServeOptions {
-    std::string corsOrigin;  // "" answers no cross-origin request
+    // The origins whose pages may call the service (an exact match of the Origin header), or "*"
+    // alone for any; none answers no cross-origin request.
+    std::vector<std::string> corsOrigins;
 };
 
 class CServeApi {

@@ -44,6 +44,27 @@ ServeLimits LimitsOptions(const ParsedArgs& args) {
     return limits;
 }
 
+// The --cors origins: each an origin as a browser sends it (scheme://host[:port], no path), or
+// "*" alone.
+std::vector<std::string> CorsOrigins(std::vector<std::string> origins) {
+    for (const std::string& origin : origins) {
+        if (origin == "*") {
+            if (origins.size() > 1)
+                throw CUsageError("--cors '*' lets in every origin: give it alone");
+            continue;
+        }
+        const std::size_t scheme = origin.find("://");
+        const bool valid = scheme != std::string::npos && scheme > 0 &&
+                           origin.size() > scheme + 3 &&
+                           origin.find_first_of("/?# ", scheme + 3) == std::string::npos;
+        if (!valid) {
+            throw CUsageError("--cors " + origin +
+                              ": an origin is scheme://host[:port], without a path");
+        }
+    }
+    return origins;
+}
+
 int RunServe(const CliContext& context, const ParsedArgs& args) {
     if (!args.operands.empty()) throw CUsageError("serve takes no operands");
     const ListenAddress listen =
@@ -53,7 +74,7 @@ int RunServe(const CliContext& context, const ParsedArgs& args) {
         args.Has("threads") ? ParseNumberOption("threads", *args.Value("threads"), 1, kMaxThreads)
                             : std::min(hardware, kMaxThreads));
     ServeOptions options;
-    if (args.Has("cors")) options.corsOrigin = *args.Value("cors");
+    options.corsOrigins = CorsOrigins(args.Values("cors"));
     const ServeLimits limits = LimitsOptions(args);
 
     const auto dicPath = CommandDictionaryPath(context);
@@ -95,7 +116,8 @@ const CommandDefinition kServeCommand = {
     "standard output): GET /v1/address/CODE, /v1/choice?q=, /v1/resolve?address=, POST\n"
     "/v1/resolve, /v1/barcode.svg?address= or ?code=&rest=, /healthz, and the form page at /.\n"
     "--threads: event-loop threads, each with its own control, serving any number of connections\n"
-    "(default: one per core). --cors ORIGIN: let pages from ORIGIN (or * for any) call it.\n"
+    "(default: one per core). --cors ORIGIN: let pages from ORIGIN call it (repeat it for more\n"
+    "origins; --cors '*' alone lets every origin).\n"
     "Deadlines in seconds: a request head within --head-timeout of its first byte (default 10),\n"
     "its body within --body-timeout (10), an idle keep-alive connection --idle-timeout (30), a\n"
     "client reading its answer --write-timeout (10); a connection past one is closed.\n"

@@ -5,7 +5,8 @@
 namespace {
 
 // The commands built into tavesk-extra only, in the order of kExtraCommands.
-const CommandDefinition* const kExtraOnly[] = {&kBarcodeCommand, &kServeCommand, &kMkdicCommand};
+const CommandDefinition* const kExtraOnly[] = {&kBarcodeCommand, &kServeCommand, &kMkdicCommand,
+                                               &kExportCommand};
 
 std::vector<const CommandDefinition*> EveryCommand() {
     std::vector<const CommandDefinition*> every(kPlainCommands.begin(), kPlainCommands.end());

@@ -1,5 +1,5 @@
 // commands/extra/: the commands that need the zip, barcode-picture or HTTP libraries (barcode,
-// mkdic, serve), built into tavesk-extra only, so that tavesk starts without loading those
+// mkdic, serve, export), built into tavesk-extra only, so that tavesk starts without loading those
 // libraries.
 #pragma once
 
@@ -8,6 +8,7 @@
 extern const CommandDefinition kBarcodeCommand;
 extern const CommandDefinition kServeCommand;
 extern const CommandDefinition kMkdicCommand;
+extern const CommandDefinition kExportCommand;
 
 // Every command, the plain ones first: all that tavesk-extra runs.
 extern const std::span<const CommandDefinition* const> kEveryCommand;

@@ -77,9 +77,19 @@ async function lookUpCode(digits) {
   }
 }
 
+// Any other code than a whole one empties what the code before filled in.
+function forgetCode() {
+  if (codeRequest) codeRequest.abort();
+  codeRequest = null;
+  fillAddress({});
+  $("town-choice").hidden = true;
+  $("postcode-status").textContent = "";
+}
+
 $("postcode").addEventListener("input", (event) => {
   const digits = postCodeDigits(event.target.value);
   if (digits.length === 7) lookUpCode(digits);
+  else forgetCode();
 });
 
 let addressRequest = null;

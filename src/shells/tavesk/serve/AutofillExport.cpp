@@ -1,0 +1,129 @@
+#include "serve/AutofillExport.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <stdexcept>
+
+#include "io/HostText.h"
+#include "serve/ServeResources.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using CodeParts = std::pair<std::string, std::vector<CAddressParts>>;
+
+std::string Utf8(const std::string& cp932) { return FromControlText(cp932, TextEncoding::utf8); }
+
+// The script as the service sends it says where its answers come from: the service. Here it reads
+// the files beside it instead.
+constexpr std::string_view kServiceMark = "tavesk:service:1";
+constexpr std::string_view kStaticMark = "tavesk:service:0";
+
+Json PartsArray(const CAddressParts& parts) {
+    Json item = Json::array({Utf8(parts.m_strPrefecture), Utf8(parts.m_strMunicipality),
+                             Utf8(parts.m_strTown), Utf8(parts.m_strNote),
+                             AddressKindName(parts.m_kind), Utf8(parts.m_strPrefectureKana),
+                             Utf8(parts.m_strMunicipalityKana), Utf8(parts.m_strTownKana)});
+    if (parts.m_kind != EAddressKind::area) {
+        item.push_back(Utf8(parts.m_strOffice));
+        item.push_back(Utf8(parts.m_strOfficeKana));
+        item.push_back(Utf8(parts.m_strRest));
+    }
+    return item;
+}
+
+Json EditionsJson(const std::vector<CSourceEdition>& editions) {
+    Json list = Json::array();
+    for (const CSourceEdition& source : editions) {
+        list.push_back(
+            Json{{"file", source.m_kind == CSourceEdition::areas ? "KEN_ALL" : "JIGYOSYO"},
+                 {"date", Utf8(source.m_strDate)},
+                 {"name", Utf8(source.m_strName)},
+                 {"records", source.m_dwRecords}});
+    }
+    return list;
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view text) {
+    const std::filesystem::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) throw std::runtime_error("cannot write " + temporary.string());
+    }
+    std::filesystem::rename(temporary, path);
+}
+
+std::string StaticScript() {
+    const ServeResource* script = FindServeResource("/v1/autofill.js");
+    if (!script) throw std::runtime_error("the autofill script is not built in");
+    std::string text(script->body);
+    const std::size_t mark = text.find(kServiceMark);
+    if (mark == std::string::npos) throw std::runtime_error("the autofill script has no mark");
+    text.replace(mark, kServiceMark.size(), kStaticMark);
+    return text;
+}
+
+// "100.json" and the like: the names a former export may have left.
+bool IsDataFileName(const std::string& name) {
+    static const std::regex pattern("[0-9]{3}\\.json");
+    return std::regex_match(name, pattern);
+}
+
+}  // namespace
+
+const std::vector<const char*> kAutofillFields = {
+    "prefecture",        "municipality", "town",   "note",        "kind", "prefecture_kana",
+    "municipality_kana", "town_kana",    "office", "office_kana", "rest"};
+
+std::string AutofillDataFile(const std::vector<CSourceEdition>& editions,
+                             const std::vector<CodeParts>& codes) {
+    Json file{{"edition", EditionsJson(editions)}, {"fields", kAutofillFields}};
+    Json& all = file["codes"] = Json::object();
+    for (const auto& [code, addresses] : codes) {
+        Json& list = all[code] = Json::array();
+        for (const CAddressParts& parts : addresses) list.push_back(PartsArray(parts));
+    }
+    return file.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+AutofillExportReport ExportAutofill(CControlHost& host, const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    const std::vector<CSourceEdition> editions = host.Editions();
+    AutofillExportReport report;
+    std::set<std::string> written;
+    std::vector<CodeParts> group;
+    std::string prefix;
+    const auto flush = [&] {
+        if (group.empty()) return;
+        const std::string name = prefix + ".json";
+        WriteFile(dir / name, AutofillDataFile(editions, group));
+        written.insert(name);
+        ++report.nFiles;
+        group.clear();
+    };
+    // The codes in order, so that each prefix's come together.
+    for (const auto& entry : host.CodeAddresses()) {
+        const std::string& code = entry.first;
+        if (code.size() != 7) continue;
+        std::vector<CAddressParts> parts = host.FindAddressParts(code);
+        if (parts.empty()) continue;
+        if (code.compare(0, 3, prefix) != 0) {
+            flush();
+            prefix = code.substr(0, 3);
+        }
+        ++report.nCodes;
+        report.nAddresses += parts.size();
+        group.emplace_back(code, std::move(parts));
+    }
+    flush();
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (IsDataFileName(name) && !written.count(name)) std::filesystem::remove(entry.path());
+    }
+    WriteFile(dir / "autofill.js", StaticScript());
+    return report;
+}
