@@ -75,7 +75,7 @@ def overhead_figures(d, addresses):
     n = len(addresses)
     control = d._time_control_loop(addresses)
     many = timed(lambda: d.resolve_many(addresses, threads=1))
-    columns = timed(lambda: d._resolve_columns(addresses, 1))
+    columns = timed(lambda: d.resolve_columns(addresses, 1))
     single = timed(lambda: [d.resolve(a) for a in addresses])
     resolutions = d.resolve_many(addresses, threads=1)
     free = timed(resolutions.clear)

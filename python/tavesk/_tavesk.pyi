@@ -89,7 +89,10 @@ class Dictionary:
     ) -> List[Resolution]:
         """Resolves every address, in order, on `threads` threads (default: one a core) without
         the GIL, each thread with its own control over the shared dictionary."""
-    def _resolve_columns(
+    def resolve_columns(
         self, texts: Iterable[str], threads: Optional[int] = None
-    ) -> Tuple[List[str], List[str], List[str], List[str], List[str]]: ...
+    ) -> Tuple[List[str], List[str], List[str], List[str], List[str]]:
+        """Resolves every address as resolve_many does and answers five lists (postcode, address1,
+        address2, barcode, match), one value a row, with no object made for a row."""
+    def _resolve_arrays(self, texts: Iterable[str], threads: Optional[int] = None) -> Tuple[object, ...]: ...
     def _time_control_loop(self, texts: Iterable[str], threads: int = 1) -> float: ...

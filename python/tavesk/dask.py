@@ -40,7 +40,7 @@ def _resolve_partition(
 ) -> _pd.DataFrame:
     d = dictionary_for(path)
     # One thread: the worker's own threads and processes already run partitions side by side.
-    columns = d._resolve_columns(_texts(frame[column]), 1)
+    columns = d._resolve_arrays(_texts(frame[column]), 1)
     return _appended(frame, columns)
 
 

@@ -16,18 +16,21 @@ def _dictionary_of(dictionary: Union[Dictionary, str, os.PathLike, None]) -> Dic
     return Dictionary(dictionary)
 
 
-def _texts(series: _pd.Series) -> list:
-    """The series' values as str; a missing value (None, NaN, NA) is resolved as ""."""
-    values = series.astype(object)  # also for the string and category dtypes
-    missing = values.isna()
+def _texts(series: _pd.Series):
+    """The series' values as an array of objects, read in place by the resolution; a missing
+    value (None, NaN, NA) is resolved as ""."""
+    values = series.to_numpy(dtype=object)  # also for the string and category dtypes
+    missing = _pd.isna(values)
     if missing.any():
-        values = values.where(~missing, "")
-    return values.tolist()
+        values = values.copy()
+        values[missing] = ""
+    return values
 
 
 def frame_of_columns(columns, index) -> _pd.DataFrame:
-    """The five result columns (lists, in COLUMNS' order) as a DataFrame on `index`."""
-    return _pd.DataFrame(dict(zip(COLUMNS, columns)), index=index, columns=list(COLUMNS))
+    """The five result columns (arrays or lists, in COLUMNS' order) as a DataFrame on `index`."""
+    return _pd.DataFrame(dict(zip(COLUMNS, columns)), index=index, columns=list(COLUMNS),
+                         copy=False)
 
 
 def resolve(
@@ -47,5 +50,5 @@ def resolve(
     ['100-0001']
     """
     d = _dictionary_of(dictionary)
-    columns = d._resolve_columns(_texts(series), threads)
+    columns = d._resolve_arrays(_texts(series), threads)
     return frame_of_columns(columns, series.index)

@@ -223,9 +223,10 @@ void CPythonDictionary::GiveControl(std::unique_ptr<CControl> control) {
     m_pool.push_back(std::move(control));
 }
 
-std::vector<CResolvedText> CPythonDictionary::ResolveMany(const std::vector<std::string>& texts,
+std::vector<CResolvedText> CPythonDictionary::ResolveMany(std::size_t nTexts,
+                                                          const TextReader& readText,
                                                           unsigned nThreads, std::size_t& nLost) {
-    std::vector<CResolvedText> results(texts.size());
+    std::vector<CResolvedText> results(nTexts);
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> lost{0};
     std::atomic<bool> failed{false};
@@ -240,13 +241,15 @@ std::vector<CResolvedText> CPythonDictionary::ResolveMany(const std::vector<std:
             std::unique_ptr<CControl> control = TakeControl();
             std::size_t myLost = 0;
             ResolvedAddress fields;
+            std::string utf8;
             while (!failed) {
                 const std::size_t begin = next.fetch_add(kTextsPerTake);
-                if (begin >= texts.size()) break;
-                const std::size_t end = std::min(texts.size(), begin + kTextsPerTake);
+                if (begin >= nTexts) break;
+                const std::size_t end = std::min(nTexts, begin + kTextsPerTake);
                 for (std::size_t i = begin; i < end; ++i) {
-                    const std::string cp932 = Utf8ToCp932(texts[i]);
-                    if (LosesCharacters(texts[i], cp932)) ++myLost;
+                    readText(i, utf8);
+                    const std::string cp932 = Utf8ToCp932(utf8);
+                    if (LosesCharacters(utf8, cp932)) ++myLost;
                     control->Resolve(cp932, fields);
                     results[i] = ToUtf8(fields);
                 }
@@ -265,7 +268,7 @@ std::vector<CResolvedText> CPythonDictionary::ResolveMany(const std::vector<std:
         }
     };
 
-    const std::size_t wanted = (texts.size() + kTextsPerTake - 1) / kTextsPerTake;
+    const std::size_t wanted = (nTexts + kTextsPerTake - 1) / kTextsPerTake;
     nThreads = static_cast<unsigned>(std::clamp<std::size_t>(wanted, 1, std::max(1u, nThreads)));
     if (nThreads == 1) {
         work();

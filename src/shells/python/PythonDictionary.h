@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -109,10 +110,14 @@ public:
     // ExplainAddress: the steps of the resolution, one a line.
     std::string Explain(const std::string& text);
 
-    // Resolves every text on nThreads threads, each with a control of its own; nLost counts the
-    // texts that lost a character. Raises CDictionaryDamaged when a read of the data file fails.
-    std::vector<CResolvedText> ResolveMany(const std::vector<std::string>& texts, unsigned nThreads,
-                                           std::size_t& nLost);
+    // Writes the UTF-8 of text i into utf8. Called on the batch's threads, several at once.
+    using TextReader = std::function<void(std::size_t i, std::string& utf8)>;
+
+    // Resolves nTexts texts, read by readText, on nThreads threads, each with a control of its
+    // own; nLost counts the texts that lost a character. Raises CDictionaryDamaged when a read of
+    // the data file fails.
+    std::vector<CResolvedText> ResolveMany(std::size_t nTexts, const TextReader& readText,
+                                           unsigned nThreads, std::size_t& nLost);
     // The same loop on nThreads threads with the answers kept in code page 932 and thrown away:
     // what resolving costs without the conversions and the objects around it, for the
     // benchmark. Seconds taken.
