@@ -98,8 +98,8 @@ unsigned ThreadCount(const py::object& threads) {
 }
 
 // The addresses of a batch, held as the caller's own str objects: the batch's threads read their
-// characters without the GIL (a str never changes, and the sequence keeps each one alive), so
-// nothing is copied while other Python threads wait.
+// characters without the GIL (a str never changes, and a reference of the batch's own keeps each
+// alive), so nothing is copied while other Python threads wait.
 class CTexts {
 public:
     explicit CTexts(const py::handle& texts) {
@@ -131,7 +131,15 @@ public:
             if (!PyUnicode_Check(item)) RaiseNotStr(item, "address");
             if (PyUnicode_READY(item) < 0) throw py::error_already_set();
         }
+        // Another Python thread may change the caller's list while the batch runs.
+        for (PyObject* item : m_items) Py_INCREF(item);
     }
+    // Under the GIL, as every caller destroys it.
+    ~CTexts() {
+        for (PyObject* item : m_items) Py_DECREF(item);
+    }
+    CTexts(const CTexts&) = delete;
+    CTexts& operator=(const CTexts&) = delete;
 
     std::size_t Size() const { return m_items.size(); }
     PyObject* Item(std::size_t i) const { return m_items[i]; }
