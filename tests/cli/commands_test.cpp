@@ -190,9 +190,12 @@ namespace {
 TEST(TaveskInfo, CountsWhatTheDictionaryHolds) {
     const TaveskRun run = RunTavesk({"info"}, WithEnv("TAVESK_DIC", FixtureDic()));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "dictionary: " + FixtureDic() +
-                           "\nprefectures: 3\nmunicipalities: 4\n"
-                           "edition: not recorded (built from KEN_ALL alone)\n");
+    const std::string counts = "dictionary: " + FixtureDic() +
+                               "\nprefectures: 3\nmunicipalities: 4\n"
+                               "edition: not recorded (built from KEN_ALL alone)\n";
+    EXPECT_EQ(run.out.substr(0, counts.size()), counts);
+    // Then the time it was loaded (and the file, when the path leads through a symlink).
+    EXPECT_NE(run.out.find("loaded: 20"), std::string::npos) << run.out;
 }
 
 }  // namespace

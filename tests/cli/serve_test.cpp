@@ -523,8 +523,13 @@ TEST_F(ServeTest, PageAndHealthComeFromTheProgram) {
     EXPECT_NE(autofill.body.find("tavesk:service:1"), std::string::npos);
     EXPECT_EQ(autofill.body.find("import"), std::string::npos);
     EXPECT_EQ(Get(Port(), "/healthz").json(), Json::parse(R"({"status":"ok"})"));
-    // The fixture is no build of Japan Post's files: it records no edition.
-    EXPECT_EQ(Get(Port(), "/v1/info").json(), Json::parse(R"({"editions":[]})"));
+    // The fixture is no build of Japan Post's files: it records no edition; the files served and
+    // when they were loaded.
+    const Json info = Get(Port(), "/v1/info").json();
+    EXPECT_EQ(info["editions"], Json::array());
+    EXPECT_EQ(info["edition"], "");
+    EXPECT_NE(info["file"].get<std::string>().find("PostCode.idx"), std::string::npos);
+    EXPECT_EQ(info["loaded"].get<std::string>().size(), 20u);
     // Nothing else is a file: no path reaches the file system.
     for (const char* path : {"/index.html", "/../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd",
                              "/web/form.js", "//form.js", "/form.js/"}) {

@@ -4,20 +4,11 @@
 #include "cli/ExitStatus.h"
 #include "commands/CommandDictionary.h"
 #include "commands/Commands.h"
+#include "commands/DiffText.h"
 #include "io/OutputText.h"
 #include "lookup/DictionaryDiff.h"
 
 namespace {
-
-// The addresses of a code as one field: " / " between them.
-std::string JoinAddresses(const std::vector<std::string>& addresses) {
-    std::string joined;
-    for (const std::string& address : addresses) {
-        if (!joined.empty()) joined += " / ";
-        joined += address;
-    }
-    return joined;
-}
 
 int RunDiff(const CliContext& context, const ParsedArgs& args) {
     if (args.operands.size() != 2) throw CUsageError("diff wants OLD.idx and NEW.idx");
@@ -29,13 +20,7 @@ int RunDiff(const CliContext& context, const ParsedArgs& args) {
         return status;
     const std::vector<CCodeChange> changes =
         DiffCodeAddresses(before.CodeAddresses(), after.CodeAddresses());
-    std::string text = "change\tcode\told\tnew\n";
-    static const char* const kKinds[] = {"added", "removed", "changed"};
-    for (const CCodeChange& change : changes) {
-        text += std::string(kKinds[change.m_kind]) + "\t" + FormatPostCode(change.m_strCode) +
-                "\t" + FromControlText(JoinAddresses(change.m_old), context.encoding) + "\t" +
-                FromControlText(JoinAddresses(change.m_new), context.encoding) + "\n";
-    }
+    const std::string text = CodeChangesText(changes, context.encoding);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return changes.empty() ? kExitDone : kExitNotFound;
 }

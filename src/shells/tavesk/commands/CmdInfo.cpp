@@ -1,5 +1,7 @@
 // tavesk info: which dictionary opens, and how many prefectures and municipalities it holds.
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 
 #include "cli/ExitStatus.h"
 #include "commands/CommandDictionary.h"
@@ -51,6 +53,16 @@ int RunInfo(const CliContext& context, const ParsedArgs& args) {
                     static_cast<unsigned>(source.m_dwRecords),
                     source.m_kind == CSourceEdition::areas ? "records" : "offices");
     }
+    // The files the path led to (DIR/current/… names an edition's folder) and when they were read.
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::canonical(*path, ec);
+    if (!ec && file.string() != *path) std::printf("file: %s\n", file.c_str());
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char loaded[32];
+    std::strftime(loaded, sizeof loaded, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::printf("loaded: %s\n", loaded);
     return kExitDone;
 }
 
@@ -62,7 +74,8 @@ const CommandDefinition kInfoCommand = {
     "usage: tavesk [--dic PATH] info\n"
     "\n"
     "Opens the dictionary and prints its path, the number of prefectures and municipalities, and\n"
-    "the editions of Japan Post's files it was built from (recorded by builds with the office\n"
+    "the files its path leads to (an edition's folder under DIR/current), when they were loaded,\n"
+    "and the editions of Japan Post's files it was built from (recorded by builds with the office\n"
     "file).\n",
     {},
     RunInfo,

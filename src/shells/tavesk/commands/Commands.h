@@ -28,9 +28,12 @@ inline constexpr const char* kMkdicSummary =
     "build a dictionary from the national postal-code file";
 inline constexpr const char* kExportSummary =
     "write the autofill script and its data as static files for a site";
+inline constexpr const char* kUpdateSummary =
+    "fetch Japan Post's files and switch to their new edition";
 inline constexpr CExtraCommand kExtraCommands[] = {
     {"barcode", kBarcodeSummary},
     {"serve", kServeSummary},
     {"mkdic", kMkdicSummary},
     {"export", kExportSummary},
+    {"update", kUpdateSummary},
 };

@@ -159,8 +159,8 @@ bool SplitServeTarget(std::string_view target, std::string& path, Query& query) 
     return true;
 }
 
-CServeApi::CServeApi(CControlHost& host, ServeOptions options)
-    : m_host(host), m_options(std::move(options)) {}
+CServeApi::CServeApi(CControlHost& host, ServeOptions options, ServeDictionaryInfo info)
+    : m_host(host), m_options(std::move(options)), m_info(std::move(info)) {}
 
 ServeAnswer CServeApi::Handle(const ServeRequest& request) {
     ServeAnswer answer;
@@ -255,7 +255,16 @@ ServeAnswer CServeApi::GetInfo(const Call&) {
                  {"name", source.m_strName},
                  {"records", source.m_dwRecords}});
     }
-    return JsonAnswer(200, Json{{"editions", std::move(editions)}});
+    // The edition: the area file's date ("" when the dictionary records none).
+    std::string edition;
+    for (const CSourceEdition& source : m_host.Editions()) {
+        if (source.m_kind == CSourceEdition::areas) edition = source.m_strDate;
+    }
+    return JsonAnswer(200, Json{{"dictionary", m_info.path},
+                                {"file", m_info.file},
+                                {"loaded", m_info.loadedAt},
+                                {"edition", std::move(edition)},
+                                {"editions", std::move(editions)}});
 }
 
 ServeAnswer CServeApi::GetAddressOfCode(const Call& call) {

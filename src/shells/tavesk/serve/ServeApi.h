@@ -42,10 +42,18 @@ struct ServeOptions {
     std::vector<std::string> corsOrigins;
 };
 
+// Which files the server answers from and since when, for /v1/info: the path it was given, the
+// index file that path led to when it was loaded, and the time (UTC, ISO 8601).
+struct ServeDictionaryInfo {
+    std::string path;
+    std::string file;
+    std::string loadedAt;
+};
+
 class CServeApi {
 public:
     // host: a control with its dictionary open, used by this object alone.
-    CServeApi(CControlHost& host, ServeOptions options);
+    CServeApi(CControlHost& host, ServeOptions options, ServeDictionaryInfo info = {});
 
     // Never throws: a failure of the control becomes a 500 answer.
     ServeAnswer Handle(const ServeRequest& request);
@@ -81,12 +89,13 @@ private:
     ServeAnswer PostResolve(const Call& call);
     ServeAnswer GetBarcodeSvg(const Call& call);
     ServeAnswer GetPageFile(const Call& call);
-    // The sources and editions the dictionary records.
+    // The dictionary served, when it was loaded, and the sources and editions it records.
     ServeAnswer GetInfo(const Call& call);
     void AddCorsHeaders(const ServeRequest& request, ServeAnswer& answer) const;
 
     CControlHost& m_host;
     ServeOptions m_options;
+    ServeDictionaryInfo m_info;
 };
 
 // The pieces of a request target, decoded: false when an escape is malformed, a name repeats or a

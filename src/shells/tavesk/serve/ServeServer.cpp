@@ -1,10 +1,16 @@
 #include "serve/ServeServer.h"
 
+#include <sys/stat.h>
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -24,14 +30,60 @@ constexpr std::chrono::milliseconds kAcceptRetry{50};
 // How often each loop looks for connections past their deadline: a deadline holds within this.
 constexpr std::chrono::milliseconds kSweepPeriod{100};
 
-// One loop's own control and request handler, created on the loop's thread.
+// A loop's control and request handler over one dictionary, created on the loop's thread.
 struct ServeWorker {
-    explicit ServeWorker(const ServeOptions& options)
-        : ui(TextEncoding::utf8), host(ui), api(host, options) {}
+    ServeWorker(const ServeOptions& options, const ServeDictionaryInfo& info)
+        : ui(TextEncoding::utf8), host(ui), api(host, options, info) {}
+    // Opens the files info names; false (said on standard error) when they fail.
+    bool Open(const ServeDictionaryInfo& info) {
+        return host.Call("Initialize", ToControlText(info.file, TextEncoding::utf8)).value.b;
+    }
     CConsoleUi ui;
     CControlHost host;
     CServeApi api;
 };
+
+// Which two files a dictionary path leads to now: each one's device, file number, size and times.
+struct CPairIdentity {
+    struct CFileStamp {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        long long mtime = 0;
+        bool operator==(const CFileStamp&) const = default;
+    };
+    CFileStamp index, data;
+    bool operator==(const CPairIdentity&) const = default;
+};
+
+bool StampOf(const std::string& path, CPairIdentity::CFileStamp& stamp) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    stamp = {st.st_dev, st.st_ino, st.st_size,
+             static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+    return true;
+}
+
+// The index file `path` leads to (its symlinks followed) and the identity of the pair; false when
+// either file is missing.
+bool FollowDictionaryPath(const std::string& path, std::string& file, CPairIdentity& identity) {
+    std::error_code ec;
+    std::filesystem::path index = std::filesystem::canonical(path, ec);
+    if (ec) return false;
+    std::filesystem::path data = index;
+    data.replace_extension(".dat");
+    file = index.string();
+    return StampOf(file, identity.index) && StampOf(data.string(), identity.data);
+}
+
+std::string NowUtc() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
 
 }  // namespace
 
@@ -49,6 +101,7 @@ public:
     asio::executor_work_guard<asio::io_context::executor_type> m_work;
     asio::steady_timer m_sweep;
     ServeLoopState m_state;
+    std::unique_ptr<ServeWorker> m_pWorker;  // on the loop's thread; m_state.pApi is its api
 };
 
 void CServeLoop::Sweep() {
@@ -78,8 +131,16 @@ struct CServeServer::Impl {
     void OnAccepted(const boost::system::error_code& ec, tcp::socket socket, CServeLoop& loop);
     void RunLoop(CServeLoop& loop);
     void Drain();
+    bool Reload(bool quiet);
+    // The files the path leads to when the server starts.
+    void FollowAtStart();
 
     const std::string m_strDicPath;
+    std::mutex m_reloadMutex;
+    ServeDictionaryInfo m_info;             // what the loops answer from; under m_reloadMutex
+    CPairIdentity m_loaded;                 // its files
+    std::optional<CPairIdentity> m_failed;  // files that failed a reload, not tried again quietly
+    bool m_bDraining = false;               // under m_reloadMutex
     const ServeOptions m_options;
     const ServeLimits m_limits;
     std::vector<std::unique_ptr<CServeLoop>> m_loops;
@@ -121,13 +182,23 @@ void CServeServer::Impl::OnAccepted(const boost::system::error_code& ec, tcp::so
     Accept();
 }
 
+void CServeServer::Impl::FollowAtStart() {
+    std::lock_guard<std::mutex> lock(m_reloadMutex);
+    m_info = {m_strDicPath, m_strDicPath, NowUtc()};
+    FollowDictionaryPath(m_strDicPath, m_info.file, m_loaded);
+}
+
 void CServeServer::Impl::RunLoop(CServeLoop& loop) {
-    std::unique_ptr<ServeWorker> worker;
     try {
-        worker = std::make_unique<ServeWorker>(m_options);
-        if (worker->host.Call("Initialize", ToControlText(m_strDicPath, TextEncoding::utf8))
-                .value.b) {
+        ServeDictionaryInfo info;
+        {
+            std::lock_guard<std::mutex> lock(m_reloadMutex);
+            info = m_info;
+        }
+        auto worker = std::make_unique<ServeWorker>(m_options, info);
+        if (worker->Open(info)) {
             loop.m_state.pApi = &worker->api;
+            loop.m_pWorker = std::move(worker);
         }
     } catch (const std::exception& e) {
         PrintError(std::string("event loop: ") + e.what());
@@ -135,9 +206,57 @@ void CServeServer::Impl::RunLoop(CServeLoop& loop) {
     loop.Sweep();
     loop.m_context.run();
     loop.m_state.pApi = nullptr;
+    loop.m_pWorker.reset();
+}
+
+bool CServeServer::Impl::Reload(bool quiet) {
+    std::lock_guard<std::mutex> lock(m_reloadMutex);
+    if (m_bDraining) return false;
+    ServeDictionaryInfo info{m_strDicPath, "", NowUtc()};
+    CPairIdentity identity;
+    if (!FollowDictionaryPath(m_strDicPath, info.file, identity)) {
+        if (!quiet)
+            PrintError("reload: " + m_strDicPath + " leads to no dictionary; still serving " +
+                       m_info.file);
+        return false;
+    }
+    if (identity == m_loaded || (quiet && identity == m_failed)) {
+        if (!quiet)
+            PrintError("reload: " + m_strDicPath + " still leads to " + m_info.file +
+                       ", unchanged");
+        return false;
+    }
+    // The new files opened and checked once here; each loop's control then shares their image.
+    auto checked = std::make_shared<ServeWorker>(m_options, info);
+    if (!checked->Open(info)) {
+        m_failed = identity;
+        PrintError("reload: " + info.file + " fails its checks; still serving " + m_info.file);
+        return false;
+    }
+    for (auto& loop : m_loops) {
+        asio::post(loop->m_context, [this, checked, info, &loop = *loop] {
+            if (loop.m_state.bDraining) return;
+            auto worker = std::make_unique<ServeWorker>(m_options, info);
+            if (!worker->Open(info)) return;  // said why; this loop keeps the old files
+            // Requests are answered one at a time on this thread: none is in progress here, and
+            // the old control (and, after the last loop, its image) goes now.
+            loop.m_state.pApi = &worker->api;
+            loop.m_pWorker = std::move(worker);
+        });
+    }
+    m_loaded = identity;
+    m_failed.reset();
+    m_info = info;
+    std::fprintf(stderr, "tavesk: serving %s, loaded %s\n", info.file.c_str(),
+                 info.loadedAt.c_str());
+    return true;
 }
 
 void CServeServer::Impl::Drain() {
+    {
+        std::lock_guard<std::mutex> lock(m_reloadMutex);
+        m_bDraining = true;
+    }
     asio::post(m_loops.front()->m_context, [this] {
         m_bStopped = true;
         boost::system::error_code ignored;
@@ -182,6 +301,7 @@ int CServeServer::Bind(const ListenAddress& address) {
 }
 
 void CServeServer::Run() {
+    m_pImpl->FollowAtStart();
     asio::post(m_pImpl->m_loops.front()->m_context, [this] { m_pImpl->Accept(); });
     std::vector<std::thread> threads;
     for (auto& loop : m_pImpl->m_loops) {
@@ -191,3 +311,5 @@ void CServeServer::Run() {
 }
 
 void CServeServer::Drain() { m_pImpl->Drain(); }
+
+bool CServeServer::Reload(bool quiet) { return m_pImpl->Reload(quiet); }

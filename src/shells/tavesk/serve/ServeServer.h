@@ -29,7 +29,9 @@ struct ServeLimits {
 class CServeLoop;
 
 // The server: `threads` event loops, each on its own thread with its own control over the shared
-// dictionary image, and one acceptor that hands each connection to the next loop in turn.
+// dictionary image, and one acceptor that hands each connection to the next loop in turn. The
+// path given is followed when the server starts and at each reload; the files it led to are what
+// every loop answers from until the next.
 class CServeServer {
 public:
     CServeServer(std::size_t threads, std::string dicPathUtf8, ServeOptions options,
@@ -45,6 +47,13 @@ public:
     // From any thread: stops accepting, closes the idle connections, lets the requests in progress
     // finish (each within its deadline), and so ends Run.
     void Drain();
+    // From any thread: when the dictionary path now leads to other files than those loaded (a
+    // switched symlink, a rebuilt dictionary), opens and checks them, then turns every loop's new
+    // requests to them; a request in progress finishes on the old files, which are let go after
+    // it. Files that fail their checks are logged on standard error and the old ones go on
+    // serving. With `quiet`, unchanged files, and files that failed before and have not changed
+    // since, are passed over without a word (the --watch poll). True when it switched.
+    bool Reload(bool quiet = false);
 
 private:
     struct Impl;

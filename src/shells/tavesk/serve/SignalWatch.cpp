@@ -12,6 +12,7 @@ const sigset_t& WatchedSignals() {
         sigaddset(&s, SIGTERM);
         sigaddset(&s, SIGINT);
         sigaddset(&s, SIGUSR1);
+        sigaddset(&s, SIGHUP);
         return s;
     }();
     return set;
@@ -19,13 +20,20 @@ const sigset_t& WatchedSignals() {
 
 }  // namespace
 
-CSignalWatch::CSignalWatch(std::function<void()> stop) {
-    m_thread = std::thread([stop = std::move(stop), this] {
-        int signal = 0;
-        sigwait(&WatchedSignals(), &signal);
-        if (signal == SIGUSR1) return;
-        m_bSignalled = true;
-        stop();
+CSignalWatch::CSignalWatch(std::function<void()> stop, std::function<void()> reload) {
+    m_thread = std::thread([stop = std::move(stop), reload = std::move(reload), this] {
+        for (;;) {
+            int signal = 0;
+            sigwait(&WatchedSignals(), &signal);
+            if (signal == SIGUSR1) return;
+            if (signal == SIGHUP) {
+                reload();
+                continue;
+            }
+            m_bSignalled = true;
+            stop();
+            return;
+        }
     });
 }
 

@@ -1,6 +1,6 @@
-// The stop of `tavesk serve`: a thread that waits for SIGTERM or SIGINT and then runs the stop it
-// was given. The signals are blocked in every thread (BlockSignals before any thread is made), so
-// this thread alone receives them.
+// The signals of `tavesk serve`: a thread that waits for them, runs the reload it was given at each
+// SIGHUP, and the stop at SIGTERM or SIGINT, after which it ends. The signals are blocked in every
+// thread (BlockSignals before any thread is made), so this thread alone receives them.
 #pragma once
 
 #include <atomic>
@@ -9,7 +9,7 @@
 
 class CSignalWatch {
 public:
-    explicit CSignalWatch(std::function<void()> stop);
+    CSignalWatch(std::function<void()> stop, std::function<void()> reload);
     // Ends the watching thread when the server ended by itself (SIGUSR1 wakes it).
     ~CSignalWatch();
     CSignalWatch(const CSignalWatch&) = delete;

@@ -4,17 +4,20 @@
 // A few event loops (one per core by default), each with its own control, serve every connection:
 // an idle or slow client holds no thread, only its socket and a deadline, and each wait has its
 // deadline. SIGTERM or SIGINT stops accepting, closes the idle connections, lets every request in
-// progress finish and be answered (a slow one within its deadline), and exits 0.
+// progress finish and be answered (a slow one within its deadline), and exits 0. SIGHUP, and with
+// --watch a switch of the files the dictionary path leads to, reload the dictionary.
 #include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "cli/ExitStatus.h"
 #include "commands/CommandDictionary.h"
 #include "commands/extra/ExtraCommands.h"
 #include "host/ConsoleUi.h"
+#include "serve/DictionaryWatch.h"
 #include "serve/ListenAddress.h"
 #include "serve/ServeServer.h"
 #include "serve/SignalWatch.h"
@@ -98,7 +101,9 @@ int RunServe(const CliContext& context, const ParsedArgs& args) {
     std::printf("tavesk: serving http://%s%s%s:%d/ with %zu threads\n", ipv6 ? "[" : "",
                 listen.host.c_str(), ipv6 ? "]" : "", port, threads);
     std::fflush(stdout);
-    CSignalWatch watch([&server] { server.Drain(); });
+    CSignalWatch signals([&server] { server.Drain(); }, [&server] { server.Reload(); });
+    std::optional<CDictionaryWatch> watch;
+    if (args.Has("watch")) watch.emplace(server);
     server.Run();
     return kExitDone;
 }
@@ -110,7 +115,7 @@ const CommandDefinition kServeCommand = {
     kServeSummary,
     "usage: tavesk [--dic PATH] serve [--listen HOST:PORT] [--threads N] [--cors ORIGIN]\n"
     "           [--head-timeout S] [--body-timeout S] [--idle-timeout S] [--write-timeout S]\n"
-    "           [--max-connections N]\n"
+    "           [--max-connections N] [--watch]\n"
     "\n"
     "Answers HTTP/1.1 on HOST:PORT (default 127.0.0.1:8080; port 0 takes a free one, printed on\n"
     "standard output): GET /v1/address/CODE, /v1/choice?q=, /v1/resolve?address=, POST\n"
@@ -122,7 +127,11 @@ const CommandDefinition kServeCommand = {
     "its body within --body-timeout (10), an idle keep-alive connection --idle-timeout (30), a\n"
     "client reading its answer --write-timeout (10); a connection past one is closed.\n"
     "--max-connections: beyond it (default 10000) a new connection is closed at once.\n"
-    "SIGTERM or SIGINT finishes the requests in progress and exits 0.\n",
+    "SIGTERM or SIGINT finishes the requests in progress and exits 0. SIGHUP reloads the\n"
+    "dictionary when its path leads to other files (DIR/current switched by `tavesk update`);\n"
+    "--watch reloads as soon as it does. Requests in progress finish on the old files; files that\n"
+    "fail their checks are logged and the old ones go on serving. /v1/info tells which files\n"
+    "answer and since when.\n",
     {{"listen", true},
      {"threads", true},
      {"cors", true},
@@ -130,6 +139,7 @@ const CommandDefinition kServeCommand = {
      {"body-timeout", true},
      {"idle-timeout", true},
      {"write-timeout", true},
-     {"max-connections", true}},
+     {"max-connections", true},
+     {"watch", false}},
     RunServe,
 };

@@ -6,7 +6,7 @@ namespace {
 
 // The commands built into tavesk-extra only, in the order of kExtraCommands.
 const CommandDefinition* const kExtraOnly[] = {&kBarcodeCommand, &kServeCommand, &kMkdicCommand,
-                                               &kExportCommand};
+                                               &kExportCommand, &kUpdateCommand};
 
 std::vector<const CommandDefinition*> EveryCommand() {
     std::vector<const CommandDefinition*> every(kPlainCommands.begin(), kPlainCommands.end());
