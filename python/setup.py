@@ -14,14 +14,23 @@ from setuptools import setup
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 SRC = os.path.join(ROOT, "src")
-CORE_FOLDERS = ["platform", "platform/posix", "dictionary", "text", "lookup", "resolve",
-                "barcode", "control", "shells/python"]
+# The core's folders, from the table the CMake build makes its layers from.
+LAYERS = os.path.join(SRC, "CoreLayers.txt")
+# Of platform/, only the subfolder of this system.
+OTHER_SYSTEM = os.path.join(SRC, "platform", "win32") + os.sep
+
+
+def core_folders():
+    with open(LAYERS, encoding="utf-8") as table:
+        return [line.split()[0] for line in table if line[:1].isalpha()]
 
 
 def sources():
     found = []
-    for folder in CORE_FOLDERS:
-        found += sorted(glob.glob(os.path.join(SRC, folder, "*.cpp")))
+    if os.path.exists(LAYERS):
+        for folder in core_folders() + ["shells/python"]:
+            paths = glob.glob(os.path.join(SRC, folder, "**", "*.cpp"), recursive=True)
+            found += sorted(path for path in paths if not path.startswith(OTHER_SYSTEM))
     # setuptools takes sources only relative to this folder.
     found = [os.path.relpath(path, HERE) for path in found]
     if not found:
