@@ -34,6 +34,10 @@ std::string_view Trim(std::string_view text) {
     return text.substr(start, end - start);
 }
 
+bool IsThreeDigits(std::string_view code) {
+    return code.size() == 3 && code.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string NormalizeTypedPostCode(std::string_view typed) {
@@ -42,6 +46,12 @@ std::string NormalizeTypedPostCode(std::string_view typed) {
     std::string code;
     code.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
+        // 「100 0005」: a space between the two parts stands for the hyphen.
+        if (const std::size_t space = SpaceAt(text, i); space && IsThreeDigits(code)) {
+            while (std::size_t more = SpaceAt(text, i)) i += more;
+            code += '-';
+            continue;
+        }
         const std::size_t n = MbCharLength(text, i);
         const std::string_view c = text.substr(i, n);
         i += n;
@@ -57,4 +67,8 @@ std::string NormalizeTypedPostCode(std::string_view typed) {
         }
     }
     return code;
+}
+
+bool IsCodeOfDigits(std::string_view code) {
+    return code.find_first_not_of("0123456789-") == std::string_view::npos;
 }

@@ -7,6 +7,12 @@
 #include <string_view>
 
 // The code in the form GetAddress reads: spaces (ASCII, tab, full-width) around it and one leading
-// 「〒」 dropped, full-width digits made ASCII and every hyphen kind made "-". Any other character
+// 「〒」 dropped, full-width digits made ASCII, every hyphen kind made "-", and spaces after the
+// first three digits (「100 0005」, 「１００　０００５」) made "-" too. Any other character
 // is kept as it is, so that what is not a code stays no code. Code page 932.
 std::string NormalizeTypedPostCode(std::string_view typed);
+
+// True when a normalised code holds nothing but digits and hyphens: a letter (an O typed for a
+// zero) makes no code at all, where the control, reading the first three characters as a number,
+// would answer that nothing was found.
+bool IsCodeOfDigits(std::string_view code);

@@ -123,6 +123,18 @@ TEST(TaveskAddress, OneLinePerCodeAndExitOneWhenOneFindsNothing) {
               "ERROR:郵便番号の指定が間違っています\nERROR:該当の住所が見つかりません\n");
 }
 
+TEST(TaveskAddress, CodesFromStandardInputAsPeopleTypeThem) {
+    // A space or a full-width space between the parts is a hyphen; a letter O for a zero is a
+    // wrong code, not a code of no address.
+    TaveskOptions options = WithInput("1000005\n100 0005\r\n１００　０００５\n1OO0005\n\n");
+    const TaveskRun run = RunTavesk({"--dic", FixtureDic(), "address", "-", "5300001"}, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "東京都千代田区丸の内\n東京都千代田区丸の内\n東京都千代田区丸の内\n"
+              "ERROR:郵便番号の指定が間違っています\nERROR:郵便番号の指定が間違っています\n"
+              "大阪府大阪市北区梅田\n");
+}
+
 TEST(TaveskChoice, PrefecturesMunicipalitiesTownsAndNothing) {
     const TaveskRun all = OnFixture({"choice"});
     EXPECT_EQ(all.status, 0);

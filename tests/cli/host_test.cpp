@@ -165,11 +165,31 @@ TEST(TaveskHost, OverlongLineIsAnErrorNotAnAllocation) {
 
 namespace {
 
+TEST(TaveskHost, OpensTheCommandsDictionaryBeforeTheFirstRequest) {
+    const std::string request = R"({"call":"GetAddress","args":["1000013"]})"
+                                "\n";
+    const TaveskRun named = RunTavesk({"--dic", FixtureDic(), "host"}, WithInput(request));
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out, R"({"value":"東京都千代田区霞が関"})"
+                         "\n");
+    TaveskOptions fromEnv = WithInput(request);
+    fromEnv.env = WithEnv("TAVESK_DIC", FixtureDic()).env;
+    EXPECT_EQ(RunTavesk({"host"}, fromEnv).out, named.out);
+    // One that does not open ends the host before any answer.
+    CTempDir dir;
+    const TaveskRun missing =
+        RunTavesk({"--dic", dir.File("none.idx"), "host"}, WithInput(request));
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_EQ(missing.out, "");
+    ASSERT_EQ(Lines(missing.err).size(), 1u) << missing.err;
+    EXPECT_NE(missing.err.find("none.idx"), std::string::npos) << missing.err;
+}
+
 TEST(TaveskHost, LookupsAndAReadErrorOfTheDataFile) {
     CTempDir dir;
     WriteBytes(dir.File("cut.idx"), ReadBytes(FixtureDic()));
     WriteBytes(dir.File("cut.dat"), ReadBytes(FixtureFolder().File("PostCode.dat")).substr(0, 20));
-    CHostProcess host;
+    CHostProcess host({"--no-dic"});
     // Before any dictionary: the built-in prefecture list, and no address.
     EXPECT_EQ(
         Ask(host, {{"call", "AddressChoice"}, {"args", {""}}})["value"].get<std::string>().rfind(

@@ -138,7 +138,7 @@ TEST(TaveskBatch, ResolvesInOrderOnManyWorkersWithCountsInTheSummary) {
 TEST(TaveskHost, FullAddressOpensPostCodeIdxInTheCurrentFolder) {
     CTempDir dir;
     {  // No PostCode.idx here: the dialog is cancelled and nothing changes.
-        CHostProcess host({}, dir.path().string());
+        CHostProcess host({"--no-dic"}, dir.path().string());
         const json answer =
             Ask(host, {{"put", "szFullAddress"}, {"value", "東京都千代田区丸の内１丁目"}});
         EXPECT_EQ(answer["value"], nullptr);
@@ -150,7 +150,7 @@ TEST(TaveskHost, FullAddressOpensPostCodeIdxInTheCurrentFolder) {
     }
     std::filesystem::copy_file(FixtureDic(), dir.File("PostCode.idx"));
     std::filesystem::copy_file(FixtureFolder().File("PostCode.dat"), dir.File("PostCode.dat"));
-    CHostProcess host({}, dir.path().string());
+    CHostProcess host({"--no-dic"}, dir.path().string());
     EXPECT_EQ(Ask(host, {{"put", 1}, {"value", "千代田区霞が関1-1"}}), json({{"value", nullptr}}));
     EXPECT_EQ(Ask(host, {{"get", "szPostCode"}}), json({{"value", "100-0013"}}));
     EXPECT_EQ(Ask(host, {{"get", "szAddress1"}}), json({{"value", "東京都千代田区"}}));

@@ -3,6 +3,7 @@
 
 #include "cli/ExitStatus.h"
 #include "commands/Commands.h"
+#include "dic/Dictionary.h"
 #include "host/ConsoleUi.h"
 #include "host/HostProtocol.h"
 #include "io/LineReader.h"
@@ -20,6 +21,17 @@ DialogMode ParseDialogMode(const ParsedArgs& args) {
 int RunHost(const CliContext& context, const ParsedArgs& args) {
     if (!args.operands.empty()) throw CUsageError("host takes no operands");
     CHostSession session(ParseDialogMode(args), context.encoding);
+    // The dictionary that the other commands open, before the first request; with none at all (or
+    // --no-dic), the control's own rules: a request opens one.
+    std::string whyNone;
+    const auto path =
+        args.Has("no-dic") ? std::nullopt : ChooseDictionary(context.dicOption, whyNone);
+    if (path) {
+        if (!session.OpenDictionary(*path)) {
+            PrintError("cannot open the dictionary " + *path);
+            return kExitDictionary;
+        }
+    }
     CLineReader lines(stdin);
     InputLine line;
     while (lines.Next(line)) {
@@ -48,7 +60,7 @@ int RunHost(const CliContext& context, const ParsedArgs& args) {
 const CommandDefinition kHostCommand = {
     "host",
     "drive one control object with JSON requests on standard input",
-    "usage: tavesk [--encoding utf-8|cp932] host [--dialog none|tty]\n"
+    "usage: tavesk [--dic PATH] [--encoding utf-8|cp932] host [--dialog none|tty] [--no-dic]\n"
     "\n"
     "One JSON request a line on standard input, one JSON answer a line on standard output:\n"
     "  {\"get\":\"szPostCode\"}                      -> {\"value\":\"100-0005\"}\n"
@@ -61,10 +73,12 @@ const CommandDefinition kHostCommand = {
     "request\n"
     "showed under \"dialogs\" and \"messages\". Failures answer "
     "{\"error\":{\"code\":...,\"message\":...}}.\n"
-    "Nothing is opened until a request does it (Initialize, or an assignment of szFullAddress,\n"
-    "which opens PostCode.idx in the current directory); --dic does not apply. With the answer\n"
-    "queue empty a file dialog is cancelled, or with --dialog tty asked on the terminal.\n"
+    "The dictionary (--dic, else $TAVESK_DIC, else the built or installed one) is opened before\n"
+    "the first request; exit status 3 when it does not open. When there is none, or with\n"
+    "--no-dic, nothing is opened until a request does it: an Initialize, or the first assignment\n"
+    "of szFullAddress, which opens PostCode.idx in the current directory. With the answer queue\n"
+    "empty a file dialog is cancelled, or with --dialog tty asked on the terminal.\n"
     "Blank lines are skipped.\n",
-    {{"dialog", true}},
+    {{"dialog", true}, {"no-dic", false}},
     RunHost,
 };

@@ -6,8 +6,8 @@
 #include "cli/ExitStatus.h"
 #include "commands/CommandDictionary.h"
 #include "commands/Commands.h"
+#include "commands/StandardInput.h"
 #include "host/Resolution.h"
-#include "io/LineReader.h"
 #include "io/OutputText.h"
 
 namespace {
@@ -48,30 +48,6 @@ private:
     TextEncoding m_encoding;
     bool m_bJson;
 };
-
-// Runs `each` on every line of standard input; false when one found nothing.
-template <typename Each>
-bool EachStandardInputLine(Each each) {
-    CLineReader lines(stdin);
-    InputLine line;
-    bool allFound = true;
-    while (lines.Next(line)) {
-        if (!line.bComplete) {
-            PrintError("line " + std::to_string(line.nLine) + ": longer than 1 MiB, skipped");
-            while (!line.bComplete && lines.Next(line)) {
-            }
-            WriteLine(stdout, "");
-            allFound = false;
-            continue;
-        }
-        allFound = each(line.text) && allFound;
-    }
-    if (lines.Failed()) {
-        PrintError("cannot read standard input");
-        allFound = false;
-    }
-    return allFound;
-}
 
 // Prints the steps of one resolution (ExplainAddress); false when it found no code.
 bool Explain(CControlHost& host, TextEncoding encoding, const std::string& address) {

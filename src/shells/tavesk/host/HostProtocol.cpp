@@ -65,7 +65,7 @@ ordered_json DialogJson(const CFileDialogRequest& dialog) {
 // 5: syntax error …": the request is one line, so its own line number is the one that counts.
 std::string ParseErrorPlace(const std::string& what) {
     const std::size_t column = what.find("column ");
-    return column == std::string::npos ? what : what.substr(column);
+    return column == std::string::npos ? WithoutLibraryTag(what) : what.substr(column);
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ std::string CHostSession::Answer(const std::string& line, long nLine) {
     } catch (const CRequestError& e) {
         answer["error"] = ErrorObject(e.code, e.what());
     } catch (const std::exception& e) {
-        answer["error"] = ErrorObject("exception", e.what());
+        answer["error"] = ErrorObject("exception", WithoutLibraryTag(e.what()));
     }
     ordered_json dialogs = ordered_json::array();
     for (const CFileDialogRequest& dialog : m_ui.TakeDialogs())
@@ -204,4 +204,11 @@ std::string CHostSession::AnswerOverlong(long nLine) {
     answer["error"] =
         ErrorObject("bad-request", "line " + std::to_string(nLine) + ": longer than 1 MiB");
     return JsonLine(answer, m_encoding);
+}
+
+bool CHostSession::OpenDictionary(const std::string& path) {
+    const InvokeResult result = m_host.Call("Initialize", ToControlText(path, m_encoding));
+    m_ui.TakeDialogs();
+    m_ui.TakeMessages();
+    return result.status == InvokeStatus::ok && result.value.b;
 }

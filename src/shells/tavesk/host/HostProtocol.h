@@ -26,6 +26,9 @@ public:
     std::string Answer(const std::string& line, long nLine);
     // The answer to a line that was too long to be read.
     std::string AnswerOverlong(long nLine);
+    // Opens the dictionary at path (host text) before the first request, as an Initialize would,
+    // without reporting its dialogs to a request. False when it did not open.
+    bool OpenDictionary(const std::string& path);
 
 private:
     class CRequest;

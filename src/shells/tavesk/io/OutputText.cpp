@@ -27,3 +27,9 @@ void PrintError(const std::string& message) {
     std::fprintf(stderr, "tavesk: %s\n", message.c_str());
     std::fflush(stderr);
 }
+
+std::string WithoutLibraryTag(const std::string& what) {
+    if (!what.starts_with("[json.exception.")) return what;
+    const std::size_t end = what.find("] ");
+    return end == std::string::npos ? what : what.substr(end + 2);
+}

@@ -21,5 +21,9 @@ nlohmann::ordered_json ErrorObject(std::string_view code, std::string_view messa
 // The same inside an answer of its own: {"error":{"code":…,"message":…}}.
 nlohmann::ordered_json ErrorJson(std::string_view code, std::string_view message);
 
+// An exception's text without the JSON library's tag ("[json.exception.out_of_range.406] "), which
+// tells a user nothing.
+std::string WithoutLibraryTag(const std::string& what);
+
 // Writes "tavesk: " and the message (host text) and a line end to standard error.
 void PrintError(const std::string& message);

@@ -1,0 +1,33 @@
+// The lines of standard input for the commands that take "-" for them.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "io/LineReader.h"
+#include "io/OutputText.h"
+
+// Runs `each` on every line of standard input; false when one found nothing. A line over 1 MiB is
+// skipped with a message and an empty line in its place, so that answers stay beside their lines.
+template <typename Each>
+bool EachStandardInputLine(Each each) {
+    CLineReader lines(stdin);
+    InputLine line;
+    bool allFound = true;
+    while (lines.Next(line)) {
+        if (!line.bComplete) {
+            PrintError("line " + std::to_string(line.nLine) + ": longer than 1 MiB, skipped");
+            while (!line.bComplete && lines.Next(line)) {
+            }
+            WriteLine(stdout, "");
+            allFound = false;
+            continue;
+        }
+        allFound = each(line.text) && allFound;
+    }
+    if (lines.Failed()) {
+        PrintError("cannot read standard input");
+        allFound = false;
+    }
+    return allFound;
+}
