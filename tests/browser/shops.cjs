@@ -1,6 +1,7 @@
 // Shops' own pages that include the autofill script, each marked as its makers' widgets have them
-// marked (our data-tavesk names, the h-adr classes, two code fields with a prefecture list by JIS
-// code, the whole address in one box, a zip2addr-style call), served from a second origin; and a
+// marked (our data-tavesk names with a prefecture list by its text, the h-adr classes with one code
+// field or two and a p-region-id list, two code fields with a prefecture list by JIS code, the
+// whole address in one box, a zip2addr-style call with a list by name), served from a second origin; and a
 // shop's page of a static site that uses the exported files alone. Each page is checked at a
 // desktop's width and at 375 px: the fields filled as GetAddress answers, the caret, a code with
 // 66 towns chosen from with the keyboard, a code with none, the events, and a screenshot kept.
@@ -112,13 +113,14 @@ const PAGES = [
     name: "marked",
     html: (src) => page("お届け先", `<form>
 <label>郵便番号 <input id="zip" data-tavesk="postcode"></label>
-<label>都道府県 <input id="pref" data-tavesk="prefecture"></label>
+<label>都道府県 ${prefectureSelect('id="pref" data-tavesk="prefecture"', (k) => `pref-${k}`)}</label>
 <label>住所 <input id="addr" data-tavesk="address"></label>
 <label>フリガナ <input id="kana" data-tavesk="kana"></label>
 <label>会社名 <input id="office" data-tavesk="office"></label>
 </form>`, `<script src="${src}" defer></script>`),
     codes: ["#zip"], parts: ["#pref", "#addr"], caret: "#addr", office: "#office",
     enter: "type", text: (code) => code.slice(0, 3) + "-" + code.slice(3),
+    also: async (p) => assert.equal(await p.$eval("#pref", (e) => e.value), "pref-13", "a list by its text"),
   },
   {
     name: "h-adr",
@@ -134,6 +136,31 @@ const PAGES = [
     codes: ["#zip"], parts: ["#pref", "#city", "#street"], caret: "#street", office: "#org",
     enter: "type", text: (code) => code.slice(0, 3) + "-" + code.slice(3),
     also: async (p) => assert.equal(await p.$eval("#pref-id", (e) => e.value), "13"),
+  },
+  {
+    name: "h-adr-split",
+    html: (src) => page("お届け先", `<form class="h-adr">
+<input type="hidden" id="country" class="p-country-name" value="Japan">
+<label>郵便番号 〒<input type="text" id="zip1" class="p-postal-code" size="3" maxlength="3">
+－<input type="text" id="zip2" class="p-postal-code" size="4" maxlength="4" aria-label="郵便番号の下4桁"></label>
+<label>都道府県 ${prefectureSelect('id="pref" class="p-region-id"', (k) => String(k))}</label>
+<label>市区町村 <input type="text" id="city" class="p-locality"></label>
+<label>町域 <input type="text" id="street" class="p-street-address"></label>
+<label>番地・建物 <input type="text" id="ext" class="p-extended-address"></label>
+<label>会社名 <input type="text" id="org" class="p-organization"></label>
+</form>`, `<script src="${src}" charset="UTF-8"></script>`),
+    codes: ["#zip1", "#zip2"], parts: ["#pref", "#city", "#street", "#ext"], caret: "#street", office: "#org",
+    enter: "across", text: (code) => code,
+    also: async (p) => assert.equal(await p.$eval("#pref", (e) => e.value), "13", "a p-region-id list by its code"),
+    extra: [["a country other than Japan leaves the form alone", async (p, spec) => {
+      await p.$eval("#country", (e) => { e.value = "United States"; });
+      await p.evaluate((s) => s.forEach((x) => { document.querySelector(x).value = ""; }), ["#city", "#street"]);
+      await enterCode(p, spec, "1000002");
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.equal(await p.$eval("#city", (e) => e.value), "");
+      assert.deepEqual(await events(p), []);
+      await p.$eval("#country", (e) => { e.value = "日本"; });
+    }]],
   },
   {
     name: "split",
@@ -291,6 +318,7 @@ function pageChecks(spec, width, shot) {
     assert.deepEqual(seen.map((e) => e.type), ["tavesk:notfound"]);
     assert.equal(seen[0].code, "999-9999");
   });
+  for (const [name, fn] of spec.extra || []) check(name, (p) => fn(p, spec));
   check("the page scrolls only down", async (p) => {
     const scroll = await p.evaluate(() => document.documentElement.scrollWidth);
     assert.ok(scroll <= width, `${scroll} px wide`);
