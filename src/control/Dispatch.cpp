@@ -30,9 +30,11 @@ void PutFullAddress(CTaveskCtrl& ctrl, const std::string& value) {
     ctrl.OnSzFullAddressChanged();
 }
 
-std::string GetMatch(CTaveskCtrl& ctrl) { return MatchLevelName(ctrl.m_nMatchLevel); }
+std::string GetMatch(CTaveskCtrl& ctrl) {
+    return MatchLevelName(ctrl.LastResolution().nMatchLevel);
+}
 std::string GetWrittenCode(CTaveskCtrl& ctrl) { return ctrl.WrittenCodeDisagreement(); }
-std::string GetFormer(CTaveskCtrl& ctrl) { return ctrl.m_strFormer; }
+std::string GetFormer(CTaveskCtrl& ctrl) { return ctrl.LastResolution().strFormer; }
 std::string GetKana(CTaveskCtrl& ctrl) { return ctrl.Kana(); }
 
 // A method of the control that takes one string and answers one.

@@ -1,5 +1,7 @@
 #include "control/TaveskCtrl.h"
 
+#include <utility>
+
 #include "lookup/TypedPostCode.h"
 #include "platform/Errors.h"
 
@@ -9,11 +11,19 @@ std::string CTaveskCtrl::BarcodeOfCode(const std::string& szPostCode, const std:
     return PostCodeTakesBarcode(code) ? BuildBarcode(code, szRest) : std::string();
 }
 
-// Resolves the assigned address (opening the default dictionary first when none is open), builds
-// the barcode for a code that qualifies, and marks the control modified.
 void CTaveskCtrl::OnSzFullAddressChanged() {
-    if (!IsDictionaryOpen() && !Initialize("PostCode.idx")) return;
-    ResolveFullAddress(*this, m_szFullAddress, m_szAddress1, m_szAddress2, m_szPostCode);
+    if (EnsureDictionary()) ResolveAddress(std::exchange(m_szFullAddress, std::string()));
+}
+
+void CTaveskCtrl::ResolveAddress(std::string szAddress, std::string* pTrace) {
+    m_szAddress1.clear();
+    m_szAddress2.clear();
+    m_szPostCode.clear();
+    m_resolution = CAddressResolution{};
+    m_resolution = m_resolver.Resolve(*this, std::move(szAddress), pTrace);
+    m_szAddress1 = m_resolution.strAddress1;
+    m_szAddress2 = m_resolution.strAddress2;
+    m_szPostCode = m_resolution.strPostCode;
     // Codes ending in 00 stand for a whole municipality and get no barcode; nor does a failure.
     m_szBarcode =
         PostCodeTakesBarcode(m_szPostCode) ? BuildBarcode(m_szPostCode, BarcodeAddressText()) : "";
@@ -30,9 +40,10 @@ const std::string& CTaveskCtrl::Kana() {
 void CTaveskCtrl::SettleKana() {
     if (!m_bKanaPending) return;
     m_bKanaPending = false;
-    m_szKana = ResolvedAddressKana(
-        *this, m_szAddress1, m_szPostCode,
-        std::string_view(m_szAddress2).substr(0, std::min(m_nTownEnd, m_szAddress2.size())));
+    m_szKana =
+        ResolvedAddressKana(*this, m_szAddress1, m_szPostCode,
+                            std::string_view(m_szAddress2)
+                                .substr(0, std::min(m_resolution.nTownEnd, m_szAddress2.size())));
 }
 
 void CTaveskCtrl::SettleKanaQuietly() {
@@ -66,13 +77,8 @@ std::string CTaveskCtrl::GetOfficeKana(const std::string& szPostCode) {
 
 std::string CTaveskCtrl::ExplainAddress(const std::string& szAddress) {
     std::string trace;
-    struct CTraceScope {
-        CAddressResolver& resolver;
-        ~CTraceScope() { resolver.m_pTrace = nullptr; }
-    } scope{*this};
-    m_pTrace = &trace;
     m_szFullAddress = szAddress;
-    OnSzFullAddressChanged();
+    if (EnsureDictionary()) ResolveAddress(std::exchange(m_szFullAddress, std::string()), &trace);
     if (!IsDictionaryOpen()) trace += "no dictionary is open\n";
     return trace;
 }

@@ -14,10 +14,7 @@
 #include "lookup/AddressLookup.h"
 #include "resolve/AddressResolver.h"
 
-class CTaveskCtrl : public CDictionaryStore,
-                    public CAddressLookup,
-                    public CAddressResolver,
-                    public CBarcodeBuilder {
+class CTaveskCtrl : public CDictionaryStore, public CAddressLookup, public CBarcodeBuilder {
 public:
     CTaveskCtrl() = default;
 
@@ -55,12 +52,23 @@ public:
     // The postal code written before the last address when it is not the resolved one, else "":
     // a disagreement that hosts report beside the answer, which it never replaces.
     std::string WrittenCodeDisagreement() const {
-        return m_strWrittenCode != m_szPostCode ? m_strWrittenCode : std::string();
+        const std::string& written = m_resolution.strWrittenCode;
+        return written != m_szPostCode ? written : std::string();
     }
 
-    // Change handlers, run after every write of their property.
+    // Change handlers, run after every write of their property. An assigned szFullAddress is
+    // resolved (opening the default dictionary first when none is open) and consumed.
     void OnSzFullAddressChanged();
     void OnPropertyChanged() { SetModifiedFlag(true); }
+
+    // Resolves szAddress: the stated properties and the last resolution are its answer, the
+    // barcode is built for a code that qualifies, and the control is marked modified. Appends the
+    // steps taken to *pTrace when one is kept. Raises CFileException when the data file cannot be
+    // read; nothing of the last answer stays then.
+    void ResolveAddress(std::string szAddress, std::string* pTrace = nullptr);
+    // The last resolution, from which the properties beside the stated five are read (how far it
+    // matched, the written code, the former name, where the town name ends).
+    const CAddressResolution& LastResolution() const { return m_resolution; }
 
     // The sources the open dictionary was built from, with their editions; none when it records
     // none (built from KEN_ALL alone) or no dictionary is open.
@@ -86,7 +94,7 @@ public:
     // after the town name that the last resolution matched (the postal code stands for the town),
     // or all of it when no town name was matched.
     std::string BarcodeAddressText() const {
-        return m_szAddress2.substr(std::min(m_nTownEnd, m_szAddress2.size()));
+        return m_szAddress2.substr(std::min(m_resolution.nTownEnd, m_szAddress2.size()));
     }
 
     void SetModifiedFlag(bool bModified) { m_bModified = bModified; }
@@ -109,6 +117,11 @@ public:
     void SettleKanaQuietly();
 
 private:
+    // Opens the default dictionary when none is open; false when none could be.
+    bool EnsureDictionary() { return IsDictionaryOpen() || Initialize("PostCode.idx"); }
+
+    CAddressResolver m_resolver;
+    CAddressResolution m_resolution;
     std::string m_szKana;
     bool m_bKanaPending = false;
 

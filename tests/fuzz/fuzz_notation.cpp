@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "resolve/ConditionParser.h"
-#include "resolve/NotationMatcher.h"
-#include "resolve/RangeTests.h"
+#include "resolve/notes/ConditionParser.h"
+#include "resolve/notes/NotationMatcher.h"
+#include "resolve/notes/RangeTests.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);

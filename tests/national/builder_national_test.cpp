@@ -11,7 +11,7 @@
 #include "dictionary/PrefixTable.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
-#include "resolve/FormerNames.h"
+#include "resolve/head/FormerNames.h"
 #include "support/DictionaryFiles.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"

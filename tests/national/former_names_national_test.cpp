@@ -8,7 +8,7 @@
 
 #include "control/TaveskCtrl.h"
 #include "platform/Codepage.h"
-#include "resolve/FormerNames.h"
+#include "resolve/head/FormerNames.h"
 #include "support/AddressSet.h"
 #include "support/NationalControl.h"
 #include "support/NationalDictionary.h"
@@ -83,8 +83,8 @@ TEST_F(NationalFormerNames, RealChangesResolveToTheirSuccessorsTowns) {
         if (c.address2) {
             EXPECT_EQ(Utf8(ctrl->m_szAddress2), c.address2);
         }
-        EXPECT_EQ(Utf8(ctrl->m_strFormer), c.former);
-        EXPECT_EQ(MatchLevelName(ctrl->m_nMatchLevel),
+        EXPECT_EQ(Utf8(ctrl->LastResolution().strFormer), c.former);
+        EXPECT_EQ(MatchLevelName(ctrl->LastResolution().nMatchLevel),
                   std::string(*c.code ? "town" : "prefecture"));
     }
 }

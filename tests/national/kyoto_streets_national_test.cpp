@@ -8,7 +8,7 @@
 
 #include "control/TaveskCtrl.h"
 #include "platform/Codepage.h"
-#include "resolve/KyotoStreets.h"
+#include "resolve/town/KyotoStreets.h"
 #include "support/NationalControl.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"

@@ -15,6 +15,7 @@
 #include "support/DictionaryFiles.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
+#include "text/Normalize.h"
 
 namespace {
 

@@ -50,7 +50,7 @@ TEST(OlderDictionary, NewWardsOfHamamatsuGetTheirCodeOrNone) {
         OldTally& t = tallies[Utf8(ward)];
         const std::string& code = before->m_szPostCode;
         ++(code == a.strCode ? t.nRight : code.empty() ? t.nNone : t.nWrong);
-        ++t.levels[MatchLevelName(before->m_nMatchLevel)];
+        ++t.levels[MatchLevelName(before->LastResolution().nMatchLevel)];
         if (code != a.strCode && t.samples.size() < 8)
             t.samples.push_back(Utf8(a.strAddress) + " -> " + (code.empty() ? "(none)" : code) +
                                 ", record " + a.strCode);
@@ -120,7 +120,7 @@ TEST(OlderDictionary, UnknownWardIsSetAsideAndTheTownDecides) {
         c.ctrl->OnSzFullAddressChanged();
         EXPECT_EQ(c.ctrl->m_szPostCode, c.code) << c.written;
         EXPECT_EQ(Utf8(c.ctrl->m_szAddress1), c.address1) << c.written;
-        EXPECT_STREQ(MatchLevelName(c.ctrl->m_nMatchLevel), c.match) << c.written;
+        EXPECT_STREQ(MatchLevelName(c.ctrl->LastResolution().nMatchLevel), c.match) << c.written;
     }
     // The trace names what was set aside.
     const std::string trace = before->ExplainAddress(Sj("静岡県浜松市中央区相生町"));

@@ -52,13 +52,13 @@ TEST_F(PastedAddress, ResolvesAsTheAddressAloneAndReportsADisagreement) {
         Resolve(c.plain);
         const std::string code = ctrl->m_szPostCode, address2 = ctrl->m_szAddress2,
                           barcode = ctrl->m_szBarcode;
-        const std::int32_t level = ctrl->m_nMatchLevel;
+        const std::int32_t level = ctrl->LastResolution().nMatchLevel;
         ASSERT_FALSE(code.empty()) << c.plain;
         Resolve(c.pasted);
         EXPECT_EQ(ctrl->m_szPostCode, code) << c.pasted;
         EXPECT_EQ(Utf8(ctrl->m_szAddress2), Utf8(address2)) << c.pasted;
         EXPECT_EQ(ctrl->m_szBarcode, barcode) << c.pasted;
-        EXPECT_EQ(ctrl->m_nMatchLevel, level) << c.pasted;
+        EXPECT_EQ(ctrl->LastResolution().nMatchLevel, level) << c.pasted;
         EXPECT_EQ(ctrl->WrittenCodeDisagreement(), c.writtenCode) << c.pasted;
     }
 }

@@ -7,7 +7,7 @@
 
 #include "control/TaveskCtrl.h"
 #include "platform/Codepage.h"
-#include "resolve/KyotoStreets.h"
+#include "resolve/town/KyotoStreets.h"
 #include "support/NationalControl.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
@@ -25,7 +25,7 @@ protected:
     Resolved ResolveCp932(const std::string& cp932) {
         NationalControlTest::ResolveCp932(cp932);
         return {ctrl->m_szPostCode, Utf8(ctrl->m_szAddress1), Utf8(ctrl->m_szAddress2),
-                MatchLevelName(ctrl->m_nMatchLevel)};
+                MatchLevelName(ctrl->LastResolution().nMatchLevel)};
     }
 };
 

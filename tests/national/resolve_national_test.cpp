@@ -43,7 +43,7 @@ TEST(NationalResolve, GeneratedAddressesResolveToTheirRecords) {
     for (const GeneratedAddress& a : addresses) {
         ctrl->m_szFullAddress = a.strAddress;
         ctrl->OnSzFullAddressChanged();
-        ++levels[ctrl->m_nMatchLevel];
+        ++levels[ctrl->LastResolution().nMatchLevel];
         const bool own = ctrl->m_szPostCode == a.strCode;
         FormTally& t = tallies[a.pszForm];
         (a.bCovered ? t.nCovered : t.nUncovered)++;
@@ -80,14 +80,15 @@ TEST(NationalResolve, GeneratedAddressesResolveToTheirRecords) {
     std::cout << report.str();
 
     // Every form: at least 99% of its covered addresses get the record's own code, and at least
-    // 99% of its addresses outside the note do not. What stays below 100% is listed in docs/resolution.md.
+    // 99% of its addresses outside the note do not. What stays below 100% is listed in
+    // docs/resolution.md.
     for (const auto& [form, t] : tallies) {
         EXPECT_GE(t.nCoveredOwn, 0.99 * t.nCovered) << form;
         EXPECT_GE(t.nUncovered - t.nUncoveredOwn, 0.99 * t.nUncovered) << form;
     }
-    for (const char* form : {"plain", "floor", "words", "numbers", "split-chome", "town-numerals",
-                             "floor-written", "kanji-numbers", "chome-bare", "latin",
-                             "range-town"}) {
+    for (const char* form :
+         {"plain", "floor", "words", "numbers", "split-chome", "town-numerals", "floor-written",
+          "kanji-numbers", "chome-bare", "latin", "range-town"}) {
         EXPECT_GT(tallies[form].nCovered, 0) << form;
     }
 }

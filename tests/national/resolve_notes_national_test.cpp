@@ -137,7 +137,7 @@ protected:
         for (const NoteCase& c : cases) {
             ResolveCp932(Utf8ToCp932(c.address));
             EXPECT_EQ(ctrl->m_szPostCode, c.code) << c.address;
-            EXPECT_STREQ(MatchLevelName(ctrl->m_nMatchLevel), c.match) << c.address;
+            EXPECT_STREQ(MatchLevelName(ctrl->LastResolution().nMatchLevel), c.match) << c.address;
         }
     }
 };

@@ -8,7 +8,7 @@
 
 #include "control/TaveskCtrl.h"
 #include "platform/Codepage.h"
-#include "resolve/KyotoStreets.h"
+#include "resolve/town/KyotoStreets.h"
 #include "support/NationalControl.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
@@ -21,7 +21,7 @@ protected:
     // The code and match level of a code page 932 address.
     std::pair<std::string, std::string> Resolve(const std::string& cp932) {
         ResolveCp932(cp932);
-        return {ctrl->m_szPostCode, MatchLevelName(ctrl->m_nMatchLevel)};
+        return {ctrl->m_szPostCode, MatchLevelName(ctrl->LastResolution().nMatchLevel)};
     }
 };
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "resolve/ConditionParser.h"
+#include "resolve/notes/ConditionParser.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "dictionary/IndexSections.h"
 #include "lookup/ImagePrefixTable.h"
 #include "platform/Codepage.h"
-#include "resolve/FormerNames.h"
+#include "resolve/head/FormerNames.h"
 #include "support/KenAllFixtures.h"
 #include "support/TestSupport.h"
 
@@ -78,7 +78,7 @@ protected:
         if (!ctrl.Initialize(dir.File(prefix + ".idx"))) return {"(not opened)", "", ""};
         ctrl.m_szFullAddress = Utf8ToCp932(address);
         ctrl.OnSzFullAddressChanged();
-        return {ctrl.m_szPostCode, Utf8(ctrl.m_szAddress1), Utf8(ctrl.m_strFormer)};
+        return {ctrl.m_szPostCode, Utf8(ctrl.m_szAddress1), Utf8(ctrl.LastResolution().strFormer)};
     }
 
     CTempDir dir;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "resolve/NotationMatcher.h"
+#include "resolve/notes/NotationMatcher.h"
 #include "support/TestSupport.h"
 
 namespace {

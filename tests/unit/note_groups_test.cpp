@@ -2,7 +2,7 @@
 // conditions that apply after each.
 #include <gtest/gtest.h>
 
-#include "resolve/NoteGroups.h"
+#include "resolve/notes/NoteGroups.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "resolve/RangeTests.h"
+#include "resolve/notes/RangeTests.h"
 #include "support/TestSupport.h"
 
 namespace {

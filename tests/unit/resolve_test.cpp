@@ -4,8 +4,8 @@
 
 #include "control/Dispatch.h"
 #include "control/TaveskCtrl.h"
-#include "resolve/FirstUnitFilter.h"
-#include "resolve/KyotoStreets.h"
+#include "resolve/head/FirstUnitFilter.h"
+#include "resolve/town/KyotoStreets.h"
 #include "support/TestSupport.h"
 #include "text/AddressCompare.h"
 #include "text/VariantFolds.h"
@@ -225,7 +225,7 @@ TEST_F(ResolveTest, BarcodeReadsTheTextAfterTheTownName) {
               std::string::npos);
     // A failed resolution leaves no town name behind; nor does a host's shorter szAddress2.
     Resolve("どこか");
-    EXPECT_EQ(ctrl->m_nTownEnd, 0u);
+    EXPECT_EQ(ctrl->LastResolution().nTownEnd, 0u);
     Resolve("北海道札幌市中央区北１条西３－４");
     ctrl->m_szAddress2 = Sj("北");
     EXPECT_EQ(ctrl->BarcodeAddressText(), "");

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "control/TaveskCtrl.h"
-#include "resolve/FloorReader.h"
-#include "resolve/TownChoice.h"
+#include "resolve/notes/FloorReader.h"
+#include "resolve/town/TownChoice.h"
 #include "support/TestSupport.h"
 #include "text/NameMatch.h"
 
@@ -111,7 +111,7 @@ TEST_F(TownChoiceTest, RealRecordsGetTheirCodes) {
                 ctrl->OnSzFullAddressChanged();
                 EXPECT_EQ(ctrl->m_szPostCode, c.code)
                     << c.address << " (used to be " << c.used << ")";
-                EXPECT_EQ(ctrl->m_nMatchLevel, c.level) << c.address;
+                EXPECT_EQ(ctrl->LastResolution().nMatchLevel, c.level) << c.address;
             }
         }
     }
@@ -120,10 +120,11 @@ TEST_F(TownChoiceTest, RealRecordsGetTheirCodes) {
 TEST_F(TownChoiceTest, ChooseTownInAnswersForOneMunicipality) {
     int j = 0;
     while (ctrl->Header().m_aIndex2[j].m_strName != Sj("大阪市北区")) ++j;
-    const CTownCandidate tower = ctrl->ChooseTownIn(*ctrl, j, Sj("天満橋ＯＡＰタワー１階"));
+    CTownChooser chooser;
+    const CTownCandidate tower = chooser.ChooseTownIn(*ctrl, j, Sj("天満橋ＯＡＰタワー１階"));
     ASSERT_TRUE(tower.Found());
-    EXPECT_EQ(ctrl->m_details[tower.nRecord].m_strCode, "5306001");
-    const CTownCandidate none = ctrl->ChooseTownIn(*ctrl, j, Sj("梅田１丁目"));
+    EXPECT_EQ(chooser.Records()[tower.nRecord].m_strCode, "5306001");
+    const CTownCandidate none = chooser.ChooseTownIn(*ctrl, j, Sj("梅田１丁目"));
     EXPECT_EQ(none.fit, FIT_CATCH_ALL);
     EXPECT_TRUE(RanksAbove(tower, none));
 }
@@ -377,6 +378,6 @@ TEST(NoteChoice, RealRecordsGetTheirCodes) {
         ctrl->m_szFullAddress = Sj(c.address);
         ctrl->OnSzFullAddressChanged();
         EXPECT_EQ(ctrl->m_szPostCode, c.code) << c.address << " (used to be " << c.used << ")";
-        EXPECT_EQ(ctrl->m_nMatchLevel, c.level) << c.address;
+        EXPECT_EQ(ctrl->LastResolution().nMatchLevel, c.level) << c.address;
     }
 }

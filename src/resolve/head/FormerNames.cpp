@@ -1,7 +1,7 @@
-#include "resolve/FormerNames.h"
+#include "resolve/head/FormerNames.h"
 
 #include "platform/MbString.h"
-#include "resolve/FirstUnitFilter.h"
+#include "resolve/head/FirstUnitFilter.h"
 #include "text/Numerals.h"
 #include "text/Words.h"
 

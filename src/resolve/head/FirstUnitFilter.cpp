@@ -1,4 +1,4 @@
-#include "resolve/FirstUnitFilter.h"
+#include "resolve/head/FirstUnitFilter.h"
 
 #include "text/AddressCompare.h"
 #include "text/NumeralUnits.h"

@@ -1,14 +1,14 @@
 // The condition parser's state during one parse, private to the parser's two files
-// (resolve/ConditionParser.cpp: the first number and the bare and banchi forms;
-// resolve/ChomePairParser.cpp: the chome-led and banchi-go pair forms): the scanner it reads, the
-// entry being built, and the condition so far. Parse runs once.
+// (resolve/notes/ConditionParser.cpp: the first number and the bare and banchi forms;
+// resolve/notes/ConditionParseState.cpp: the reading steps, the chome-led and banchi-go pair
+// forms): the scanner it reads, the entry being built, and the condition so far. Parse runs once.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <utility>
 
-#include "resolve/ConditionParser.h"
+#include "resolve/notes/ConditionParser.h"
 #include "text/ConditionScanner.h"
 
 class CConditionParse {

@@ -13,11 +13,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "resolve/NoteGroups.h"
+#include "dictionary/Records.h"
+#include "resolve/notes/NoteGroups.h"
 
 // The class of the first character of `text`: records and rests of one class may agree.
 // kAnyClass when the text begins with a place-type word (大字, 小字, 字) or a single byte
@@ -28,7 +30,6 @@ constexpr int kNoClass = -1;
 int FirstCharClass(std::string_view text);
 
 class CDictionaryStore;
-class CDetail;
 
 class CTownIndex {
 public:
@@ -39,7 +40,8 @@ public:
 
     // True when the index describes entry j of the store's current dictionary.
     bool Describes(const CDictionaryStore& dic, int j) const;
-    void Build(const CDictionaryStore& dic, int j, int count);
+    // Builds the index of `run`, the records of entry j.
+    void Build(const CDictionaryStore& dic, int j, std::span<const CDetail> run);
 
     // Appends to `out`, in file order, the records that may fit a rest of class `cls`.
     void RecordsFor(int cls, std::vector<int>& out) const;

@@ -1,11 +1,11 @@
 // The range tests: an address's own chome, banchi and go numbers, read from the rest after its
-// town name, tested against a parsed condition of every kind (resolve/RangeList.h).
+// town name, tested against a parsed condition of every kind (resolve/notes/RangeList.h).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "resolve/RangeList.h"
+#include "resolve/notes/RangeList.h"
 
 // The numbers of an address rest as they are written.
 struct CAddressNumbers {

@@ -1,4 +1,4 @@
-#include "resolve/KyotoStreets.h"
+#include "resolve/town/KyotoStreets.h"
 
 #include "platform/MbString.h"
 #include "text/NumeralUnits.h"

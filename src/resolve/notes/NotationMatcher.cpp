@@ -1,11 +1,11 @@
-// Town-name notation matching (resolve/NotationMatcher.h).
-#include "resolve/NotationMatcher.h"
+// Town-name notation matching (resolve/notes/NotationMatcher.h).
+#include "resolve/notes/NotationMatcher.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "resolve/ConditionParser.h"
-#include "resolve/RangeTests.h"
+#include "resolve/notes/ConditionParser.h"
+#include "resolve/notes/RangeTests.h"
 #include "text/NameMatch.h"
 #include "text/NumeralUnits.h"
 #include "text/Words.h"

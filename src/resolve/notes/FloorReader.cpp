@@ -1,4 +1,4 @@
-#include "resolve/FloorReader.h"
+#include "resolve/notes/FloorReader.h"
 
 #include <string>
 

@@ -1,12 +1,42 @@
-// The two deeper forms of the condition parser: a condition whose first number carries a
-// chome-level word (３丁目…, with banchi, go, lists, ranges and two quoted layouts), and one whose
-// first number is the banchi of a banchi-go pair (１２－３…).
+// The condition parser's reading steps over the scanner, shared by its forms, and its two deeper
+// forms: a condition whose first number carries a chome-level word (３丁目…, with banchi, go,
+// lists, ranges and two quoted layouts), and one whose first number is the banchi of a banchi-go
+// pair (１２－３…).
+#include "resolve/notes/ConditionParseState.h"
+
 #include <string_view>
 
-#include "resolve/ConditionParseState.h"
-#include "resolve/ConditionWords.h"
+#include "resolve/notes/ConditionWords.h"
+#include "text/NumeralUnits.h"
 
 using namespace condword;
+
+std::int32_t CConditionParse::ReadToken() const { return ReadNumeral(Token()); }
+
+bool CConditionParse::TokenIsNumeral() const { return BeginsWithNumeral(Token()); }
+
+void CConditionParse::SkipBanchiUnit() {
+    if (IsBanchiUnit(Token())) Advance();
+}
+
+bool CConditionParse::ReadOptionalGo() {
+    if (!TokenIsNumeral()) return false;
+    m_work.nGo = ReadToken();
+    Advance();
+    if (Token() == kGo) Advance();
+    return true;
+}
+
+void CConditionParse::ReadBound() {
+    if (Token() == kIjo) {
+        m_cond.nKind = COND_AT_LEAST;
+        Advance();
+    }
+    if (Token() == kIka) {
+        m_cond.nKind = COND_AT_MOST;
+        Advance();
+    }
+}
 
 // x丁目 followed by a chome range, a list item, a quoted layout or a banchi.
 void CConditionParse::ParseChomeLed(std::int32_t x) {

@@ -1,4 +1,4 @@
-#include "resolve/NoteGroups.h"
+#include "resolve/notes/NoteGroups.h"
 
 #include "text/NumeralUnits.h"
 #include "text/Numerals.h"

@@ -1,5 +1,5 @@
 // The ranking that chooses among the candidates of a municipality's town records.
-#include "resolve/TownChoice.h"
+#include "resolve/town/TownChoice.h"
 
 #include "resolve/MatchLevel.h"
 

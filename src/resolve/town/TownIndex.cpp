@@ -1,4 +1,4 @@
-#include "resolve/TownIndex.h"
+#include "resolve/town/TownIndex.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -98,7 +98,8 @@ CTownIndex::~CTownIndex() {
     for (int i = 0; m_apNoteGroups && i < 2 * m_nCount; ++i) delete m_apNoteGroups[i].load();
 }
 
-void CTownIndex::Build(const CDictionaryStore& dic, int j, int count) {
+void CTownIndex::Build(const CDictionaryStore& dic, int j, std::span<const CDetail> run) {
+    const int count = static_cast<int>(run.size());
     for (int i = 0; m_apNoteGroups && i < 2 * m_nCount; ++i)
         delete m_apNoteGroups[i].exchange(nullptr);
     m_apNoteGroups = std::make_unique<std::atomic<const std::vector<CNoteGroup>*>[]>(2 * count);
@@ -111,7 +112,7 @@ void CTownIndex::Build(const CDictionaryStore& dic, int j, int count) {
     m_aTownOf.assign(count, 0);
     std::unordered_map<std::string_view, int> firstOfTown;
     for (int k = 0; k < count; ++k) {
-        const CDetail& record = dic.m_details[k];
+        const CDetail& record = run[k];
         m_aTownOf[k] = firstOfTown.emplace(record.m_strTown, k).first->second;
         if (AlwaysExamined(record)) {
             m_aAlways.push_back(k);

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "resolve/ConditionParseState.h"
-#include "resolve/ConditionWords.h"
+#include "resolve/notes/ConditionParseState.h"
+#include "resolve/notes/ConditionWords.h"
 #include "text/NumeralUnits.h"
 
 using namespace condword;

@@ -8,16 +8,17 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include "dictionary/Records.h"
-#include "resolve/TownIndex.h"
+#include "resolve/town/TownIndex.h"
 
 class CDictionaryStore;
 
 class CImageTownIndexes {
 public:
-    // The index of entry j, whose `count` records the store has just loaded.
-    const CTownIndex& For(const CDictionaryStore& dic, int j, int count) const;
+    // The index of entry j, whose records are `run`.
+    const CTownIndex& For(const CDictionaryStore& dic, int j, std::span<const CDetail> run) const;
 
 private:
     mutable std::mutex m_mutex;

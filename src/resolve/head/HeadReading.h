@@ -44,8 +44,8 @@ CHeadReadings ReadHead(const CHeader& header, std::string_view compare);
 // When every reading is a designated city without its ward and the rest begins with a ward name
 // that none of the city's wards is (「中央区」 of a dictionary older than the ward): the bytes of
 // that ward name, which the caller sets aside (the head is then not read whole); 0 otherwise.
-std::size_t UnknownWardLength(CDictionaryStore& dic, const std::vector<CHeadReading>& readings,
-                              std::string_view compare);
+std::size_t UnknownWardLength(const CDictionaryStore& dic,
+                              const std::vector<CHeadReading>& readings, std::string_view compare);
 
 // When no current name begins the address: the readings of its head as former names, of the
 // strongest kind found (a current name always wins over a former one). nStated is the prefecture
@@ -69,6 +69,6 @@ using TownFitTest = std::function<bool(int j, const std::string& rest)>;
 // The one municipality that the readings leave. Several municipalities are decided by which of
 // them has a town that fits the rest (hasTownFitting), then by the postal code written before the
 // address (writtenCode, "NNN-NNNN" or ""). Appends its steps to *pTrace when one is kept.
-CReadingChoice ChooseReading(CDictionaryStore& dic, const CHeadReadings& head,
+CReadingChoice ChooseReading(const CDictionaryStore& dic, const CHeadReadings& head,
                              std::string_view compare, const std::string& writtenCode,
                              const TownFitTest& hasTownFitting, std::string* pTrace);

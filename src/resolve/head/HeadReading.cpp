@@ -1,14 +1,16 @@
-// Reading the head of an address (resolve/HeadReading.h).
-#include "resolve/HeadReading.h"
+// Reading the head of an address (resolve/head/HeadReading.h).
+#include "resolve/head/HeadReading.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 #include "dictionary/DictionaryStore.h"
 #include "platform/MbString.h"
-#include "resolve/FirstUnitFilter.h"
-#include "resolve/FormerNames.h"
+#include "resolve/MunicipalityRecords.h"
 #include "resolve/Trace.h"
+#include "resolve/head/FirstUnitFilter.h"
+#include "resolve/head/FormerNames.h"
 #include "text/AddressCompare.h"
 #include "text/Numerals.h"
 #include "text/Words.h"
@@ -181,8 +183,8 @@ CHeadReadings ReadHead(const CHeader& header, std::string_view compare) {
     return head;
 }
 
-std::size_t UnknownWardLength(CDictionaryStore& dic, const std::vector<CHeadReading>& readings,
-                              std::string_view compare) {
+std::size_t UnknownWardLength(const CDictionaryStore& dic,
+                              const std::vector<CHeadReading>& readings, std::string_view compare) {
     if (readings.empty()) return 0;
     const std::size_t rest = readings.front().nRest;
     for (const CHeadReading& r : readings) {
@@ -193,9 +195,8 @@ std::size_t UnknownWardLength(CDictionaryStore& dic, const std::vector<CHeadRead
     // A ward-like word that begins a town name of the city (岡山市南区 「北七区」) is the town's.
     const std::string_view ward = compare.substr(rest, n);
     for (const CHeadReading& r : readings) {
-        const int count = dic.LoadDetails(r.nMunicipality);
-        for (int k = 0; k < count; ++k) {
-            if (std::string_view(dic.m_details[k].m_strTown).starts_with(ward)) return 0;
+        for (const CDetail& record : RecordsOf(dic, r.nMunicipality)) {
+            if (std::string_view(record.m_strTown).starts_with(ward)) return 0;
         }
     }
     return n;
@@ -297,16 +298,16 @@ int SharedPrefecture(const std::vector<const CHeadReading*>& readings) {
 }
 
 // Among the readings left open, the one municipality that has a record of writtenCode.
-const CHeadReading* ReadingOfWrittenCode(CDictionaryStore& dic,
+const CHeadReading* ReadingOfWrittenCode(const CDictionaryStore& dic,
                                          const std::vector<const CHeadReading*>& open,
                                          const std::string& writtenCode) {
     if (writtenCode.empty()) return nullptr;
     const CHeadReading* named = nullptr;
     for (const CHeadReading* r : open) {
-        const int count = dic.LoadDetails(r->nMunicipality);
-        const bool has = std::any_of(
-            dic.m_details.begin(), dic.m_details.begin() + count,
-            [&](const CDetail& d) { return FormatPostCode(d.m_strCode) == writtenCode; });
+        const std::span<const CDetail> records = RecordsOf(dic, r->nMunicipality);
+        const bool has = std::any_of(records.begin(), records.end(), [&](const CDetail& d) {
+            return FormatPostCode(d.m_strCode) == writtenCode;
+        });
         if (!has) continue;
         if (named) return nullptr;
         named = r;
@@ -323,7 +324,7 @@ CReadingChoice Chosen(const CHeadReading& reading) {
 
 }  // namespace
 
-CReadingChoice ChooseReading(CDictionaryStore& dic, const CHeadReadings& head,
+CReadingChoice ChooseReading(const CDictionaryStore& dic, const CHeadReadings& head,
                              std::string_view compare, const std::string& writtenCode,
                              const TownFitTest& hasTownFitting, std::string* pTrace) {
     const CHeader& header = dic.Header();

@@ -1,13 +1,14 @@
 // Town-name notation matching: does the rest of an address fall under a town record's note (or a
 // town name that holds a range)? The note is read as groups of a place word and the numbers that
-// apply after it (resolve/NoteGroups.h); the group that covers most of the rest and fits decides.
+// apply after it (resolve/notes/NoteGroups.h); the group that covers most of the rest and fits
+// decides.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
-#include "resolve/NotationFit.h"
-#include "resolve/NoteGroups.h"
+#include "resolve/notes/NotationFit.h"
+#include "resolve/notes/NoteGroups.h"
 
 // How `rest` (the address after the town name, in comparison form) falls under a note read into
 // `groups`.

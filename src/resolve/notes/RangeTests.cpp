@@ -1,5 +1,5 @@
-// The range tests (resolve/RangeTests.h).
-#include "resolve/RangeTests.h"
+// The range tests (resolve/notes/RangeTests.h).
+#include "resolve/notes/RangeTests.h"
 
 #include <string>
 #include <string_view>

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "resolve/ConditionParser.h"
+#include "resolve/notes/ConditionParser.h"
 
 struct CNoteNumbers {
     std::string strCondition;             // for the condition parser

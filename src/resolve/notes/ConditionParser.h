@@ -1,14 +1,14 @@
 // The condition parser: one numeric condition of a town record's note (「１～５番地」,
 // 「３丁目１番～２８２番」, 「１２－３、１５－１を除く」), read token by token from the condition
 // scanner, becomes the list of number triples and the kind that says how an address's own numbers
-// must relate to it (resolve/RangeList.h).
+// must relate to it (resolve/notes/RangeList.h).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "resolve/RangeList.h"
+#include "resolve/notes/RangeList.h"
 #include "text/ConditionScanner.h"
 
 struct CCondition {

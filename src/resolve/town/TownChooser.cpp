@@ -1,0 +1,181 @@
+// The town choice in one municipality (resolve/town/TownChooser.h): its records ranked for the
+// rest, and in a ward of 京都市 the street designation read first: the town after the
+// designation, a chome after its directions, or the one record whose note lists it.
+#include "resolve/town/TownChooser.h"
+
+#include <algorithm>
+
+#include "resolve/notes/FloorReader.h"
+#include "resolve/town/KyotoStreets.h"
+
+const CImageTownIndexes* CTownChooser::TownIndexesFor(const CDictionaryStore& dic) {
+    if (m_pTownIndexStore == &dic && m_dwTownIndexGeneration == dic.m_dwIndexGeneration) {
+        return m_pTownIndexes;
+    }
+    const CDictionaryImage* image = dic.Image();
+    m_pTownIndexes = image ? &image->Derived<CImageTownIndexes>(
+                                 [] { return std::make_shared<const CImageTownIndexes>(); })
+                           : nullptr;
+    m_pTownIndexStore = &dic;
+    m_dwTownIndexGeneration = dic.m_dwIndexGeneration;
+    return m_pTownIndexes;
+}
+
+CTownCandidate CTownChooser::ChooseInMunicipality(const CDictionaryStore& dic, int j,
+                                                  const std::string& rest) {
+    const bool bStreetWard = IsKyotoWard(dic.Header().m_aIndex2[j].m_strName);
+    m_strStreet.clear();
+    m_run.bStreetWard = bStreetWard;
+    CTownCandidate choice;
+    if (bStreetWard) choice = ChooseAfterStreet(dic, j, rest);
+    if (!choice.IsTownLevel()) {
+        m_strStreet.clear();
+        choice = RankRecords(dic, j, rest);
+        if (bStreetWard) choice = WithoutStreetGuess(dic, j, choice);
+    }
+    return choice;
+}
+
+CTownCandidate CTownChooser::ChooseTownIn(const CDictionaryStore& dic, int j,
+                                          const std::string& rest) {
+    m_strStreet.clear();
+    m_run.bStreetWard =
+        j >= 0 && j < kMunicipalityCapacity && IsKyotoWard(dic.Header().m_aIndex2[j].m_strName);
+    return RankRecords(dic, j, rest);
+}
+
+CTownCandidate CTownChooser::RankRecords(const CDictionaryStore& dic, int j,
+                                         const std::string& rest) {
+    m_run.records = RecordsOf(dic, j);
+    m_run.street = m_strStreet;
+    const CImageTownIndexes* indexes = TownIndexesFor(dic);
+    m_run.pIndex = indexes && j >= 0 && j < kMunicipalityCapacity
+                       ? &indexes->For(dic, j, m_run.records)
+                       : nullptr;
+    const int cls = FirstCharClass(rest);
+    m_aExamined.clear();
+    if (cls == kAnyClass || !m_run.pIndex) {
+        const std::string_view unit = std::string_view(rest).substr(0, 2);
+        const bool bAlone = IsAloneInClass(unit);
+        for (std::size_t k = 0; k < m_run.records.size(); ++k) {
+            if (MayFit(m_run.records[k], cls, unit, bAlone))
+                m_aExamined.push_back(static_cast<int>(k));
+        }
+    } else {
+        m_run.pIndex->RecordsFor(cls, m_aExamined);
+    }
+    const CTownCandidate best = ChooseAmong(m_aExamined, rest);
+    // The run's index is kept only while it is ranked: the image may go with the next dictionary.
+    m_run.pIndex = nullptr;
+    return best;
+}
+
+CTownCandidate CTownChooser::ChooseAmong(const std::vector<int>& records, const std::string& rest) {
+    CTownCandidate best;
+    bool bCatchAllSeen = false;
+    const int restClass = FirstCharClass(rest);
+    CTownFacts facts;
+    for (const int k : records) {
+        const CDetail& record = m_run.records[k];
+        // Runs of records share their town name (a building's floors): compare it once per run.
+        const int town = m_run.pIndex ? m_run.pIndex->TownOf(k) : -1;
+        if (!facts.pTown || (town >= 0 ? town != facts.nTown : *facts.pTown != record.m_strTown))
+            facts = TownFactsOf(m_run, k, rest, restClass);
+        CTownCandidate c = RecordCandidate(m_run, k, rest, bCatchAllSeen, facts);
+        if (record.m_strTown.empty()) bCatchAllSeen = true;
+        if (c.fit == FIT_NONE) {
+            // A record of the town whose note the rest does not meet: shown, so a note that is
+            // misread does not go unseen.
+            if (m_pTrace && facts.match && !record.m_strNote.empty() &&
+                ReadFloorNote(record.m_strNote) == 0) {
+                Trace([&] {
+                    return "  record [" + record.m_strTown + "](" + record.m_strNote + ") " +
+                           FormatPostCode(record.m_strCode) + ": the note does not hold";
+                });
+            }
+            continue;
+        }
+        c.nRecord = k;
+        if (m_pTrace) TraceCandidate(record, c);
+        if (RanksAbove(c, best)) best = c;
+    }
+    return best;
+}
+
+void CTownChooser::TraceCandidate(const CDetail& record, const CTownCandidate& c) {
+    Trace([&] {
+        return "  record [" + record.m_strTown + "](" + record.m_strNote + ") " +
+               FormatPostCode(record.m_strCode) + ": " + TownFitName(c.fit) + ", covers " +
+               std::to_string(c.nTownCovered) + "+" + std::to_string(c.nNoteCovered) +
+               (c.bExact ? " exactly" : "");
+    });
+}
+
+CTownCandidate CTownChooser::ChooseAfterStreet(const CDictionaryStore& dic, int j,
+                                               const std::string& rest) {
+    const std::size_t n = StreetDesignationLength(rest);
+    if (n == 0) return {};
+    CTownCandidate choice;
+    if (n < rest.size()) {
+        choice = ChooseTownAfter(dic, j, rest, n);
+        if (choice.IsTownLevel()) return choice;
+    }
+    // The block count after the directions may be the town's name (「夷川上る五丁目」).
+    const std::size_t directions = StreetDirectionsLength(rest);
+    if (directions < n) {
+        choice = ChooseTownAfter(dic, j, rest, directions);
+        if (choice.IsTownLevel()) return choice;
+    }
+    m_strStreet = rest.substr(0, n);
+    return CountsBlocks(m_strStreet) ? RecordListingStreet(dic, j) : CTownCandidate{};
+}
+
+CTownCandidate CTownChooser::ChooseTownAfter(const CDictionaryStore& dic, int j,
+                                             const std::string& rest, std::size_t n) {
+    m_strStreet = rest.substr(0, n);
+    Trace([&] { return "street: " + m_strStreet + "; the town after it: " + rest.substr(n); });
+    return RankRecords(dic, j, rest.substr(n));
+}
+
+CTownCandidate CTownChooser::RecordListingStreet(const CDictionaryStore& dic, int j) {
+    m_run.records = RecordsOf(dic, j);
+    const std::span<const CDetail> records = m_run.records;
+    CTownCandidate listing;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const CDetail& record = records[k];
+        if (!IsStreetList(record.m_strNote) || !NoteListsStreet(record.m_strNote, m_strStreet))
+            continue;
+        if (listing.Found() && records[listing.nRecord].m_strCode != record.m_strCode)
+            return {};  // towns of different codes list it: the street does not decide
+        if (!listing.Found()) {
+            listing = {.nRecord = static_cast<int>(k),
+                       .nNoteCovered = m_strStreet.size(),
+                       .fit = FIT_NOTE_WORD};
+        }
+    }
+    if (listing.Found()) {
+        Trace([&] {
+            return "no town follows; the note of " + records[listing.nRecord].m_strTown +
+                   " lists the street";
+        });
+    }
+    return listing;
+}
+
+CTownCandidate CTownChooser::WithoutStreetGuess(const CDictionaryStore& dic, int j,
+                                                const CTownCandidate& choice) {
+    if (choice.fit != FIT_WORD_NOTE_EMPTY) return choice;
+    m_run.records = RecordsOf(dic, j);
+    const std::span<const CDetail> records = m_run.records;
+    const CDetail& chosen = records[choice.nRecord];
+    const bool bCodesDiffer = std::any_of(records.begin(), records.end(), [&](const CDetail& r) {
+        return r.m_strTown == chosen.m_strTown && r.m_strCode != chosen.m_strCode;
+    });
+    if (!bCodesDiffer) return choice;
+    Trace([] { return std::string("the town's records name streets with codes of their own"); });
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        if (records[k].m_strTown.empty() && records[k].m_strNote.empty())
+            return {.nRecord = static_cast<int>(k), .fit = FIT_CATCH_ALL};
+    }
+    return {};
+}
