@@ -97,10 +97,6 @@ std::string_view CityOfWard(std::string_view name) {
     return name.substr(0, shi + kShi.size());
 }
 
-int InUse(const CHeader& header) {
-    return std::min<int>(header.m_wIndex2Used, kMunicipalityCapacity);
-}
-
 using FormerKey = std::pair<int, std::string>;  // prefecture entry, name
 
 class CSuccessorFinder {
@@ -129,7 +125,9 @@ public:
     bool IsCurrent(int p, std::string_view name) const {
         const CIndex1& pref = m_header.m_aIndex1[p];
         for (int j = pref.m_wIndex2First; j < pref.m_wIndex2First + pref.m_wIndex2Count; ++j) {
-            if (j < InUse(m_header) && SameName(m_header.m_aIndex2[j].m_strName, name)) return true;
+            if (j < m_header.MunicipalitiesInUse() &&
+                SameName(m_header.m_aIndex2[j].m_strName, name))
+                return true;
         }
         return false;
     }
@@ -138,7 +136,7 @@ private:
     std::vector<int> Entries(int p, std::string_view name) const {
         const CIndex1& pref = m_header.m_aIndex1[p];
         const int first = pref.m_wIndex2First;
-        const int last = std::min(first + pref.m_wIndex2Count, InUse(m_header));
+        const int last = std::min(first + pref.m_wIndex2Count, m_header.MunicipalitiesInUse());
         for (int j = first; j < last; ++j) {
             if (SameName(m_header.m_aIndex2[j].m_strName, name)) return {j};
         }

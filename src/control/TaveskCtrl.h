@@ -48,6 +48,8 @@ public:
     std::string GetAddressKana(const std::string& szPostCode) {
         return CAddressLookup::GetAddressKana(*this, szPostCode);
     }
+    // Whether the open dictionary's prefix table comes from its index file.
+    bool PrefixTableWasStored() const { return CAddressLookup::PrefixTableWasStored(*this); }
 
     // The postal code written before the last address when it is not the resolved one, else "":
     // a disagreement that hosts report beside the answer, which it never replaces.

@@ -141,9 +141,7 @@ CDictionaryImage::CDictionaryImage(std::shared_ptr<const CHeader> header,
       m_pIndexFile(std::move(indexFile)),
       m_extra(m_pIndexFile ? extra : CExtra{}),
       m_pDataFile(std::move(dataFile)),
-      m_qwDataLength(m_pDataFile ? DataFileLength(*m_pDataFile) : 0),
-      m_runs(kMunicipalityCapacity),
-      m_published(std::make_unique<std::atomic<const CDetail*>[]>(kMunicipalityCapacity)) {
+      m_qwDataLength(m_pDataFile ? DataFileLength(*m_pDataFile) : 0) {
     for (const CIndex2& municipality : m_pHeader->m_aIndex2) {
         if (municipality.m_wDetailCount > 0) m_runStarts.push_back(municipality.m_dwOffset);
     }
@@ -179,21 +177,10 @@ std::span<const CDetail> CDictionaryImage::Run(int j) const {
     if (j < 0 || j >= kMunicipalityCapacity || m_pHeader->m_aIndex2[j].m_wDetailCount == 0) {
         return {};
     }
-    // A decoded run holds exactly this many records, so one load finds them.
-    const std::size_t count =
-        std::min<std::size_t>(m_pHeader->m_aIndex2[j].m_wDetailCount, kDetailCapacity);
-    if (const CDetail* run = m_published[j].load(std::memory_order_acquire)) return {run, count};
-    // Decoded outside the lock, so that threads meeting different runs do not wait for each
-    // other; when two decode the same run, the first to publish wins and the other's copy goes.
-    auto decoded = std::make_unique<const std::vector<CDetail>>(DecodeRun(j));
-    const CDetail* expected = nullptr;
-    if (m_published[j].compare_exchange_strong(expected, decoded->data(),
-                                               std::memory_order_acq_rel)) {
-        std::lock_guard<std::mutex> lock(m_runMutex);
-        m_runs[j] = std::move(decoded);
-        return {m_runs[j]->data(), count};
-    }
-    return {expected, count};
+    // Decoded outside any lock, so that threads meeting different runs do not wait for each other.
+    return m_runs.Race(static_cast<std::size_t>(j), [this, j] {
+        return std::make_unique<const std::vector<CDetail>>(DecodeRun(j));
+    });
 }
 
 std::vector<CDetail> CDictionaryImage::DecodeRun(int j) const {

@@ -27,6 +27,7 @@
 
 #include "dictionary/Records.h"
 #include "platform/File.h"
+#include "platform/PublishedSlots.h"
 
 // The largest data file an image opens (a dictionary's is about 2 MB), which bounds what a damaged
 // string length can make it allocate.
@@ -103,9 +104,7 @@ private:
     std::uint64_t m_qwDataLength = 0;        // as opened
     std::vector<std::uint32_t> m_runStarts;  // the runs' offsets, ascending, for read sizes
 
-    mutable std::mutex m_runMutex;
-    mutable std::vector<std::unique_ptr<const std::vector<CDetail>>> m_runs;  // under m_runMutex
-    mutable std::unique_ptr<std::atomic<const CDetail*>[]> m_published;       // each run's records
+    CPublishedSlots<std::vector<CDetail>> m_runs{kMunicipalityCapacity};  // decoded when asked for
 
     mutable std::recursive_mutex m_derivedMutex;
     mutable std::vector<std::pair<std::type_index, std::shared_ptr<const void>>> m_derived;

@@ -1,5 +1,7 @@
 #include "dictionary/DictionaryStore.h"
 
+#include <atomic>
+
 #include "platform/Errors.h"
 #include "platform/MbString.h"
 
@@ -68,6 +70,12 @@ CDictionaryStore::~CDictionaryStore() = default;
 void CDictionaryStore::CloseDictionary() {
     m_details = {};
     m_pImage.reset();
+    m_derived.clear();
+}
+
+std::size_t CDictionaryStore::NextDerivedSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1);
 }
 
 bool CDictionaryStore::OpenWithDialog(CFile& file, const CFileDialogRequest& dialog) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dictionary/DictionaryImage.h"
 #include "dictionary/Records.h"
@@ -53,6 +54,25 @@ public:
     // The index read last (an empty one before any); the image of its files shares it.
     const CHeader& Header() const { return m_pHeader ? *m_pHeader : EmptyHeader(); }
 
+    // The table T derived from the open dictionary's image (CDictionaryImage::Derived, made by
+    // make(image) when no store has asked for it yet), kept by this store until it opens another
+    // dictionary so that asking again takes no lock (a store, like the control that is one, is
+    // used by one thread at a time); null when no dictionary is open. Raises what make raises,
+    // keeping nothing.
+    template <class T, class Make>
+    const T* Derived(Make&& make) const {
+        if (!m_pImage) return nullptr;
+        const std::size_t slot = DerivedSlot<T>();
+        if (slot < m_derived.size() && m_derived[slot]) {
+            return static_cast<const T*>(m_derived[slot]);
+        }
+        const CDictionaryImage& image = *m_pImage;
+        const T& table = image.Derived<T>([&] { return make(image); });
+        if (slot >= m_derived.size()) m_derived.resize(slot + 1);
+        m_derived[slot] = &table;
+        return &table;
+    }
+
     std::string m_strDicPath;
     std::span<const CDetail> m_details;  // the run LoadDetails found last, inside the image
     // Counts the indexes read, so that what is derived from one can tell it is stale.
@@ -64,10 +84,18 @@ private:
     bool ReadIndex(CFile& indexFile, CHeader& header, CDictionaryImage::CExtra& extra);
 
     static const CHeader& EmptyHeader();
+    // A number of its own for each type of derived table, counted from 0.
+    static std::size_t NextDerivedSlot();
+    template <class T>
+    static std::size_t DerivedSlot() {
+        static const std::size_t slot = NextDerivedSlot();
+        return slot;
+    }
 
     IHostUi* m_pHostUi;
     std::shared_ptr<const CHeader> m_pHeader;
     std::shared_ptr<const CDictionaryImage> m_pImage;
+    mutable std::vector<const void*> m_derived;  // by DerivedSlot; the open image's tables
 };
 
 // The index path Initialize tries first for szDicPath: a path whose last four bytes are ".idx" in

@@ -37,11 +37,6 @@ private:
     std::string_view m_rest;
 };
 
-int MunicipalitiesInUse(const CHeader& header) {
-    return header.m_wIndex2Used < kMunicipalityCapacity ? header.m_wIndex2Used
-                                                        : kMunicipalityCapacity;
-}
-
 bool ReadSuccessor(CBodyReader& reader, int inUse, std::vector<int>& entries) {
     int count = 0;
     if (!reader.Byte(count) || count == 0) return false;
@@ -112,7 +107,7 @@ bool DecodeFormerNames(std::string_view section, const CHeader& header,
     // Each name takes at least six bytes, so a damaged count cannot make this allocate much.
     if (static_cast<std::size_t>(count) > body.size() / 6) return false;
     std::vector<CFormerName> decoded(static_cast<std::size_t>(count));
-    const int inUse = MunicipalitiesInUse(header);
+    const int inUse = header.MunicipalitiesInUse();
     for (CFormerName& name : decoded) {
         if (!ReadName(reader, inUse, name)) return false;
     }

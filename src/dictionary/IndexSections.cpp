@@ -18,8 +18,7 @@ std::uint32_t IndexFingerprint(const CHeader& header) {
         hash.Add(p.m_wIndex2First);
         hash.Add(p.m_wIndex2Count);
     }
-    const int inUse =
-        header.m_wIndex2Used < kMunicipalityCapacity ? header.m_wIndex2Used : kMunicipalityCapacity;
+    const int inUse = header.MunicipalitiesInUse();
     for (int j = 0; j < inUse; ++j) {
         const CIndex2& m = header.m_aIndex2[j];
         hash.AddString(m.m_strName);

@@ -156,22 +156,21 @@ void COfficeTable::OpenDirectory() const {
 }
 
 const std::vector<COffice>& COfficeTable::Block(int n) const {
-    if (const auto* block = m_aPublished[n].load(std::memory_order_acquire)) return *block;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_aBlocks[n]) return *m_aBlocks[n];
+    return m_blocks.Get(static_cast<std::size_t>(n), [this, n] { return ReadBlock(n); });
+}
+
+std::unique_ptr<const std::vector<COffice>> COfficeTable::ReadBlock(int n) const {
     OpenDirectory();
     const std::uint64_t recordsAt = m_section.dwOffset + kBlockHeadSize + kDirectorySize;
     const std::size_t size = m_aStarts[n + 1] - m_aStarts[n];
     const std::string bytes = m_pImage->ReadData(recordsAt + m_aStarts[n], size);
     auto offices = std::make_unique<std::vector<COffice>>();
-    const int inUse = std::min<int>(m_pImage->Header().m_wIndex2Used, kMunicipalityCapacity);
+    const int inUse = m_pImage->Header().MunicipalitiesInUse();
     if (bytes.size() != size || Fnv1a(bytes) != m_aChecksums[n] ||
         !DecodeRecords(bytes, n, inUse, *offices)) {
         Damaged("the block of codes " + std::to_string(n) + " does not check out");
     }
-    m_aBlocks[n] = std::move(offices);
-    m_aPublished[n].store(m_aBlocks[n].get(), std::memory_order_release);
-    return *m_aBlocks[n];
+    return offices;
 }
 
 std::vector<const COffice*> COfficeTable::Find(std::string_view code) const {

@@ -36,6 +36,7 @@
 
 #include "dictionary/DictionaryImage.h"
 #include "dictionary/IndexSections.h"
+#include "platform/PublishedSlots.h"
 
 enum class EOfficeKind : std::uint8_t { largeOffice = 0, poBox = 1 };
 
@@ -79,18 +80,18 @@ public:
     std::vector<const COffice*> All() const;
 
 private:
-    void OpenDirectory() const;
+    void OpenDirectory() const;  // while a block is read
     const std::vector<COffice>& Block(int n) const;
+    std::unique_ptr<const std::vector<COffice>> ReadBlock(int n) const;
     [[noreturn]] void Damaged(const std::string& what) const;
 
     const CDictionaryImage* m_pImage;
     bool m_bPresent = false;
     CDataBlockSection m_section;  // first the office count, second the head's checksum
 
-    mutable std::mutex m_mutex;
-    mutable bool m_bDirectoryRead = false;            // under m_mutex
-    mutable std::vector<std::uint32_t> m_aStarts;     // 1001, under m_mutex once read
+    // Read while a block is read, under the blocks' lock.
+    mutable bool m_bDirectoryRead = false;
+    mutable std::vector<std::uint32_t> m_aStarts;     // 1001
     mutable std::vector<std::uint32_t> m_aChecksums;  // 1000
-    mutable std::array<std::unique_ptr<const std::vector<COffice>>, 1000> m_aBlocks;
-    mutable std::array<std::atomic<const std::vector<COffice>*>, 1000> m_aPublished{};
+    CPublishedSlots<std::vector<COffice>> m_blocks{1000};
 };

@@ -61,30 +61,16 @@ bool EntryNames(std::string_view entry, std::string_view name) {
     return false;
 }
 
-// The prefecture whose range holds municipality entry j, or -1.
-int PrefectureOf(const CHeader& header, int j) {
-    for (int i = 0; i < kPrefectureCount; ++i) {
-        const CIndex1& p = header.m_aIndex1[i];
-        if (j >= p.m_wIndex2First && j < p.m_wIndex2First + p.m_wIndex2Count) return i;
-    }
-    return -1;
-}
-
 // The name the table writes for entry j, or "" when GetAddress could never find it through one:
 // an empty name, or a single-byte "|" inside it, which the split would take for a separator.
 std::string ListedName(const CHeader& header, int j) {
-    const int i = PrefectureOf(header, j);
+    const int i = header.PrefectureOf(j);
     if (i < 0) return {};
     const std::string& prefecture = header.m_aIndex1[i].m_strName;
     const std::string& municipality = header.m_aIndex2[j].m_strName;
     if (prefecture.empty() || municipality.empty()) return {};
     std::string name = prefecture + municipality;
     return MbFind(name, '|') == std::string::npos ? name : std::string();
-}
-
-int MunicipalitiesInUse(const CHeader& header) {
-    return header.m_wIndex2Used < kMunicipalityCapacity ? header.m_wIndex2Used
-                                                        : kMunicipalityCapacity;
 }
 
 constexpr int kHolderShift = 12;  // room for municipality entries 0..4095
@@ -141,7 +127,7 @@ int PrefixEntryNumber(std::string_view code) {
 }
 
 CPrefixTableBuilder::CPrefixTableBuilder(const CHeader& header)
-    : m_header(header), m_aPrefixesOf(MunicipalitiesInUse(header)) {}
+    : m_header(header), m_aPrefixesOf(header.MunicipalitiesInUse()) {}
 
 void CPrefixTableBuilder::AddRecords(int j, const CDetail* records, int count) {
     if (j < 0 || j >= static_cast<int>(m_aPrefixesOf.size())) return;
@@ -261,7 +247,7 @@ bool CStoredPrefixTable::Open(const Read& read, std::uint64_t extraSize, const C
     }
     m_qwEntriesAt = kStoredHeaderSize + kDirectorySize;
     m_qwHoldersAt = m_qwEntriesAt + entriesLength;
-    m_nInUse = MunicipalitiesInUse(header);
+    m_nInUse = header.MunicipalitiesInUse();
     return true;
 }
 

@@ -86,8 +86,7 @@ void CReadingTable::OpenHead() const {
         Damaged("they lie outside the data file");
     }
     const std::string head = m_pImage->ReadData(m_section.dwOffset, HeadLength());
-    const std::uint32_t inUse =
-        std::min<std::uint32_t>(m_pImage->Header().m_wIndex2Used, kMunicipalityCapacity);
+    const auto inUse = static_cast<std::uint32_t>(m_pImage->Header().MunicipalitiesInUse());
     if (head.size() != HeadLength() || Fnv1a(head) != m_section.dwSecond ||
         head.compare(0, 4, kBlockTag) != 0 || Uint16At(head, 4) != kVersion ||
         Uint16At(head, 6) != inUse || Uint32At(head, 8) != m_section.dwLength - HeadLength()) {
@@ -117,8 +116,7 @@ void CReadingTable::OpenHead() const {
     m_aPrefectures = std::move(prefectures);
     m_aStarts = std::move(starts);
     m_aChecksums = std::move(checksums);
-    m_aRuns.resize(inUse);
-    m_aPublished = std::make_unique<std::atomic<const CRunReadings*>[]>(inUse);
+    m_runs.Reset(inUse);
     m_bHeadRead.store(true, std::memory_order_release);
 }
 
@@ -137,10 +135,11 @@ const CRunReadings& CReadingTable::Run(int j) const {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_bHeadRead.load(std::memory_order_relaxed)) OpenHead();
     }
-    if (j >= static_cast<int>(m_aRuns.size())) return kNoRunReadings;
-    if (const CRunReadings* run = m_aPublished[j].load(std::memory_order_acquire)) return *run;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_aRuns[j]) return *m_aRuns[j];
+    if (j >= static_cast<int>(m_runs.Size())) return kNoRunReadings;
+    return m_runs.Get(static_cast<std::size_t>(j), [this, j] { return ReadRun(j); });
+}
+
+std::unique_ptr<const CRunReadings> CReadingTable::ReadRun(int j) const {
     const std::uint64_t readingsAt = std::uint64_t{m_section.dwOffset} + HeadLength();
     const std::size_t size = m_aStarts[j + 1] - m_aStarts[j];
     const std::string bytes = m_pImage->ReadData(readingsAt + m_aStarts[j], size);
@@ -149,7 +148,5 @@ const CRunReadings& CReadingTable::Run(int j) const {
         !DecodeRun(bytes, m_pImage->Header().m_aIndex2[j].m_wDetailCount, *run)) {
         Damaged("those of municipality " + std::to_string(j) + " do not check out");
     }
-    m_aRuns[j] = std::move(run);
-    m_aPublished[j].store(m_aRuns[j].get(), std::memory_order_release);
-    return *m_aRuns[j];
+    return run;
 }

@@ -36,6 +36,7 @@
 
 #include "dictionary/DictionaryImage.h"
 #include "dictionary/IndexSections.h"
+#include "platform/PublishedSlots.h"
 
 constexpr std::string_view kReadingSectionTag = "TVKN";
 
@@ -71,6 +72,7 @@ public:
 
 private:
     void OpenHead() const;  // under m_mutex
+    std::unique_ptr<const CRunReadings> ReadRun(int j) const;
     std::uint32_t HeadLength() const { return m_section.dwFirst; }
     [[noreturn]] void Damaged(const std::string& what) const;
 
@@ -83,6 +85,6 @@ private:
     mutable std::vector<std::string> m_aPrefectures;  // written once under m_mutex
     mutable std::vector<std::uint32_t> m_aStarts;
     mutable std::vector<std::uint32_t> m_aChecksums;
-    mutable std::vector<std::unique_ptr<const CRunReadings>> m_aRuns;  // under m_mutex
-    mutable std::unique_ptr<std::atomic<const CRunReadings*>[]> m_aPublished;
+    mutable CPublishedSlots<CRunReadings>
+        m_runs;  // one for each entry in use once the head is read
 };

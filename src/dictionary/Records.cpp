@@ -28,6 +28,14 @@ void CHeader::Serialize(CArchive& ar) {
     for (CIndex2& municipality : m_aIndex2) municipality.Serialize(ar);
 }
 
+int CHeader::PrefectureOf(int j) const {
+    for (int i = 0; i < kPrefectureCount; ++i) {
+        const auto [first, end] = MunicipalitiesOf(i);
+        if (j >= first && j < end) return i;
+    }
+    return -1;
+}
+
 void CDetail::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_strTown << m_strNote << m_strCode;

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/Archive.h"
 
@@ -55,6 +56,20 @@ public:
 class CHeader {
 public:
     void Serialize(CArchive& ar);
+
+    // The municipality entries in use: m_wIndex2Used, kept inside the arrays.
+    int MunicipalitiesInUse() const {
+        return m_wIndex2Used < kMunicipalityCapacity ? m_wIndex2Used : kMunicipalityCapacity;
+    }
+    // The municipality entries of prefecture i, as [first, end) kept inside the arrays.
+    std::pair<int, int> MunicipalitiesOf(int i) const {
+        const CIndex1& p = m_aIndex1[i];
+        const int end = p.m_wIndex2First + p.m_wIndex2Count;
+        return {p.m_wIndex2First, end < kMunicipalityCapacity ? end : kMunicipalityCapacity};
+    }
+    // The first prefecture whose range of municipality entries (as MunicipalitiesOf keeps it)
+    // holds entry j, or -1; the one answer to which prefecture a municipality belongs to.
+    int PrefectureOf(int j) const;
 
     std::array<CIndex1, kPrefectureCount> m_aIndex1;
     std::array<CIndex2, kMunicipalityCapacity> m_aIndex2;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "lookup/RecordAddress.h"
 #include "platform/Errors.h"
-#include "platform/MbString.h"
 
 namespace {
 
@@ -30,13 +30,8 @@ constexpr std::size_t kTypicalAnswerBytes = 24;
 
 }  // namespace
 
-std::size_t NextListSeparator(std::string_view list, std::size_t start) {
-    return MbFind(list, '|', start);
-}
-
-CCodeIndex::CCodeIndex(const CDictionaryImage& image, const CImagePrefixTable& table,
-                       Compose compose)
-    : m_image(image), m_table(table), m_compose(compose) {}
+CCodeIndex::CCodeIndex(const CDictionaryImage& image, const CImagePrefixTable& table)
+    : m_image(image), m_table(table) {}
 
 CCodeIndex::EFound CCodeIndex::Find(std::int32_t code, std::string_view& answer) const {
     const CBlock* block = BlockFor(code / kCodesPerBlock);
@@ -52,18 +47,14 @@ CCodeIndex::EFound CCodeIndex::Find(std::int32_t code, std::string_view& answer)
 }
 
 const CCodeIndex::CBlock* CCodeIndex::BlockFor(int n) const {
-    if (const CBlock* block = m_aPublished[n].load(std::memory_order_acquire)) return block;
-    if (m_aUnindexable[n].load(std::memory_order_acquire)) return nullptr;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_aOwned[n] && !m_aUnindexable[n].load(std::memory_order_relaxed)) {
-        try {
-            m_aOwned[n] = BuildBlock(n);
-            m_aPublished[n].store(m_aOwned[n].get(), std::memory_order_release);
-        } catch (const CFileException&) {
-            m_aUnindexable[n].store(true, std::memory_order_release);
-        }
-    }
-    return m_aOwned[n].get();
+    return m_blocks.GetUnlessFailed(static_cast<std::size_t>(n),
+                                    [this, n]() -> std::unique_ptr<const CBlock> {
+                                        try {
+                                            return BuildBlock(n);
+                                        } catch (const CFileException&) {
+                                            return nullptr;
+                                        }
+                                    });
 }
 
 std::unique_ptr<CCodeIndex::CBlock> CCodeIndex::BuildBlock(int n) const {
@@ -109,8 +100,8 @@ std::unique_ptr<CCodeIndex::CBlock> CCodeIndex::BuildBlock(int n) const {
     for (const CFirst* pFirst : inOrder) {
         const CFirst& first = *pFirst;
         block->aStarts.push_back(static_cast<std::uint32_t>(block->strTexts.size()));
-        m_compose(block->strTexts, header.m_aIndex1[first.i].m_strName,
-                  header.m_aIndex2[first.j].m_strName, *first.pRecord);
+        AppendAddress(block->strTexts, header.m_aIndex1[first.i].m_strName,
+                      header.m_aIndex2[first.j].m_strName, *first.pRecord);
     }
     block->aStarts.push_back(static_cast<std::uint32_t>(block->strTexts.size()));
     block->strTexts.shrink_to_fit();

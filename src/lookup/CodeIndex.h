@@ -12,37 +12,22 @@
 #pragma once
 
 #include <array>
-#include <atomic>
-#include <bit>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dictionary/DictionaryImage.h"
 #include "lookup/ImagePrefixTable.h"
-
-// The prefecture and municipality entries that a name of the prefix table finds in the index, as
-// GetAddress finds them: the first prefecture whose name begins the listed name, then its first
-// municipality whose name begins with the listed rest. False when either is missing.
-bool FindListedMunicipality(const CHeader& header, std::string_view name, int& prefecture,
-                            int& municipality);
-
-// Calls f(name) for each name of a prefix-table entry in order, up to an empty name or until f
-// answers false.
-template <class F>
-void ForEachListedName(std::string_view list, F&& f);
+#include "lookup/IndexNames.h"
+#include "platform/PublishedSlots.h"
 
 class CCodeIndex {
 public:
     enum EFound { kFound, kNotFound, kNotIndexed };
-    // Appends GetAddress's answer from one record found through prefecture and municipality names.
-    using Compose = void (*)(std::string& out, const std::string& prefecture,
-                             const std::string& municipality, const CDetail& record);
 
-    CCodeIndex(const CDictionaryImage& image, const CImagePrefixTable& table, Compose compose);
+    CCodeIndex(const CDictionaryImage& image, const CImagePrefixTable& table);
 
     // The answer for `code` (0..9999999). kNotIndexed when a run that its block needs cannot be
     // decoded: the search itself must run (and raise where it must).
@@ -66,23 +51,6 @@ private:
 
     const CDictionaryImage& m_image;
     const CImagePrefixTable& m_table;
-    Compose m_compose;
-    mutable std::mutex m_mutex;
-    mutable std::array<std::unique_ptr<const CBlock>, kPrefixEntryCount> m_aOwned;  // under m_mutex
-    mutable std::array<std::atomic<const CBlock*>, kPrefixEntryCount> m_aPublished{};
-    mutable std::array<std::atomic<bool>, kPrefixEntryCount> m_aUnindexable{};
+    // A block whose runs cannot be decoded stays without one.
+    CPublishedSlots<CBlock> m_blocks{kPrefixEntryCount};
 };
-
-std::size_t NextListSeparator(std::string_view list, std::size_t start);
-
-template <class F>
-void ForEachListedName(std::string_view list, F&& f) {
-    for (std::size_t start = 0; start < list.size();) {
-        const std::size_t bar = NextListSeparator(list, start);
-        const std::size_t end = bar == std::string_view::npos ? list.size() : bar;
-        const std::string_view name = list.substr(start, end - start);
-        if (name.empty()) break;  // an empty name ends the list
-        if (!f(name)) break;
-        start = end + 1;
-    }
-}

@@ -3,13 +3,10 @@
 #include <algorithm>
 
 #include "dictionary/OfficeSection.h"
-#include "lookup/AddressLookup.h"
-#include "text/Words.h"
+#include "lookup/Offices.h"
+#include "lookup/RecordAddress.h"
 
 namespace {
-
-constexpr std::string_view kNoteOpen = word::kOpenParen;
-constexpr std::string_view kNoteClose = word::kCloseParen;
 
 void AddOnce(std::vector<std::string>& addresses, std::string address) {
     if (std::find(addresses.begin(), addresses.end(), address) == addresses.end()) {
@@ -25,17 +22,13 @@ std::map<std::string, std::vector<std::string>> CodeAddresses(const CDictionaryS
     if (!image) return addresses;
     const CHeader& header = image->Header();
     for (int i = 0; i < kPrefectureCount; ++i) {
-        const CIndex1& prefecture = header.m_aIndex1[i];
-        const int end = std::min<int>(prefecture.m_wIndex2First + prefecture.m_wIndex2Count,
-                                      kMunicipalityCapacity);
-        for (int j = prefecture.m_wIndex2First; j < end; ++j) {
-            const std::string place = prefecture.m_strName + header.m_aIndex2[j].m_strName;
+        const auto [first, end] = header.MunicipalitiesOf(i);
+        for (int j = first; j < end; ++j) {
+            const std::string& prefecture = header.m_aIndex1[i].m_strName;
+            const std::string& municipality = header.m_aIndex2[j].m_strName;
             for (const CDetail& detail : image->Run(j)) {
-                std::string address = place + detail.m_strTown;
-                if (!detail.m_strNote.empty()) {
-                    address.append(kNoteOpen).append(detail.m_strNote).append(kNoteClose);
-                }
-                AddOnce(addresses[detail.m_strCode], std::move(address));
+                AddOnce(addresses[detail.m_strCode],
+                        ComposeAddress(prefecture, municipality, detail));
             }
         }
     }

@@ -17,13 +17,12 @@ CImagePrefixTable::CImagePrefixTable(const CDictionaryImage* image)
 }
 
 const CStoredPrefixTable::CBlock* CImagePrefixTable::StoredBlock(int n) const {
-    if (!m_bHasStored || m_pDerived.load(std::memory_order_acquire)) return nullptr;
-    if (const CStoredPrefixTable::CBlock* block = m_aBlocks[n].load(std::memory_order_acquire)) {
-        return block;
-    }
-    std::lock_guard<std::mutex> lock(m_blockMutex);
-    if (m_aOwnedBlocks[n]) return m_aOwnedBlocks[n].get();
-    if (m_aDamaged[n]) return nullptr;
+    if (!m_bHasStored || m_derived.Find(0)) return nullptr;
+    return m_blocks.GetUnlessFailed(static_cast<std::size_t>(n),
+                                    [this, n] { return ReadStoredBlock(n); });
+}
+
+std::unique_ptr<const CStoredPrefixTable::CBlock> CImagePrefixTable::ReadStoredBlock(int n) const {
     auto block = std::make_unique<CStoredPrefixTable::CBlock>();
     bool sound = false;
     try {
@@ -31,33 +30,25 @@ const CStoredPrefixTable::CBlock* CImagePrefixTable::StoredBlock(int n) const {
     } catch (const CFileException&) {
         sound = false;  // the index file went unreadable after opening
     }
-    if (!sound) {
-        m_aDamaged[n] = true;
-        return nullptr;
-    }
-    m_aOwnedBlocks[n] = std::move(block);
-    m_aBlocks[n].store(m_aOwnedBlocks[n].get(), std::memory_order_release);
-    return m_aOwnedBlocks[n].get();
+    if (!sound) return nullptr;
+    return block;
 }
 
 const CPrefixTable& CImagePrefixTable::DerivedTable() const {
-    if (const CPrefixTable* table = m_pDerived.load(std::memory_order_acquire)) return *table;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_pDerivedOwned) {
-        auto table = std::make_unique<CPrefixTable>();
-        if (m_pImage) {
-            const CHeader& header = m_pImage->Header();
-            CPrefixTableBuilder builder(header);
-            for (int j = 0; j < std::min<int>(header.m_wIndex2Used, kMunicipalityCapacity); ++j) {
-                const std::span<const CDetail> run = m_pImage->Run(j);
-                builder.AddRecords(j, run.data(), static_cast<int>(run.size()));
-            }
-            *table = builder.Build();
-        }
-        m_pDerivedOwned = std::move(table);
-        m_pDerived.store(m_pDerivedOwned.get(), std::memory_order_release);
+    return m_derived.Get(0, [this] { return DeriveTable(); });
+}
+
+std::unique_ptr<const CPrefixTable> CImagePrefixTable::DeriveTable() const {
+    auto table = std::make_unique<CPrefixTable>();
+    if (!m_pImage) return table;
+    const CHeader& header = m_pImage->Header();
+    CPrefixTableBuilder builder(header);
+    for (int j = 0; j < header.MunicipalitiesInUse(); ++j) {
+        const std::span<const CDetail> run = m_pImage->Run(j);
+        builder.AddRecords(j, run.data(), static_cast<int>(run.size()));
     }
-    return *m_pDerivedOwned;
+    *table = builder.Build();
+    return table;
 }
 
 std::string_view CImagePrefixTable::Entry(int n) const {

@@ -6,16 +6,14 @@
 // records give.
 #pragma once
 
-#include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string_view>
 
 #include "dictionary/DictionaryImage.h"
 #include "dictionary/PrefixTable.h"
+#include "platform/PublishedSlots.h"
 
 class CImagePrefixTable {
 public:
@@ -32,24 +30,20 @@ public:
     // The holders of the codes of entry n as HolderKey values, ascending. Raises like Entry.
     std::span<const std::uint64_t> HolderKeys(int n) const;
     // Whether the answers come from the stored table.
-    bool IsStored() const { return m_bHasStored && !m_pDerived.load(std::memory_order_acquire); }
+    bool IsStored() const { return m_bHasStored && !m_derived.Find(0); }
 
 private:
     // Block n of the stored table when it is in use and sound, else null.
     const CStoredPrefixTable::CBlock* StoredBlock(int n) const;
+    // Null when block n is unreadable or damaged.
+    std::unique_ptr<const CStoredPrefixTable::CBlock> ReadStoredBlock(int n) const;
     const CPrefixTable& DerivedTable() const;
+    std::unique_ptr<const CPrefixTable> DeriveTable() const;
 
     const CDictionaryImage* m_pImage;
     CStoredPrefixTable::Read m_read;
     CStoredPrefixTable m_stored;
     bool m_bHasStored = false;
-    mutable std::mutex m_blockMutex;
-    mutable std::array<std::unique_ptr<const CStoredPrefixTable::CBlock>, kPrefixEntryCount>
-        m_aOwnedBlocks;                                        // under m_blockMutex
-    mutable std::array<bool, kPrefixEntryCount> m_aDamaged{};  // under m_blockMutex
-    mutable std::array<std::atomic<const CStoredPrefixTable::CBlock*>, kPrefixEntryCount>
-        m_aBlocks{};
-    mutable std::mutex m_mutex;
-    mutable std::unique_ptr<const CPrefixTable> m_pDerivedOwned;  // under m_mutex
-    mutable std::atomic<const CPrefixTable*> m_pDerived{nullptr};
+    CPublishedSlots<CStoredPrefixTable::CBlock> m_blocks{kPrefixEntryCount};
+    CPublishedSlots<CPrefixTable> m_derived{1};
 };

@@ -3,14 +3,13 @@
 // time one of its codes is asked for and kept for the image's life; threads read it without locks.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <vector>
 
 #include "dictionary/DictionaryImage.h"
+#include "platform/PublishedSlots.h"
 
 class CRunCodes {
 public:
@@ -27,10 +26,9 @@ private:
     static constexpr std::uint64_t kRecordMask = (1u << kRecordBits) - 1;
 
     const std::vector<std::uint64_t>& Keys(int j) const;
+    std::unique_ptr<const std::vector<std::uint64_t>> MakeKeys(int j) const;
 
     const CDictionaryImage* m_pImage;
     int m_nRuns = 0;
-    mutable std::mutex m_mutex;
-    mutable std::vector<std::unique_ptr<const std::vector<std::uint64_t>>> m_runs;  // under m_mutex
-    mutable std::unique_ptr<std::atomic<const std::vector<std::uint64_t>*>[]> m_published;
+    CPublishedSlots<std::vector<std::uint64_t>> m_runs;
 };

@@ -72,3 +72,10 @@ std::string NormalizeTypedPostCode(std::string_view typed) {
 bool IsCodeOfDigits(std::string_view code) {
     return code.find_first_not_of("0123456789-") == std::string_view::npos;
 }
+
+std::string WithoutFirstHyphen(const std::string& typed) {
+    const std::string code = NormalizeTypedPostCode(typed);
+    const std::size_t hyphen = MbFind(code, '-');
+    if (hyphen == std::string::npos) return code;
+    return code.substr(0, hyphen) + code.substr(hyphen + 1);
+}

@@ -16,3 +16,7 @@ std::string NormalizeTypedPostCode(std::string_view typed);
 // zero) makes no code at all, where the control, reading the first three characters as a number,
 // would answer that nothing was found.
 bool IsCodeOfDigits(std::string_view code);
+
+// The code that the lookups search for: the typed code normalised as above, with its first "-"
+// removed.
+std::string WithoutFirstHyphen(const std::string& typed);
