@@ -11,7 +11,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mkdic SOURCE [SOURCE2] [--changes LIST] -o PREFIX\n"
+    "usage: tavesk mkdic [-q] SOURCE [SOURCE2] [-c|--changes LIST] -o PREFIX\n"
     "\n"
     "Builds the dictionary PREFIX.idx and PREFIX.dat from Japan Post's postal-code files.\n"
     "SOURCE is the area file as it comes: ken_all.zip or KEN_ALL.CSV (Shift-JIS), or the UTF-8\n"
@@ -71,8 +71,9 @@ void PrintSummary(const BuildOptions& options, const BuildReport& report) {
     }
 }
 
+// Errors are one line each, worded like the other commands' ("tavesk: ...").
 int Usage(const char* problem) {
-    std::fprintf(stderr, "mkdic: %s\n%s", problem, kUsage);
+    std::fprintf(stderr, "tavesk: %s\ntavesk: see `tavesk mkdic --help`\n", problem);
     return 2;
 }
 
@@ -120,10 +121,10 @@ int MkdicMain(int argc, char** argv) {
     bar.Clear();
     if (!built) {
         if (options.m_strSecondSource.empty()) {
-            std::fprintf(stderr, "mkdic: %s: %s (nothing written)\n", options.m_strSource.c_str(),
+            std::fprintf(stderr, "tavesk: %s: %s (nothing written)\n", options.m_strSource.c_str(),
                          report.m_strError.c_str());
         } else {
-            std::fprintf(stderr, "mkdic: %s (nothing written)\n", report.m_strError.c_str());
+            std::fprintf(stderr, "tavesk: %s (nothing written)\n", report.m_strError.c_str());
         }
         return 1;
     }

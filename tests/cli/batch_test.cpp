@@ -120,7 +120,7 @@ TEST(TaveskBatch, InputAndOutputFilesAndAnEmptyInput) {
     EXPECT_EQ(empty.out, "");
     EXPECT_TRUE(std::regex_match(LastLine(empty.err), std::regex(R"(tavesk: 0 rows, .*)")));
 
-    EXPECT_EQ(Batch({"--input", dir.File("missing.csv")}, "").status, 2);
+    EXPECT_EQ(Batch({"--input", dir.File("missing.csv")}, "").status, 5);
     EXPECT_EQ(Batch({"--header", "--column", "zip"}, "a,b\n").status, 2);
 }
 

@@ -26,6 +26,27 @@ TEST(TaveskCommandLine, HelpOnEveryCommand) {
     }
 }
 
+TEST(TaveskCommandLine, HelpCommandAndVersion) {
+    // help COMMAND is COMMAND --help, for the commands of both programs and mkdic's own line.
+    for (const char* command : {"address", "batch", "serve", "mkdic"}) {
+        const TaveskRun help = RunTavesk({"help", command});
+        EXPECT_EQ(help.status, 0) << command << help.err;
+        EXPECT_EQ(help.out, RunTavesk({command, "--help"}).out) << command;
+        EXPECT_NE(help.out.find("usage: tavesk"), std::string::npos) << command;
+    }
+    EXPECT_EQ(RunTavesk({"help"}).out, RunTavesk({"--help"}).out);
+    EXPECT_EQ(RunTavesk({"help", "frobnicate"}).status, 2);
+
+    const TaveskRun version = RunTavesk({"--dic", FixtureDic(), "--version"});
+    EXPECT_EQ(version.status, 0) << version.err;
+    const auto lines = Lines(version.out);
+    ASSERT_GE(lines.size(), 3u) << version.out;
+    EXPECT_EQ(lines[0].rfind("tavesk ", 0), 0u);
+    EXPECT_EQ(lines[1], "dictionary: " + FixtureDic());
+    EXPECT_EQ(lines[2].rfind("edition: ", 0), 0u);
+    EXPECT_EQ(RunTavesk({"--dic", FixtureDic(), "version"}).out, version.out);
+}
+
 TEST(TaveskCommandLine, UsageErrorsExitTwoWithOneClearLine) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -60,7 +81,8 @@ TEST(TaveskDictionary, MissingDictionaryExitsThree) {
     const TaveskRun byOption = RunTavesk({"--dic", missing, "address", "1000005"});
     EXPECT_EQ(byOption.status, 3);
     EXPECT_EQ(byOption.out, "");
-    EXPECT_EQ(byOption.err, "tavesk: cannot open the dictionary index " + missing + "\n");
+    EXPECT_EQ(byOption.err, "tavesk: cannot open the dictionary index " + missing +
+                                ": No such file or directory\n");
 
     const TaveskRun byEnv = RunTavesk({"choice"}, WithEnv("TAVESK_DIC", missing));
     EXPECT_EQ(byEnv.status, 3);
@@ -70,8 +92,9 @@ TEST(TaveskDictionary, MissingDictionaryExitsThree) {
     WriteBytes(empty.File("lone.idx"), ReadBytes(FixtureDic()));
     const TaveskRun lone = RunTavesk({"--dic", empty.File("lone.idx"), "resolve", "x"});
     EXPECT_EQ(lone.status, 3);
-    EXPECT_EQ(lone.err, "tavesk: cannot open the data file of the dictionary " +
-                            empty.File("lone.idx") + "\n");
+    EXPECT_EQ(lone.err, "tavesk: cannot open the data file " + empty.File("lone.dat") +
+                            " of the dictionary " + empty.File("lone.idx") +
+                            ": No such file or directory\n");
 
     // A damaged index: the control's message, then the program's line.
     WriteBytes(empty.File("short.idx"), ReadBytes(FixtureDic()).substr(0, 100));
@@ -176,11 +199,13 @@ namespace {
 TEST(TaveskMkdic, ForwardsToTheBuilder) {
     const TaveskRun usage = RunTavesk({"mkdic"});
     EXPECT_EQ(usage.status, 2);
-    EXPECT_NE(usage.err.find("usage: mkdic SOURCE"), std::string::npos) << usage.err;
+    EXPECT_EQ(usage.err, "tavesk: no SOURCE given\ntavesk: see `tavesk mkdic --help`\n");
 
     CTempDir dir;
     const TaveskRun bad = RunTavesk({"mkdic", dir.File("none.csv"), "-o", dir.File("x")});
     EXPECT_EQ(bad.status, 1);
+    ASSERT_EQ(Lines(bad.err).size(), 1u) << bad.err;
+    EXPECT_EQ(bad.err.rfind("tavesk: " + dir.File("none.csv") + ": ", 0), 0u) << bad.err;
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.idx")));
 }
 

@@ -7,6 +7,7 @@ const std::vector<OptionDefinition> kGlobalOptions = {
     {"dic", true},
     {"encoding", true},
     {"help", false},
+    {"version", false},
 };
 
 std::optional<std::string> ParsedArgs::Value(const std::string& name) const {

@@ -19,6 +19,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file named on the command line could not be opened or read: its name and the system's reason.
+class CFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct OptionDefinition {
     const char* pszName;  // without the leading "--"
     bool bTakesValue;

@@ -56,8 +56,12 @@ constexpr const char* kUsageHead =
 constexpr const char* kUsageTail =
     "  mkdic     build a dictionary from the national postal-code file\n"
     "\n"
-    "`tavesk COMMAND --help` tells more. Exit status: 0 done, 1 some item found nothing,\n"
-    "2 usage error, 3 the dictionary could not be opened.\n";
+    "`tavesk help COMMAND` or `tavesk COMMAND --help` tells more; `tavesk --version` the version\n"
+    "and the default dictionary's edition.\n"
+    "\n"
+    "exit status: 0 done, 1 some item found nothing, 2 usage error, 3 the dictionary could not\n"
+    "be opened, 4 a read of the dictionary failed during batch, 5 an input or output file could\n"
+    "not be read or written, 128+N ended by signal N.\n";
 
 void PrintUsage(const ProgramCommands& commands) {
     std::fputs(kUsageHead, stdout);
@@ -100,6 +104,31 @@ bool OwnsOption(const CommandDefinition& command, const char* name) {
     return false;
 }
 
+// tavesk help [COMMAND]: the program's usage, or the command's as `COMMAND --help` prints it.
+int RunHelp(int argc, char** argv, const ProgramCommands& commands, char* program) {
+    if (argc == 0) {
+        PrintUsage(commands);
+        return kExitDone;
+    }
+    if (argc > 1) throw CUsageError("help takes at most one command");
+    if (const CommandDefinition* command = FindCommand(commands, argv[0])) {
+        if (command->runWhole) {
+            char help[] = "--help";
+            char* whole[] = {argv[0], help, nullptr};
+            return command->runWhole(2, whole);
+        }
+        std::fputs(command->pszUsage, stdout);
+        return kExitDone;
+    }
+    for (const CExtraCommand& command : commands.handedOver) {
+        if (std::strcmp(argv[0], command.pszName) != 0) continue;
+        char help[] = "--help";
+        char* handed[] = {program, argv[0], help, nullptr};
+        return RunExtraCommand(handed);
+    }
+    throw CUsageError("unknown command " + std::string(argv[0]));
+}
+
 int RunCommand(int argc, char** argv, const ProgramCommands& commands) {
     const int at = SubcommandIndex(argc, argv);
     if (at < argc) {
@@ -119,7 +148,10 @@ int RunCommand(int argc, char** argv, const ProgramCommands& commands) {
         leading.options.erase("encoding");
     }
     ApplyGlobalOptions(leading, context);
-    if (at >= argc) {
+    if (leading.Has("version")) command = FindCommand(commands, "version");
+    if (!command && at < argc && std::strcmp(argv[at], "help") == 0)
+        return RunHelp(argc - at - 1, argv + at + 1, commands, argv[0]);
+    if (!command && at >= argc) {
         if (leading.Has("help")) {
             PrintUsage(commands);
             return kExitDone;
@@ -127,6 +159,7 @@ int RunCommand(int argc, char** argv, const ProgramCommands& commands) {
         throw CUsageError("no command given");
     }
     if (!command) throw CUsageError("unknown command " + std::string(argv[at]));
+    if (leading.Has("version")) return command->run(context, ParsedArgs{});
     if (command->runWhole) return command->runWhole(argc - at, argv + at);
     const std::vector<OptionDefinition> specs = WithGlobalOptions(command->options);
     ParsedArgs args = ParseArgs(std::span<char* const>(argv + at + 1, argc - at - 1), specs);
@@ -153,6 +186,9 @@ int RunProgram(int argc, char** argv, const ProgramCommands& commands) {
         PrintError(e.what());
         PrintError("see `tavesk --help`");
         return kExitUsage;
+    } catch (const CFileError& e) {
+        PrintError(e.what());
+        return kExitFile;
     } catch (const std::exception& e) {
         PrintError(e.what());
         return kExitNotFound;

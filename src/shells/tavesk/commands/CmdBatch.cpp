@@ -29,11 +29,11 @@ public:
         if (!path || *path == "-") return;
         m_strName = *path;
         m_fd = open(path->c_str(), O_RDONLY | O_CLOEXEC);
-        if (m_fd < 0) throw CUsageError("cannot open " + *path + ": " + std::strerror(errno));
+        if (m_fd < 0) throw CFileError("cannot open " + *path + ": " + std::strerror(errno));
         struct stat st {};
         if (fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
             close(m_fd);
-            throw CUsageError("cannot read " + *path + ": " + std::strerror(EISDIR));
+            throw CFileError("cannot read " + *path + ": " + std::strerror(EISDIR));
         }
     }
     ~CInput() {

@@ -27,8 +27,10 @@ int RunHost(const CliContext& context, const ParsedArgs& args) {
     const auto path =
         args.Has("no-dic") ? std::nullopt : ChooseDictionary(context.dicOption, whyNone);
     if (path) {
-        if (!session.OpenDictionary(*path)) {
-            PrintError("cannot open the dictionary " + *path);
+        InvokeResult result;
+        std::string cancelledDialog;
+        if (!session.OpenDictionary(*path, result, cancelledDialog)) {
+            PrintError(WhyDictionaryDidNotOpen(*path, result, cancelledDialog, context.encoding));
             return kExitDictionary;
         }
     }

@@ -44,15 +44,7 @@ int RunInfo(const CliContext& context, const ParsedArgs& args) {
     }
     std::printf("dictionary: %s\nprefectures: %d\nmunicipalities: %d\n", path->c_str(), held,
                 municipalities);
-    const std::vector<CSourceEdition> editions = host.Editions();
-    if (editions.empty()) std::printf("edition: not recorded (built from KEN_ALL alone)\n");
-    for (const CSourceEdition& source : editions) {
-        std::printf("edition: %s %s (%s, %u %s)\n",
-                    source.m_kind == CSourceEdition::areas ? "KEN_ALL" : "JIGYOSYO",
-                    source.m_strDate.c_str(), source.m_strName.c_str(),
-                    static_cast<unsigned>(source.m_dwRecords),
-                    source.m_kind == CSourceEdition::areas ? "records" : "offices");
-    }
+    PrintEditions(host);
     // The files the path led to (DIR/current/… names an edition's folder) and when they were read.
     std::error_code ec;
     const std::filesystem::path file = std::filesystem::canonical(*path, ec);

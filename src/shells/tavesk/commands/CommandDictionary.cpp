@@ -1,5 +1,7 @@
 #include "commands/CommandDictionary.h"
 
+#include <cstdio>
+
 #include "cli/ExitStatus.h"
 #include "dic/Dictionary.h"
 
@@ -18,4 +20,16 @@ int OpenCommandDictionaryAt(CControlHost& host, const CConsoleUi& ui, const CliC
 int OpenCommandDictionary(CControlHost& host, const CConsoleUi& ui, const CliContext& context) {
     const auto path = CommandDictionaryPath(context);
     return path ? OpenCommandDictionaryAt(host, ui, context, *path) : kExitDictionary;
+}
+
+void PrintEditions(CControlHost& host) {
+    const std::vector<CSourceEdition> editions = host.Editions();
+    if (editions.empty()) std::printf("edition: not recorded (built from KEN_ALL alone)\n");
+    for (const CSourceEdition& source : editions) {
+        std::printf("edition: %s %s (%s, %u %s)\n",
+                    source.m_kind == CSourceEdition::areas ? "KEN_ALL" : "JIGYOSYO",
+                    source.m_strDate.c_str(), source.m_strName.c_str(),
+                    static_cast<unsigned>(source.m_dwRecords),
+                    source.m_kind == CSourceEdition::areas ? "records" : "offices");
+    }
 }

@@ -16,3 +16,6 @@ int OpenCommandDictionaryAt(CControlHost& host, const CConsoleUi& ui, const CliC
                             const std::string& path);
 // Both: the dictionary that the options choose, opened in host.
 int OpenCommandDictionary(CControlHost& host, const CConsoleUi& ui, const CliContext& context);
+// Prints the editions of Japan Post's files that the open dictionary was built from, one
+// "edition:" line each.
+void PrintEditions(CControlHost& host);

@@ -4,7 +4,7 @@ namespace {
 
 const CommandDefinition* const kPlain[] = {
     &kAddressCommand, &kChoiceCommand, &kResolveCommand, &kBatchCommand,
-    &kHostCommand,    &kInfoCommand,   &kDiffCommand,
+    &kHostCommand,    &kInfoCommand,   &kDiffCommand,    &kVersionCommand,
 };
 
 }  // namespace

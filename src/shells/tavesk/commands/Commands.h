@@ -15,6 +15,7 @@ extern const CommandDefinition kBatchCommand;
 extern const CommandDefinition kHostCommand;
 extern const CommandDefinition kInfoCommand;
 extern const CommandDefinition kDiffCommand;
+extern const CommandDefinition kVersionCommand;
 
 // The commands above, in the order `tavesk --help` lists them.
 extern const std::span<const CommandDefinition* const> kPlainCommands;
@@ -31,9 +32,6 @@ inline constexpr const char* kExportSummary =
 inline constexpr const char* kUpdateSummary =
     "fetch Japan Post's files and switch to their new edition";
 inline constexpr CExtraCommand kExtraCommands[] = {
-    {"barcode", kBarcodeSummary},
-    {"serve", kServeSummary},
-    {"mkdic", kMkdicSummary},
-    {"export", kExportSummary},
-    {"update", kUpdateSummary},
+    {"barcode", kBarcodeSummary}, {"serve", kServeSummary},   {"mkdic", kMkdicSummary},
+    {"export", kExportSummary},   {"update", kUpdateSummary},
 };

@@ -15,6 +15,11 @@
 std::optional<std::string> ChooseDictionary(const std::optional<std::string>& dicOption,
                                             std::string& whyNone);
 
+// The one line that tells why an Initialize of path (host text) failed: the failure of the call, or
+// the file of the dialog that was cancelled (".idx" or ".dat") with the system's reason.
+std::string WhyDictionaryDidNotOpen(const std::string& path, const InvokeResult& result,
+                                    const std::string& cancelledDialog, TextEncoding encoding);
+
 // Opens the dictionary at path (host text) in host, whose dialogs ui answers; on failure prints one
 // line saying why and answers false.
 bool OpenDictionaryAt(CControlHost& host, const CConsoleUi& ui, const std::string& path,

@@ -206,9 +206,11 @@ std::string CHostSession::AnswerOverlong(long nLine) {
     return JsonLine(answer, m_encoding);
 }
 
-bool CHostSession::OpenDictionary(const std::string& path) {
-    const InvokeResult result = m_host.Call("Initialize", ToControlText(path, m_encoding));
-    m_ui.TakeDialogs();
+bool CHostSession::OpenDictionary(const std::string& path, InvokeResult& result,
+                                  std::string& cancelledDialog) {
+    result = m_host.Call("Initialize", ToControlText(path, m_encoding));
+    const std::vector<CFileDialogRequest> dialogs = m_ui.TakeDialogs();
+    cancelledDialog = dialogs.empty() ? std::string() : dialogs.back().m_strDefExt;
     m_ui.TakeMessages();
     return result.status == InvokeStatus::ok && result.value.b;
 }

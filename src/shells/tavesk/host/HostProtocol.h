@@ -27,8 +27,10 @@ public:
     // The answer to a line that was too long to be read.
     std::string AnswerOverlong(long nLine);
     // Opens the dictionary at path (host text) before the first request, as an Initialize would,
-    // without reporting its dialogs to a request. False when it did not open.
-    bool OpenDictionary(const std::string& path);
+    // without reporting its dialogs to a request. False when it did not open, with the call's
+    // result and the default extension of the last dialog, which was cancelled.
+    bool OpenDictionary(const std::string& path, InvokeResult& result,
+                        std::string& cancelledDialog);
 
 private:
     class CRequest;

@@ -281,13 +281,16 @@ CServeServer::CServeServer(std::size_t threads, std::string dicPathUtf8, ServeOp
 
 CServeServer::~CServeServer() = default;
 
-int CServeServer::Bind(const ListenAddress& address) {
+int CServeServer::Bind(const ListenAddress& address, std::string& why) {
     boost::system::error_code ec;
     tcp::resolver resolver(m_pImpl->m_loops.front()->m_context);
     const auto found =
         resolver.resolve(address.host, std::to_string(address.port),
                          tcp::resolver::passive | tcp::resolver::numeric_service, ec);
-    if (ec || found.empty()) return -1;
+    if (ec || found.empty()) {
+        why = ec ? ec.message() : "the host name has no address";
+        return -1;
+    }
     const tcp::endpoint endpoint = found.begin()->endpoint();
     tcp::acceptor& acceptor = *m_pImpl->m_acceptor;
     acceptor.open(endpoint.protocol(), ec);
@@ -296,7 +299,10 @@ int CServeServer::Bind(const ListenAddress& address) {
     if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
     if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) return -1;
+    if (ec) {
+        why = ec.message();
+        return -1;
+    }
     return acceptor.local_endpoint().port();
 }
 

@@ -40,8 +40,9 @@ public:
     CServeServer(const CServeServer&) = delete;
     CServeServer& operator=(const CServeServer&) = delete;
 
-    // Opens the listening socket: the port bound (the one taken for port 0), or -1.
-    int Bind(const ListenAddress& address);
+    // Opens the listening socket: the port bound (the one taken for port 0), or -1 with the
+    // system's reason in why.
+    int Bind(const ListenAddress& address, std::string& why);
     // Runs the loops until a drain has ended every connection.
     void Run();
     // From any thread: stops accepting, closes the idle connections, lets the requests in progress

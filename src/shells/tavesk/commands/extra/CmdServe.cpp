@@ -92,9 +92,11 @@ int RunServe(const CliContext& context, const ParsedArgs& args) {
     signal(SIGPIPE, SIG_IGN);
     CSignalWatch::BlockSignals();
     CServeServer server(threads, dicUtf8, options, limits);
-    const int port = server.Bind(listen);
+    std::string why;
+    const int port = server.Bind(listen, why);
     if (port < 0) {
-        PrintError("cannot listen on " + listen.host + ":" + std::to_string(listen.port));
+        PrintError("cannot listen on " + listen.host + ":" + std::to_string(listen.port) + ": " +
+                   why);
         return kExitNotFound;
     }
     const bool ipv6 = listen.host.find(':') != std::string::npos;
