@@ -95,6 +95,11 @@ function prefectureSelect(attributes, value) {
   return `<select ${attributes}><option value="">選択してください</option>${options.join("")}</select>`;
 }
 
+// Full-width digits.
+function wide(text) {
+  return text.replace(/[0-9]/g, (c) => String.fromCharCode(c.charCodeAt(0) + 0xfee0));
+}
+
 function page(title, body, script) {
   return `<!doctype html><html lang="ja"><meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
@@ -134,7 +139,8 @@ const PAGES = [
 <label>会社名 <input type="text" id="org" class="p-organization"></label>
 </form>`, `<script src="${src}" charset="UTF-8"></script>`),
     codes: ["#zip"], parts: ["#pref", "#city", "#street"], caret: "#street", office: "#org",
-    enter: "type", text: (code) => code.slice(0, 3) + "-" + code.slice(3),
+    // Nine characters typed into a field of eight.
+    enter: "type", text: (code) => "〒" + wide(code.slice(0, 3)) + "－" + wide(code.slice(3)),
     also: async (p) => assert.equal(await p.$eval("#pref-id", (e) => e.value), "13"),
   },
   {
@@ -184,7 +190,7 @@ const PAGES = [
 <label>会社名 <input id="office" data-tavesk="office"></label>
 </form>`, `<script src="${src}" defer></script>`),
     codes: ["#zip"], parts: ["#address"], caret: "#address", office: "#office",
-    enter: "type", text: (code) => code.replace(/[0-9]/g, (c) => String.fromCharCode(c.charCodeAt(0) + 0xfee0)),
+    enter: "type", text: wide,
   },
   {
     name: "fill-call",

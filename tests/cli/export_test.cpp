@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -42,6 +43,8 @@ TEST(ExportAutofill, WritesTheScriptAndOneFilePerPrefixWithEveryAddress) {
     const std::string script = ReadBytes(out + "/autofill.js");
     EXPECT_NE(script.find("tavesk:service:0"), std::string::npos) << "reads the files beside it";
     EXPECT_EQ(script.find("tavesk:service:1"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(script, std::regex("tavesk:edition:e=[0-9]{8}\\.[0-9]{8}")))
+        << "the editions, so that a new export's files are fetched anew";
 
     const Json file = Json::parse(ReadBytes(out + "/100.json"));
     ASSERT_EQ(file["edition"].size(), 2u);

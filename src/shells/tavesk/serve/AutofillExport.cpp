@@ -1,5 +1,6 @@
 #include "serve/AutofillExport.h"
 
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -20,6 +21,9 @@ std::string Utf8(const std::string& cp932) { return FromControlText(cp932, TextE
 // the files beside it instead.
 constexpr std::string_view kServiceMark = "tavesk:service:1";
 constexpr std::string_view kStaticMark = "tavesk:service:0";
+// And after this mark the export writes its editions, which the script adds to the data files'
+// addresses.
+constexpr std::string_view kEditionMark = "tavesk:edition:";
 
 Json PartsArray(const CAddressParts& parts) {
     Json item = Json::array({Utf8(parts.m_strPrefecture), Utf8(parts.m_strMunicipality),
@@ -57,13 +61,30 @@ void WriteFile(const std::filesystem::path& path, std::string_view text) {
     std::filesystem::rename(temporary, path);
 }
 
-std::string StaticScript() {
+// "e=20260526.20260526": the editions' dates, their letters and digits only.
+std::string EditionStamp(const std::vector<CSourceEdition>& editions) {
+    std::string stamp;
+    for (const CSourceEdition& source : editions) {
+        stamp += stamp.empty() ? "e=" : ".";
+        for (const char c : source.m_strDate) {
+            if (std::isalnum(static_cast<unsigned char>(c))) stamp += c;
+        }
+    }
+    return stamp;
+}
+
+void ReplaceMark(std::string& text, std::string_view mark, std::string_view with) {
+    const std::size_t at = text.find(mark);
+    if (at == std::string::npos) throw std::runtime_error("the autofill script has no mark");
+    text.replace(at, mark.size(), with);
+}
+
+std::string StaticScript(const std::vector<CSourceEdition>& editions) {
     const ServeResource* script = FindServeResource("/v1/autofill.js");
     if (!script) throw std::runtime_error("the autofill script is not built in");
     std::string text(script->body);
-    const std::size_t mark = text.find(kServiceMark);
-    if (mark == std::string::npos) throw std::runtime_error("the autofill script has no mark");
-    text.replace(mark, kServiceMark.size(), kStaticMark);
+    ReplaceMark(text, kServiceMark, kStaticMark);
+    ReplaceMark(text, kEditionMark, std::string(kEditionMark) + EditionStamp(editions));
     return text;
 }
 
@@ -124,6 +145,6 @@ AutofillExportReport ExportAutofill(CControlHost& host, const std::filesystem::p
         const std::string name = entry.path().filename().string();
         if (IsDataFileName(name) && !written.count(name)) std::filesystem::remove(entry.path());
     }
-    WriteFile(dir / "autofill.js", StaticScript());
+    WriteFile(dir / "autofill.js", StaticScript(editions));
     return report;
 }

@@ -1,5 +1,6 @@
 // The autofill script and its data as static files, for a site with no service of its own: the
-// script, set to read from its own folder, and one JSON file per three-digit prefix of the codes
+// script, set to read from its own folder (with the editions in the files' query, so that a new
+// export is not taken from caches), and one JSON file per three-digit prefix of the codes
 // ("100.json") holding every address of every code of the prefix, with the readings, the offices
 // and the dictionary's editions. The records come from the control (CControlHost), as the
 // service's answers do.

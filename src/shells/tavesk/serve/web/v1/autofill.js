@@ -13,7 +13,7 @@
 // make one code. Tavesk.fill(zip1, zip2, pref, city, town, rest) does the same for fields named
 // by name, id or element.
 //
-// The seventh digit fills the form, sends tavesk:filled on the code field and moves the caret to
+// Full-width digits, 〒 and hyphens may be typed or pasted. The seventh digit fills the form, sends tavesk:filled on the code field and moves the caret to
 // the end of the address; a code with several towns or offices offers a listbox after the code
 // field (tavesk:choices), reached with the down arrow; a code with none says so in a status
 // message and sends tavesk:notfound. Each event's detail is the answer. A field is emptied only
@@ -24,6 +24,9 @@
   var here = script ? script.src : location.href;
   var named = script && script.getAttribute("data-tavesk-service");
   var fromService = "tavesk:service:1".slice(-1) === "1";
+  // The export writes its dictionary's editions after the colon, so that a new export's files are
+  // fetched anew rather than taken from the browser's cache.
+  var edition = "tavesk:edition:".slice(15);
   var api = named ? new URL("v1/address/", new URL(named.replace(/\/?$/, "/"), location.href)).href
     : fromService ? new URL("address/", here).href : null;
   var folder = new URL("./", here).href;
@@ -254,7 +257,7 @@
     }
     var prefix = code.slice(0, 3);
     if (!files[prefix]) {
-      files[prefix] = fetch(folder + prefix + ".json").then(function (response) {
+      files[prefix] = fetch(folder + prefix + ".json" + (edition ? "?" + edition : "")).then(function (response) {
         if (response.status === 404) return { codes: {} };
         if (!response.ok) throw new Error(response.statusText);
         return response.json();
@@ -314,9 +317,21 @@
     return el && el.getAttribute && has(marks(el), "postcode");
   }
 
+  // A code field's value with full-width digits and hyphens made ASCII and the 〒 and spaces
+  // dropped, so that a field with a maxlength keeps room for the digits. Only while the caret is
+  // at the end and no input method is composing, so as not to disturb the typing.
+  function tidy(el, event) {
+    if (event.isComposing || el.selectionStart !== el.value.length) return;
+    var tidied = el.value.replace(/[０-９]/g, function (c) {
+      return String.fromCharCode(c.charCodeAt(0) - 0xfee0);
+    }).replace(/[－ー‐―−]/g, "-").replace(/[〒\s]/g, "");
+    if (tidied !== el.value) el.value = tidied;
+  }
+
   document.addEventListener("input", function (event) {
     var el = event.target;
     if (!isCode(el)) return;
+    tidy(el, event);
     var form = markedForm(el);
     var k = form.codes.indexOf(el);
     // The first of two code fields moves on after its three digits.
