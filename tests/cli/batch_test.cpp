@@ -176,3 +176,52 @@ TEST(TaveskBatch, KanaAppendsTheReadingAsASixthColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TaveskBatch, CodesToAddressesWithEveryTownOnRequest) {
+    const std::string input =
+        "id,郵便番号\n"
+        "1,1000005\n"
+        "2,452 0961\n"   // two towns
+        "3,1008241\n"    // two offices at one address
+        "4,1OO0005\n"    // letters: no code
+        "5,〒100-8644";  // a PO box, on a last line without its line end
+    const std::vector<std::string> args = {"--dic",   ReadingsFixtureDic(), "batch",
+                                           "--codes", "--column",           "郵便番号"};
+    const TaveskRun first = RunTavesk(args, WithInput(input));
+    EXPECT_EQ(first.status, 1) << first.err;
+    EXPECT_EQ(
+        first.out,
+        "id,郵便番号,postcode,prefecture,municipality,town,kind,office,prefecture_kana,"
+        "municipality_kana,town_kana,towns\n"
+        "1,1000005,100-0005,東京都,千代田区,丸の内,area,,トウキョウト,チヨダク,マルノウチ,1\n"
+        "2,452 0961,452-0961,愛知県,清須市,春日明河原,area,,アイチケン,キヨスシ,"
+        "ハルヒアケガワラ,2\n"
+        "3,1008241,100-8241,東京都,千代田区,丸の内１丁目３番地３号,office,"
+        "株式会社　みずほ銀行,トウキョウト,チヨダク,マルノウチ,2\n"
+        "4,1OO0005,,,,,,,,,,0\n"
+        "5,〒100-8644,100-8644,東京都,千代田区,大手町１丁目７－２（銀座郵便局私書箱第４３３号）"
+        ",po-box,株式会社　産業経済新聞社,トウキョウト,チヨダク,,1");  // no area record names
+                                                                       // 大手町
+    EXPECT_EQ(LastLine(first.err).rfind("tavesk: 5 rows, 4 found, 1 failed, 0 malformed", 0), 0u)
+        << first.err;
+
+    std::vector<std::string> every = args;
+    every.push_back("--all-towns");
+    const std::vector<std::string> lines = Lines(RunTavesk(every, WithInput(input)).out);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[2].substr(0, lines[2].rfind(",春日")), "2,452 0961,452-0961,愛知県,清須市");
+    EXPECT_EQ(lines[3],
+              "2,452 0961,452-0961,愛知県,清須市,春日一番割,area,,アイチケン,キヨスシ,"
+              "ハルヒイチバンワリ,2");
+    EXPECT_NE(lines[5].find("株式会社　みずほフィナンシャルグループ"), std::string::npos);
+
+    for (const char* wrong : {"--all-towns", "--kana"}) {
+        std::vector<std::string> alone = {"--dic", ReadingsFixtureDic(), "batch", wrong};
+        if (std::string(wrong) == "--kana") alone.push_back("--codes");
+        EXPECT_EQ(RunTavesk(alone, WithInput(input)).status, 2) << wrong;
+    }
+}
+
+}  // namespace

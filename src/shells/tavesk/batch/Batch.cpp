@@ -11,12 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include "batch/CodeRows.h"
 #include "batch/Progress.h"
 #include "dic/Dictionary.h"
 #include "host/ConsoleUi.h"
 #include "host/Resolution.h"
 #include "io/Csv.h"
 #include "io/OutputFile.h"
+#include "platform/Errors.h"
 
 namespace {
 
@@ -100,8 +102,7 @@ public:
         : m_settings(settings),
           m_ui(TextEncoding::utf8),
           m_host(m_ui),
-          m_strNoResults(settings.bKana ? kResolutionFieldCount + 1 : kResolutionFieldCount,
-                         settings.cDelimiter) {}
+          m_strNoResults(ResultFieldCount(settings), settings.cDelimiter) {}
 
     bool Open() { return OpenDictionaryAt(m_host, m_ui, m_settings.dicPath, TextEncoding::utf8); }
 
@@ -117,6 +118,11 @@ public:
     }
 
 private:
+    static std::size_t ResultFieldCount(const BatchSettings& settings) {
+        if (settings.bCodes) return kCodeFieldCount;
+        return settings.bKana ? kResolutionFieldCount + 1 : kResolutionFieldCount;
+    }
+
     void ProcessRecord(CsvRecord& record, Chunk& chunk) {
         chunk.output += record.raw;
         if (record.bFragment) return;
@@ -141,6 +147,10 @@ private:
             else
                 m_strAddress += fields[column];
         }
+        if (m_settings.bCodes) {
+            ProcessCode(record, *address, chunk);
+            return;
+        }
         ResolvedAddress resolved;
         const InvokeResult result = ResolveThroughControl(
             m_host, ToControlText(*address, m_settings.encoding), resolved, m_settings.bKana);
@@ -156,6 +166,33 @@ private:
         for (const std::string* value : ResolutionValues(resolved)) AppendField(*value, chunk);
         if (m_settings.bKana) AppendField(resolved.szKana, chunk);
         chunk.output += record.end;
+    }
+
+    // The addresses of the code in the row: its first, or with bAllTowns each in a row of its
+    // own, the row repeated; none found: the columns empty but the count of towns, 0.
+    void ProcessCode(const CsvRecord& record, const std::string& code, Chunk& chunk) {
+        std::vector<CodeFields> rows;
+        try {
+            rows = CodeFieldRows(m_host, ToControlText(code, m_settings.encoding));
+        } catch (const CFileException& e) {
+            chunk.damage = LinePrefix(record) + FromControlText(e.what(), TextEncoding::utf8);
+            return;
+        }
+        ++(rows.empty() ? chunk.counts.failed : chunk.counts.resolved);
+        if (rows.empty()) {
+            chunk.output.append(kCodeFieldCount - 1, m_settings.cDelimiter);
+            chunk.output += m_settings.cDelimiter;
+            chunk.output += '0';
+            chunk.output += record.end;
+            return;
+        }
+        const std::size_t count = m_settings.bAllTowns ? rows.size() : 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) chunk.output += record.raw;
+            for (const std::string& value : rows[i]) AppendField(value, chunk);
+            // A last line without a line end still needs one between its repeated rows.
+            chunk.output += record.end.empty() && i + 1 < count ? "\n" : record.end;
+        }
     }
 
     void PassThrough(const CsvRecord& record, const std::string& why, Chunk& chunk) {

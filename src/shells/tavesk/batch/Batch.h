@@ -30,6 +30,10 @@ struct BatchSettings {
     // 0-based indexes of the address columns, joined in this order; at least one.
     std::vector<std::size_t> columns = {0};
     bool bKana = false;  // append the reading column
+    // The column holds postal codes: append their addresses (batch/CodeRows.h) in place of a
+    // resolution; with bAllTowns one row for each address of the code, else its first.
+    bool bCodes = false;
+    bool bAllTowns = false;
     bool bProgress = false;
     std::uint64_t nInputBytes = 0;  // for the progress bar; 0 when unknown
 };

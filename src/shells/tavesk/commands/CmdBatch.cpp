@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "batch/Batch.h"
+#include "batch/CodeRows.h"
 #include "batch/Columns.h"
 #include "cli/ExitStatus.h"
 #include "commands/CommandDictionary.h"
@@ -78,10 +79,15 @@ FileEncoding ParseEncodingOption(const std::string& option, const std::string& n
 }
 
 // The result columns' names joined by the delimiter, each after one.
-std::string ResultNames(bool kana, char delimiter) {
+std::string ResultNames(const BatchSettings& settings) {
+    const char delimiter = settings.cDelimiter;
     std::string names;
+    if (settings.bCodes) {
+        for (const char* name : kCodeFieldNames) (names += delimiter) += name;
+        return names;
+    }
     for (const char* name : kResolutionFieldNames) (names += delimiter) += name;
-    if (kana) (names += delimiter) += kKanaFieldName;
+    if (settings.bKana) (names += delimiter) += kKanaFieldName;
     return names;
 }
 
@@ -109,7 +115,7 @@ std::vector<std::size_t> TakeColumns(CLineReader& lines, CCsvReader& csv,
         }
         const std::vector<std::size_t> indexes = columns.Resolve(names, names.size());
         headerLine = record.raw;
-        headerLine += ResultNames(settings.bKana, settings.cDelimiter);
+        headerLine += ResultNames(settings);
         headerLine += record.end;
         return indexes;
     } catch (const CColumnError& e) {
@@ -117,17 +123,20 @@ std::vector<std::size_t> TakeColumns(CLineReader& lines, CCsvReader& csv,
     }
 }
 
-void PrintSummary(const BatchCounts& counts, double seconds) {
+void PrintSummary(const BatchCounts& counts, double seconds, bool codes) {
     const double rate = seconds > 0 ? counts.rows / seconds : 0;
     char text[200];
-    std::snprintf(text, sizeof text,
-                  "%llu rows, %llu resolved, %llu failed, %llu malformed, %.0f rows/s",
+    std::snprintf(text, sizeof text, "%llu rows, %llu %s, %llu failed, %llu malformed, %.0f rows/s",
                   static_cast<unsigned long long>(counts.rows),
-                  static_cast<unsigned long long>(counts.resolved),
+                  static_cast<unsigned long long>(counts.resolved), codes ? "found" : "resolved",
                   static_cast<unsigned long long>(counts.failed),
                   static_cast<unsigned long long>(counts.malformed), rate);
-    // Then the rows by how far they matched, deepest first: the end of the list needs a person.
     std::string line = text;
+    if (codes) {
+        PrintError(line);
+        return;
+    }
+    // Then the rows by how far they matched, deepest first: the end of the list needs a person.
     line += "; match:";
     for (std::size_t i = kMatchLevelCount; i-- > 0;) {
         line += ' ';
@@ -151,6 +160,11 @@ int RunBatch(const CliContext& context, const ParsedArgs& args) {
     const bool header = args.Has("header") || columns.NamesAny();
     BatchSettings settings;
     settings.bKana = args.Has("kana");
+    settings.bCodes = args.Has("codes");
+    settings.bAllTowns = args.Has("all-towns");
+    if (settings.bAllTowns && !settings.bCodes) throw CUsageError("--all-towns goes with --codes");
+    if (settings.bCodes && settings.bKana)
+        throw CUsageError("--codes writes the readings already; --kana is for addresses");
     settings.nJobs =
         args.Has("jobs")
             ? static_cast<unsigned>(ParseNumberOption("jobs", *args.Value("jobs"), 1, 256))
@@ -221,7 +235,8 @@ int RunBatch(const CliContext& context, const ParsedArgs& args) {
         return kExitFile;
     }
     PrintSummary(outcome.counts,
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                 settings.bCodes);
     const bool allFound = outcome.counts.failed == 0 && outcome.counts.malformed == 0;
     return allFound ? kExitDone : kExitNotFound;
 }
@@ -232,8 +247,8 @@ const CommandDefinition kBatchCommand = {
     "batch",
     "resolve the address column of a CSV file, appending five result columns",
     "usage: tavesk [--dic PATH] batch [--input FILE] [--output FILE] [--column COLUMNS]\n"
-    "                [--header] [--kana] [--encoding ENC] [--delimiter D]\n"
-    "                [--output-encoding ENC] [--jobs N] [--no-progress]\n"
+    "                [--header] [--kana | --codes [--all-towns]] [--encoding ENC]\n"
+    "                [--delimiter D] [--output-encoding ENC] [--jobs N] [--no-progress]\n"
     "\n"
     "Reads CSV (RFC 4180; default standard input), resolves the address column of each row and\n"
     "writes each row as it came with szPostCode, szAddress1, szAddress2, szBarcode and match\n"
@@ -254,6 +269,13 @@ const CommandDefinition kBatchCommand = {
     "as it matched in full-width katakana, empty when the dictionary keeps no readings. --jobs N\n"
     "runs N worker threads, one control each (default: the number of cores).\n"
     "\n"
+    "--codes: the column holds postal codes (typed as people do); each row gets the code's\n"
+    "address instead: postcode (NNN-NNNN), prefecture, municipality, town (for a large office\n"
+    "or PO box with the rest of its address), kind (area, office, po-box), office (its name),\n"
+    "prefecture_kana, municipality_kana, town_kana, and towns, how many addresses the code has\n"
+    "(0: no such code). The first address of the code, or with --all-towns each one in a row\n"
+    "of its own, the input row repeated.\n"
+    "\n"
     "A malformed row is reported on standard error with its line number and written with the\n"
     "result columns empty. A read error of the dictionary stops the run at once (exit status 4).\n"
     "Progress is shown on standard error when it is a terminal; a summary line ends the run,\n"
@@ -264,6 +286,8 @@ const CommandDefinition kBatchCommand = {
      {"column", true},
      {"header", false},
      {"kana", false},
+     {"codes", false},
+     {"all-towns", false},
      {"encoding", true},
      {"delimiter", true},
      {"output-encoding", true},
