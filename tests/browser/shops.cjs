@@ -277,17 +277,15 @@ function pageChecks(spec, width, shot) {
     assert.equal(filled[0].code, "100-0001");
     assert.equal(filled[0].town, "千代田");
   });
-  if (spec.office) {
-    check("an office's code fills its name and its address", async (p) => {
-      await enterCode(p, spec, OFFICE.code);
-      await waitForAddress(p, spec, OFFICE.address);
-      assert.equal(await p.$eval(spec.office, (e) => e.value), OFFICE.office);
-      await enterCode(p, spec, AREA.code);
-      await waitForAddress(p, spec, AREA.address);
-      assert.equal(await p.$eval(spec.office, (e) => e.value), "", "an area's code empties it");
-      await events(p);
-    });
-  }
+  check(`an office's code fills ${spec.office ? "its name and " : ""}its address`, async (p) => {
+    await enterCode(p, spec, OFFICE.code);
+    await waitForAddress(p, spec, OFFICE.address);
+    if (spec.office) assert.equal(await p.$eval(spec.office, (e) => e.value), OFFICE.office);
+    await enterCode(p, spec, AREA.code);
+    await waitForAddress(p, spec, AREA.address);
+    if (spec.office) assert.equal(await p.$eval(spec.office, (e) => e.value), "", "an area's code empties it");
+    await events(p);
+  });
   check("a code with 66 towns offers a listbox that the keyboard chooses from", async (p) => {
     await enterCode(p, spec, TOWNS.code);
     await p.waitForSelector("[data-tavesk-choice]:not([hidden])", { timeout: 5000 });

@@ -5,7 +5,8 @@
 // names a service instead.
 //
 // Fields are found by their marks: data-tavesk="postcode", "prefecture", "municipality", "town",
-// "address" (municipality, town, and an office's rest unless a field is marked "rest"), "kana",
+// "address" (municipality and town), "rest" (an office's; else after the address, else after the
+// town), "kana",
 // "office", any member of the answer, or several names in one ("prefecture address"), which fill
 // the field with the parts joined; or the h-adr classes in an element of class h-adr
 // (p-postal-code, p-region, p-region-id, p-locality, p-street-address, p-extended-address,
@@ -31,10 +32,12 @@
     : fromService ? new URL("address/", here).href : null;
   var folder = new URL("./", here).href;
   var files = {};
-  var PREFS = ("北海道,青森県,岩手県,宮城県,秋田県,山形県,福島県,茨城県,栃木県,群馬県,埼玉県," +
-    "千葉県,東京都,神奈川県,新潟県,富山県,石川県,福井県,山梨県,長野県,岐阜県,静岡県,愛知県," +
-    "三重県,滋賀県,京都府,大阪府,兵庫県,奈良県,和歌山県,鳥取県,島根県,岡山県,広島県,山口県," +
-    "徳島県,香川県,愛媛県,高知県,福岡県,佐賀県,長崎県,熊本県,大分県,宮崎県,鹿児島県,沖縄県").split(",");
+  // The prefectures in the order of their JIS codes; a name without 都, 道 or 府 ends in 県.
+  var PREFS = ("北海道,青森,岩手,宮城,秋田,山形,福島,茨城,栃木,群馬,埼玉,千葉,東京都,神奈川,新潟,富山," +
+    "石川,福井,山梨,長野,岐阜,静岡,愛知,三重,滋賀,京都府,大阪府,兵庫,奈良,和歌山,鳥取,島根,岡山,広島," +
+    "山口,徳島,香川,愛媛,高知,福岡,佐賀,長崎,熊本,大分,宮崎,鹿児島,沖縄").split(",").map(function (name) {
+    return /[都道府]$/.test(name) ? name : name + "県";
+  });
   // The members an answer may hold: a field of one the answer lacks is emptied.
   var MEMBERS = "prefecture municipality town note kind prefecture_kana municipality_kana " +
     "town_kana office office_kana rest";
@@ -45,11 +48,16 @@
   var ADDRESS_PARTS = ["address", "town", "rest"];
   var NOT_FOUND = "該当する住所がありません";
 
-  // Full-width digits to ASCII, everything else (〒, hyphens, spaces) dropped.
-  function digits(text) {
+  // Full-width digits and hyphens to ASCII, the 〒 and spaces dropped.
+  function ascii(text) {
     return String(text || "").replace(/[０-９]/g, function (c) {
       return String.fromCharCode(c.charCodeAt(0) - 0xfee0);
-    }).replace(/[^0-9]/g, "");
+    }).replace(/[－ー‐―−]/g, "-").replace(/[〒\s]/g, "");
+  }
+
+  // The digits alone.
+  function digits(text) {
+    return ascii(text).replace(/[^0-9]/g, "");
   }
 
   function has(list, name) {
@@ -94,12 +102,15 @@
     var id = PREFS.indexOf(entry.prefecture) + 1;
     if (name === "kana") return text(entry, "prefecture_kana") + text(entry, "municipality_kana") + text(entry, "town_kana");
     if (name === "prefecture_id") return id ? (id < 10 ? "0" : "") + id : "";
-    if (name === "address") {
-      var restField = fields.some(function (f) {
-        return has(f.names, "rest");
+    // An office's rest goes to its own field, else to the address field, else after the town.
+    var takes = function (n) {
+      return fields.some(function (f) {
+        return has(f.names, n);
       });
-      return text(entry, "municipality") + text(entry, "town") + (restField ? "" : text(entry, "rest"));
-    }
+    };
+    var rest = takes("rest") ? "" : text(entry, "rest");
+    if (name === "address") return text(entry, "municipality") + text(entry, "town") + rest;
+    if (name === "town" && !takes("address")) return text(entry, "town") + rest;
     if (typeof entry[name] === "string") return entry[name];
     return has(MEMBERS.split(" "), name) ? "" : null;
   }
@@ -129,8 +140,9 @@
       el.value = value;
     }
     el._tavesk = value;
-    el.dispatchEvent(new Event("input", { bubbles: true }));
-    el.dispatchEvent(new Event("change", { bubbles: true }));
+    ["input", "change"].forEach(function (type) {
+      el.dispatchEvent(new Event(type, { bubbles: true }));
+    });
   }
 
   // Fills every field but the code; an empty value replaces only what the script put there.
@@ -322,9 +334,7 @@
   // at the end and no input method is composing, so as not to disturb the typing.
   function tidy(el, event) {
     if (event.isComposing || el.selectionStart !== el.value.length) return;
-    var tidied = el.value.replace(/[０-９]/g, function (c) {
-      return String.fromCharCode(c.charCodeAt(0) - 0xfee0);
-    }).replace(/[－ー‐―−]/g, "-").replace(/[〒\s]/g, "");
+    var tidied = ascii(el.value);
     if (tidied !== el.value) el.value = tidied;
   }
 
