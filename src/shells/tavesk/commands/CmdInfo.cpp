@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "cli/ExitStatus.h"
 #include "commands/CommandDictionary.h"
@@ -19,6 +20,19 @@ int CountNames(const std::string& list) {
         ++count;
     }
     return count;
+}
+
+// True when the build's record beside the dictionary (PostCode.source.txt beside PostCode.idx)
+// says that it was made from the hand-written sample rather than the national file.
+bool IsBuiltFromTheSample(const std::string& path) {
+    std::filesystem::path stamp(path);
+    stamp.replace_extension(".source.txt");
+    std::ifstream in(stamp);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with("kind: the hand-written sample")) return true;
+    }
+    return false;
 }
 
 int RunInfo(const CliContext& context, const ParsedArgs& args) {
@@ -44,6 +58,15 @@ int RunInfo(const CliContext& context, const ParsedArgs& args) {
     }
     std::printf("dictionary: %s\nprefectures: %d\nmunicipalities: %d\n", path->c_str(), held,
                 municipalities);
+    if (IsBuiltFromTheSample(*path)) {
+        std::printf(
+            "note: this is the hand-written sample of %d municipalities, not Japan Post's "
+            "national\n"
+            "      file: most codes and addresses are not in it. For the national dictionary put\n"
+            "      ken_all.zip (and jigyosyo.zip) from Japan Post's download page in data/ and\n"
+            "      rebuild, or run `tavesk mkdic ken_all.zip jigyosyo.zip -o PostCode`.\n",
+            municipalities);
+    }
     PrintEditions(host);
     // The files the path led to (DIR/current/… names an edition's folder) and when they were read.
     std::error_code ec;
@@ -65,7 +88,8 @@ const CommandDefinition kInfoCommand = {
     "which dictionary opens, with its prefectures and municipalities",
     "usage: tavesk [--dic PATH] info\n"
     "\n"
-    "Opens the dictionary and prints its path, the number of prefectures and municipalities, and\n"
+    "Opens the dictionary and prints its path, the number of prefectures and municipalities (and\n"
+    "a note when the build made it from the hand-written sample rather than the national file),\n"
     "the files its path leads to (an edition's folder under DIR/current), when they were loaded,\n"
     "and the editions of Japan Post's files it was built from (recorded by builds with the office\n"
     "file).\n",
