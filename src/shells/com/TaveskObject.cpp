@@ -143,12 +143,27 @@ CTaveskObject::CTaveskObject() : m_pCtrl(std::make_unique<CTaveskCtrl>()), m_eve
 }
 
 CTaveskObject::~CTaveskObject() {
-    InPlaceDeactivate();
+    EndInPlace();
     if (m_pViewAdviseSink) m_pViewAdviseSink->Release();
     if (m_pOleAdviseHolder) m_pOleAdviseHolder->Release();
     if (m_pClientSite) m_pClientSite->Release();
     if (m_pTypeLib) m_pTypeLib->Release();
     ModuleObjectDestroyed();
+}
+
+void CTaveskObject::ResetExtent() {
+    // 100 x 50 pixels at 96 dots per inch, in HIMETRIC (0.01 mm).
+    m_sizeExtent = {2646, 1323};
+}
+
+void CTaveskObject::EndInPlace() {
+    if (!m_hwnd) return;
+    DestroyWindow(m_hwnd);
+    m_hwnd = nullptr;
+    if (!m_pInPlaceSite) return;
+    m_pInPlaceSite->OnInPlaceDeactivate();
+    m_pInPlaceSite->Release();
+    m_pInPlaceSite = nullptr;
 }
 
 STDMETHODIMP CTaveskObject::QueryInterface(REFIID riid, void** ppv) {

@@ -162,6 +162,8 @@ private:
     HRESULT ActivateInPlace(IOleClientSite* pActiveSite);
     HRESULT ShowPropertyPages(HWND hwndParent);
     void ResetExtent();
+    // Ends in-place activation: the window destroyed, the site told and released.
+    void EndInPlace();
 
     LONG m_nRef = 1;
     std::unique_ptr<CTaveskCtrl>

@@ -12,10 +12,6 @@
 
 namespace {
 
-// 100 x 50 pixels at 96 dots per inch, in HIMETRIC (0.01 mm).
-constexpr LONG kDefaultExtentX = 2646;
-constexpr LONG kDefaultExtentY = 1323;
-
 void CopyVerb(const OLEVERB& from, OLEVERB& to) {
     to = from;
     to.lpszVerbName = from.lpszVerbName ? TaskMemString(from.lpszVerbName) : nullptr;
@@ -33,8 +29,6 @@ void ReleaseAndClear(Interface*& p) {
 }
 
 }  // namespace
-
-void CTaveskObject::ResetExtent() { m_sizeExtent = {kDefaultExtentX, kDefaultExtentY}; }
 
 // ---- IOleObject
 
@@ -250,11 +244,7 @@ STDMETHODIMP CTaveskObject::GetWindow(HWND* phwnd) {
 STDMETHODIMP CTaveskObject::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 
 STDMETHODIMP CTaveskObject::InPlaceDeactivate() {
-    if (!m_hwnd) return S_OK;
-    DestroyWindow(m_hwnd);
-    m_hwnd = nullptr;
-    if (m_pInPlaceSite) m_pInPlaceSite->OnInPlaceDeactivate();
-    ReleaseAndClear(m_pInPlaceSite);
+    EndInPlace();
     return S_OK;
 }
 
