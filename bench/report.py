@@ -161,6 +161,9 @@ if rss16 and rss16_time:
 batch = load("batch.md")
 if batch:
     lines += [batch.strip(), ""]
+batch_output = load("batch-output.md")
+if batch_output:
+    lines += [batch_output.strip(), ""]
 
 soak = load("soak.txt")
 soak_time = load("soak-time.txt")

@@ -40,6 +40,10 @@ fi
 if [ -x "$root/bench/batch.sh" ]; then
     "$root/bench/batch.sh" "$tavesk" "$dic" "$out" >&2 || echo "batch benchmark failed" >&2
 fi
+if [ -x "$root/bench/batch_output.sh" ]; then
+    "$root/bench/batch_output.sh" "$tavesk" "$dic" "$out" >&2 ||
+        echo "batch output benchmark failed" >&2
+fi
 
 echo "== soak: $soak resolutions and $soak lookups" >&2
 /usr/bin/time -v "$build/bench/tavesk_soak" --dic "$dic" --resolutions "$soak" --lookups "$soak" \
