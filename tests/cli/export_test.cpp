@@ -31,15 +31,16 @@ TEST(ExportAutofill, WritesTheScriptAndOneFilePerPrefixWithEveryAddress) {
     const CTempDir dir;
     const std::string out = dir.File("site/tavesk");
     std::filesystem::create_directories(out);
-    WriteBytes(out + "/999.json", "{}");    // a former export's prefix
-    WriteBytes(out + "/shop.html", "<p>");  // not the export's
+    WriteBytes(out + "/999.json", R"({"edition":[],"fields":[],"codes":{}})");  // a former export's
+    WriteBytes(out + "/998.json", R"({"stock":3})");                            // the site's own
+    WriteBytes(out + "/shop.html", "<p>");
     const TaveskRun run = RunTavesk({"--dic", ReadingsFixtureDic(), "export", "autofill", out});
     ASSERT_EQ(run.status, 0) << run.err;
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(out))
         names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"060.json", "100.json", "452.json", "autofill.js",
-                                            "shop.html"}));
+    EXPECT_EQ(names, (std::set<std::string>{"060.json", "100.json", "452.json", "998.json",
+                                            "autofill.js", "shop.html"}));
     const std::string script = ReadBytes(out + "/autofill.js");
     EXPECT_NE(script.find("tavesk:service:0"), std::string::npos) << "reads the files beside it";
     EXPECT_EQ(script.find("tavesk:service:1"), std::string::npos);

@@ -88,10 +88,16 @@ std::string StaticScript(const std::vector<CSourceEdition>& editions) {
     return text;
 }
 
-// "100.json" and the like: the names a former export may have left.
-bool IsDataFileName(const std::string& name) {
+// "100.json" and the like that a former export wrote (it starts as AutofillDataFile writes), so
+// that a file of the site's own of such a name is left alone.
+bool IsFormerDataFile(const std::filesystem::path& path) {
     static const std::regex pattern("[0-9]{3}\\.json");
-    return std::regex_match(name, pattern);
+    if (!std::regex_match(path.filename().string(), pattern)) return false;
+    constexpr std::string_view kStart = "{\"edition\":";
+    std::string start(kStart.size(), '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    return in && start == kStart;
 }
 
 }  // namespace
@@ -143,7 +149,8 @@ AutofillExportReport ExportAutofill(CControlHost& host, const std::filesystem::p
     flush();
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (IsDataFileName(name) && !written.count(name)) std::filesystem::remove(entry.path());
+        if (!written.count(name) && IsFormerDataFile(entry.path()))
+            std::filesystem::remove(entry.path());
     }
     WriteFile(dir / "autofill.js", StaticScript(editions));
     return report;
