@@ -345,6 +345,8 @@ bool CKenAllReader::NextRow(CKenAllRecord& row) {
 bool CKenAllReader::Next(CKenAllRecord& record) {
     if (!NextRow(record)) return false;
     int balance = BracketBalance(record.m_strTownField);
+    // The lines of one record either continue its reading or each repeat it whole.
+    const std::string firstKana = record.m_strTownKana;
     CKenAllRecord more;
     while (balance > 0) {
         if (!NextRow(more)) {
@@ -356,7 +358,7 @@ bool CKenAllReader::Next(CKenAllRecord& record) {
                                   std::to_string(more.m_nLine) + " changes the code");
         }
         record.m_strTownField += more.m_strTownField;
-        record.m_strTownKana += more.m_strTownKana;
+        if (more.m_strTownKana != firstKana) record.m_strTownKana += more.m_strTownKana;
         ++record.m_nLineCount;
         balance += BracketBalance(more.m_strTownField);
     }
