@@ -1,5 +1,6 @@
 // tavesk host: one control object driven by JSON requests on standard input.
 #include <cstdio>
+#include <cstring>
 
 #include "cli/ExitStatus.h"
 #include "commands/Commands.h"
@@ -51,7 +52,9 @@ int RunHost(const CliContext& context, const ParsedArgs& args) {
         std::fflush(stdout);  // the other side waits for each answer
     }
     if (lines.Failed()) {
-        PrintError("cannot read standard input");
+        PrintError(
+            std::string("cannot read standard input") +
+            (lines.FailureErrno() ? std::string(": ") + std::strerror(lines.FailureErrno()) : ""));
         return kExitNotFound;
     }
     return kExitDone;

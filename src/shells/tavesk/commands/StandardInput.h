@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "io/LineReader.h"
@@ -26,7 +27,9 @@ bool EachStandardInputLine(Each each) {
         allFound = each(line.text) && allFound;
     }
     if (lines.Failed()) {
-        PrintError("cannot read standard input");
+        PrintError(
+            std::string("cannot read standard input") +
+            (lines.FailureErrno() ? std::string(": ") + std::strerror(lines.FailureErrno()) : ""));
         allFound = false;
     }
     return allFound;

@@ -35,6 +35,7 @@ bool CLineReader::Fill() {
     if (n <= 0) {
         m_bEof = true;
         m_bFailed = n < 0;
+        if (m_bFailed) m_nErrno = errno;
         return false;
     }
     m_nEnd += static_cast<std::size_t>(n);

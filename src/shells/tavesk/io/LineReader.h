@@ -45,6 +45,8 @@ public:
     // tells it apart.
     bool Next(InputLine& line);
     bool Failed() const { return m_bFailed; }
+    // The system's reason of the failure (errno), 0 when the source set none.
+    int FailureErrno() const { return m_nErrno; }
     // Appends to `out` whole lines, each with its "\n", while they hold no `stop` byte, `out`
     // stays within `maxBytes` and they are at most `maxLines`; answers how many. Stops before a
     // line that holds `stop`, one not ended in the input read so far, or the end of input, and
@@ -70,6 +72,7 @@ private:
     std::size_t m_nEnd = 0;
     bool m_bEof = false;
     bool m_bFailed = false;
+    int m_nErrno = 0;
     bool m_bInsideLine = false;  // the last piece handed out was incomplete
     long m_nLine = 0;
     std::uint64_t m_nConsumed = 0;
