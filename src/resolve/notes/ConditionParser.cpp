@@ -1,7 +1,7 @@
 // The condition parser's first step and its bare and banchi forms. The form is chosen by the token
-// after the first number: a bare list or range, a chome-led condition, a banchi-go pair
-// (resolve/ChomePairParser.cpp), a banchi with optional go and bound, a single go-level number,
-// a single excluded or bare banchi.
+// after the first number: a bare list or range, a chome-led condition, a banchi-go pair (both in
+// resolve/notes/ConditionParseState.cpp), a banchi with optional go and bound, a single go-level
+// number, a single excluded or bare banchi.
 #include <string_view>
 #include <utility>
 
