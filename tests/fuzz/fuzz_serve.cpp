@@ -12,7 +12,10 @@
 namespace {
 
 struct Served {
-    Served() : ui(TextEncoding::utf8), host(ui), api(host, {"http://shop.test"}) {
+    Served()
+        : ui(TextEncoding::utf8),
+          host(ui),
+          api(host, ServeOptions{.corsOrigins = {"http://shop.test"}}) {
         host.Call("Initialize", TAVESK_BINARY_DIR "/PostCode.idx");
     }
     CConsoleUi ui;
