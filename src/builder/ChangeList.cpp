@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "builder/BuiltInChangeList.h"
 #include "builder/KenAllSource.h"
 #include "platform/MbString.h"
 #include "text/AddressCompare.h"
@@ -174,9 +175,15 @@ FormerKey SuccessorKey(const CHeader& header, int p, const std::string& after) {
 }  // namespace
 
 std::vector<CChangeRow> ReadChangeList(const std::string& path) {
-    const CSourceText source = ReadSourceText(path);
+    return ParseChangeList(ReadSourceText(path).m_strText);
+}
+
+std::vector<CChangeRow> BuiltInChangeRows() {
+    return ParseChangeList(ConvertUtf8Source(kBuiltInChangeList));
+}
+
+std::vector<CChangeRow> ParseChangeList(std::string_view text) {
     std::vector<CChangeRow> rows;
-    std::string_view text = source.m_strText;
     long line = 0;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "builder/BuildRows.h"
@@ -36,6 +37,10 @@ struct CFormerNamesReport {
 // The rows of the change list at `path`; raises CBuildError when it cannot be read or a line is
 // broken.
 std::vector<CChangeRow> ReadChangeList(const std::string& path);
+// The rows of the list built into the builder (builder/BuiltInChangeList.h).
+std::vector<CChangeRow> BuiltInChangeRows();
+// The rows of a list's text in code page 932; raises CBuildError for a broken line.
+std::vector<CChangeRow> ParseChangeList(std::string_view text);
 
 // The former names of `rows` that `header` (today's index) no longer has, with their successors'
 // entries, in the order of the list.

@@ -32,7 +32,11 @@ bool BuildDictionary(const BuildOptions& options, BuildReport& report) {
         CSources sources;
         ReadSources(options, sources, report);
         std::vector<CChangeRow> changes;
-        if (!options.m_strChanges.empty()) changes = ReadChanges(options.m_strChanges);
+        if (!options.m_strChanges.empty()) {
+            changes = ReadChanges(options.m_strChanges);
+        } else if (options.m_bBuiltInChanges) {
+            changes = BuiltInChangeRows();
+        }
         WriteDictionary(options, sources, changes, report);
         if (options.m_fnProgress) options.m_fnProgress(1.0);
         return true;

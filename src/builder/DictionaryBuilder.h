@@ -19,9 +19,12 @@
 //     (dictionary/FormerNamesSection.h).
 //   - Offices (JIGYOSYO, optional): stored after the runs as dictionary/OfficeSection.h lays out,
 //     followed by the places' readings (dictionary/ReadingSection.h) and the sources' editions;
-//     without offices the files are what they were before offices were known. An office of a
+//     without offices the files are what they were before offices were known, but for the build
+//     identity. An office of a
 //     municipality code that the area file lacks, a code both files hold, and editions more than
 //     45 days apart are errors.
+//   - Both files end with one build identity (dictionary/BuildIdentity.h), which readers check so
+//     that an index is never read with another build's data file.
 //   - Capacities (47 prefectures, 3400 municipalities, 2000 records in one municipality) and broken
 //     lines are errors naming the source line; nothing is written then. The files are written under
 //     temporary names and renamed into place only when both are complete.
@@ -43,6 +46,9 @@ struct BuildOptions {
     // The municipality change list (builder/ChangeList.h), or "" for none: the index then keeps
     // the former names in a section after the prefix table; without it the files are as before.
     std::string m_strChanges;
+    // With no m_strChanges: the list built into the builder (builder/BuiltInChangeList.h), as
+    // `mkdic` and `tavesk update` build unless told otherwise.
+    bool m_bBuiltInChanges = false;
     // Called now and then with the share of the work done (0 to 1); may be empty.
     std::function<void(double)> m_fnProgress;
 };

@@ -10,11 +10,13 @@
 #include "builder/BuildError.h"
 #include "builder/ChangeList.h"
 #include "builder/RecordOrder.h"
+#include "dictionary/BuildIdentity.h"
 #include "dictionary/EditionSection.h"
 #include "dictionary/OfficeSection.h"
 #include "dictionary/PrefixTable.h"
 #include "dictionary/ReadingSection.h"
 #include "dictionary/Records.h"
+#include "dictionary/SectionBytes.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/PendingFile.h"
@@ -31,6 +33,7 @@ struct CWrittenRuns {
     std::vector<CRunReadings> runReadings;
     std::map<std::string, std::uint16_t> entryOf;  // local-government code -> municipality entry
     std::map<std::string, long> areaCodeLines;     // area code -> its first line
+    CDataDigest digest;                            // of the data file's bytes as written
 };
 
 // Writes one municipality's records, in the run's order, as municipality entry `entry`.
@@ -57,7 +60,15 @@ void WriteRun(const std::string& localCode, const CMunicipality& municipality, s
     m.m_strName = municipality.m_strName;
     m.m_dwOffset = static_cast<std::uint32_t>(offset);
     m.m_wDetailCount = static_cast<std::uint16_t>(run.size());
-    for (CDetail& detail : run) detail.Serialize(datAr);
+    std::string bytes;
+    for (CDetail& detail : run) {
+        detail.Serialize(datAr);
+        bytes.clear();
+        for (const std::string* s : {&detail.m_strTown, &detail.m_strNote, &detail.m_strCode}) {
+            PutString(bytes, *s);
+        }
+        written.digest.Add(bytes);
+    }
     report.m_nWritten += static_cast<long>(run.size());
     report.m_nLargestRun = std::max(report.m_nLargestRun, static_cast<int>(run.size()));
 }
@@ -88,10 +99,11 @@ void WriteRuns(const BuildOptions& options, const CSourceGroups& groups, CFile& 
 }
 
 // Writes `block` at the end of the data file and answers where it begins.
-std::uint64_t AppendBlock(CFile& dat, const std::string& block) {
+std::uint64_t AppendBlock(CFile& dat, const std::string& block, CDataDigest& digest) {
     const std::uint64_t at = dat.GetPosition();
     if (at + block.size() > kMaxDetailOffset) throw CBuildError(0, std::string(kDataTooLarge));
     dat.Write(block.data(), block.size());
+    digest.Add(block);
     return at;
 }
 
@@ -107,17 +119,18 @@ std::string EditionSection(const CHeader& header, const BuildReport& report) {
 
 // With offices: the offices and then the readings after the last run, where no index offset
 // points, and the index sections that name them and the editions; "" without offices.
-std::string WriteOfficeBlocks(const CSources& sources, const CWrittenRuns& written, CFile& dat,
+std::string WriteOfficeBlocks(const CSources& sources, CWrittenRuns& written, CFile& dat,
                               BuildReport& report) {
     if (report.m_strOfficeSource.empty()) return {};
     const CHeader& header = *written.pHeader;
     const std::string offices =
         EncodeOfficeBlock(MakeOffices(sources.offices, written.entryOf, written.areaCodeLines,
                                       sources.groups, report.m_strOfficeSource, report));
-    std::string sections = EncodeOfficeSection(header, AppendBlock(dat, offices), offices);
+    std::string sections =
+        EncodeOfficeSection(header, AppendBlock(dat, offices, written.digest), offices);
     const std::string readings =
         EncodeReadingBlock(written.prefectureReadings, written.runReadings);
-    sections += EncodeReadingSection(header, AppendBlock(dat, readings), readings);
+    sections += EncodeReadingSection(header, AppendBlock(dat, readings, written.digest), readings);
     report.m_nReadingBytes = readings.size();
     return sections + EditionSection(header, report);
 }
@@ -136,9 +149,9 @@ std::string FormerNamesSection(const CHeader& header, const std::vector<CChangeR
 }
 
 // The index, then its sections: the prefix table, so that readers need not derive it from the
-// data, the former names, and the sections naming the data file's blocks.
+// data, the former names, the sections naming the data file's blocks, and the build identity.
 void WriteIndex(const CPendingFile& idxFile, CWrittenRuns& written,
-                const std::vector<CChangeRow>& changes, const std::string& blockSections,
+                const std::vector<CChangeRow>& changes, const std::string& lastSections,
                 BuildReport& report) {
     CHeader& header = *written.pHeader;
     CFile idx;
@@ -150,7 +163,7 @@ void WriteIndex(const CPendingFile& idxFile, CWrittenRuns& written,
     idx.Write(prefixTable.data(), prefixTable.size());
     const std::string formerNames = FormerNamesSection(header, changes, report);
     if (!formerNames.empty()) idx.Write(formerNames.data(), formerNames.size());
-    idx.Write(blockSections.data(), blockSections.size());
+    idx.Write(lastSections.data(), lastSections.size());
     report.m_nIndexBytes = idx.GetPosition();
     idx.Close();
 }
@@ -168,11 +181,17 @@ void WriteDictionary(const BuildOptions& options, const CSources& sources,
     CFile dat;
     datFile.Open(dat);
     WriteRuns(options, sources.groups, dat, written, report);
-    const std::string blockSections = WriteOfficeBlocks(sources, written, dat, report);
+    std::string sections = WriteOfficeBlocks(sources, written, dat, report);
+    const auto dataLength = static_cast<std::uint32_t>(dat.GetPosition());
+    const CBuildIdentity identity = written.digest.Identity(
+        dataLength, *written.pHeader, std::max(report.m_strAreaEdition, report.m_strOfficeEdition));
+    const std::string trailer = EncodeBuildTrailer(identity, dataLength);
+    dat.Write(trailer.data(), trailer.size());
     report.m_nDataBytes = dat.GetPosition();
     dat.Close();
 
-    WriteIndex(idxFile, written, changes, blockSections, report);
+    sections += EncodeBuildIdentitySection(*written.pHeader, identity);
+    WriteIndex(idxFile, written, changes, sections, report);
     report.m_nPrefectures = static_cast<int>(sources.groups.Prefectures().size());
     report.m_nMunicipalities = written.pHeader->m_wIndex2Used;
     datFile.Commit();

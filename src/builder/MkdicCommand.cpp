@@ -11,7 +11,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavesk mkdic [-q] SOURCE [SOURCE2] [-c|--changes LIST] -o PREFIX\n"
+    "usage: tavesk mkdic [-q] SOURCE [SOURCE2] [-c|--changes LIST | --no-changes] -o PREFIX\n"
     "\n"
     "Builds the dictionary PREFIX.idx and PREFIX.dat from Japan Post's postal-code files.\n"
     "SOURCE is the area file as it comes: ken_all.zip or KEN_ALL.CSV (Shift-JIS), or the UTF-8\n"
@@ -21,7 +21,9 @@ constexpr const char* kUsage =
     "\n"
     "  -o, --output PREFIX   where to write (a trailing .idx is dropped)\n"
     "  -c, --changes LIST    the municipality change list (CSV: prefecture, name before, name\n"
-    "                        after, date); the index keeps the former names with their successors\n"
+    "                        after, date) in place of the one built into mkdic; the index keeps\n"
+    "                        the former names with their successors\n"
+    "      --no-changes      no change list: the index keeps no former names\n"
     "  -q, --quiet           no progress bar and no summary\n"
     "  -h, --help            this text\n";
 
@@ -62,7 +64,7 @@ void PrintSummary(const BuildOptions& options, const BuildReport& report) {
         report.m_nWritten, report.m_nMunicipalities, report.m_nPrefectures,
         options.m_strPrefix.c_str(), static_cast<unsigned long long>(report.m_nIndexBytes),
         options.m_strPrefix.c_str(), static_cast<unsigned long long>(report.m_nDataBytes));
-    if (!options.m_strChanges.empty()) {
+    if (!options.m_strChanges.empty() || options.m_bBuiltInChanges) {
         std::printf(
             "mkdic: %ld changes read, %ld former names kept, %ld still in use, %ld without a "
             "successor in the file\n",
@@ -82,6 +84,7 @@ int Usage(const char* problem) {
 int MkdicMain(int argc, char** argv) {
     BuildOptions options;
     bool quiet = false;
+    bool noChanges = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "-h" || arg == "--help") {
@@ -95,6 +98,8 @@ int MkdicMain(int argc, char** argv) {
         } else if (arg == "-c" || arg == "--changes") {
             if (++i >= argc) return Usage("--changes needs a LIST");
             options.m_strChanges = argv[i];
+        } else if (arg == "--no-changes") {
+            noChanges = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage(("unknown option " + std::string(arg)).c_str());
         } else if (options.m_strSource.empty()) {
@@ -106,6 +111,9 @@ int MkdicMain(int argc, char** argv) {
         }
     }
     if (options.m_strSource.empty()) return Usage("no SOURCE given");
+    if (noChanges && !options.m_strChanges.empty())
+        return Usage("give --changes or --no-changes, not both");
+    options.m_bBuiltInChanges = !noChanges;
     if (options.m_strPrefix.empty()) return Usage("no -o PREFIX given");
     constexpr std::string_view kIdx = ".idx";
     if (options.m_strPrefix.size() > kIdx.size() && options.m_strPrefix.ends_with(kIdx)) {

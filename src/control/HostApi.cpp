@@ -81,12 +81,18 @@ std::optional<std::string> ChooseDictionary(const std::optional<std::string>& gi
     if (given) return given;
     const char* env = std::getenv("TAVESK_DIC");
     if (env && *env) return std::string(env);
-    if (std::string installed = DictionaryOfInstalledTree(); !installed.empty()) return installed;
-    for (const char* path : kDefaultDictionaries) {
+    const bool updated = IsFile(kUpdatedDictionary);
+    if (std::string installed = DictionaryOfInstalledTree(); !installed.empty()) {
+        return updated ? std::string(kUpdatedDictionary) : installed;
+    }
+    if (IsFile(kDefaultDictionaries[0])) return std::string(kDefaultDictionaries[0]);
+    if (updated) return std::string(kUpdatedDictionary);
+    for (const char* path : {kDefaultDictionaries[1], kPackagedDictionary}) {
         if (IsFile(path)) return std::string(path);
     }
     whyNone = "no dictionary: give " + std::string(howToGive) + " or set TAVESK_DIC (none at " +
-              kDefaultDictionaries[0] + " or " + kDefaultDictionaries[1] + ")";
+              kDefaultDictionaries[0] + ", " + kUpdatedDictionary + ", " + kDefaultDictionaries[1] +
+              " or " + kPackagedDictionary + ")";
     return std::nullopt;
 }
 

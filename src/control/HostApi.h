@@ -21,10 +21,16 @@ class CTaveskCtrl;
 // The dictionaries a build knows of: the one it writes, then where its install puts it.
 extern const std::array<const char*, 2> kDefaultDictionaries;
 
-// The dictionary path: given, else TAVESK_DIC, else share/tavesk/ of the installed tree that the
-// running program lies in (/usr/share/tavesk for the package), else kDefaultDictionaries, the
-// defaults only when the file is there. Nullopt with the reason in whyNone when there is none;
-// howToGive says how the caller names one ("--dic PATH", "a path").
+// The edition `tavesk update` switched to last (its default folder), and the dictionary the
+// package ships.
+constexpr const char* kUpdatedDictionary = "/var/lib/tavesk/current/PostCode.idx";
+constexpr const char* kPackagedDictionary = "/usr/share/tavesk/PostCode.idx";
+
+// The dictionary path: given, else TAVESK_DIC; else, for a program of an installed tree,
+// kUpdatedDictionary, else share/tavesk/ of that tree (/usr/share/tavesk for the package); else
+// the build tree's dictionary, kUpdatedDictionary, the install prefix's, kPackagedDictionary (for
+// a module installed elsewhere). A default only when the file is there. Nullopt with the reason in
+// whyNone when there is none; howToGive says how the caller names one ("--dic PATH", "a path").
 std::optional<std::string> ChooseDictionary(const std::optional<std::string>& given,
                                             std::string_view howToGive, std::string& whyNone);
 

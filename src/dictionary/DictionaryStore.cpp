@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "dictionary/BuildIdentity.h"
 #include "platform/Errors.h"
 #include "platform/MbString.h"
 
@@ -78,6 +79,14 @@ std::size_t CDictionaryStore::NextDerivedSlot() {
     return next.fetch_add(1);
 }
 
+// A pair that cannot be read together: nothing of it, the index included, answers anything.
+void CDictionaryStore::RefusePair(const std::string& why) {
+    CloseDictionary();
+    m_pHeader.reset();
+    ++m_dwIndexGeneration;
+    m_pHostUi->ShowErrorMessage(why);
+}
+
 bool CDictionaryStore::OpenWithDialog(CFile& file, const CFileDialogRequest& dialog) {
     while (!file.OpenForRead(m_strDicPath)) {
         std::string chosen;
@@ -138,11 +147,18 @@ bool CDictionaryStore::Initialize(const std::string& szDicPath) {
     if (!OpenWithDialog(*dataFile, kDataFileDialog)) return false;
     try {
         key.data = dataFile->GetIdentity();
+        const std::string indexPath = indexFile->GetFilePath();
+        const std::string dataPath = dataFile->GetFilePath();
         m_pImage = CDictionaryImage::Acquire(key, m_pHeader, std::move(indexFile), extra,
                                              std::move(dataFile));
         m_pHeader = m_pImage->SharedHeader();  // an image made before holds the same index
+        const std::string mismatch = CheckBuildIdentity(*m_pImage, indexPath, dataPath);
+        if (!mismatch.empty()) {
+            RefusePair(mismatch);
+            return false;
+        }
     } catch (const CFileException& e) {
-        m_pHostUi->ShowErrorMessage(e.what());
+        RefusePair(e.what());
         return false;
     }
     return true;

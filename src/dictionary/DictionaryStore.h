@@ -35,8 +35,9 @@ public:
     CDictionaryStore& operator=(const CDictionaryStore&) = delete;
 
     // Opens the index named by szDicPath (its extension made ".idx") and the data file beside it,
-    // asking the host for either file while it cannot be opened. False when a dialog was cancelled
-    // or the index could not be read or breaks the format's limits (the host was shown why).
+    // asking the host for either file while it cannot be opened. False when a dialog was cancelled,
+    // the index could not be read or breaks the format's limits, or the two files are of different
+    // builds (dictionary/BuildIdentity.h); the host was shown why.
     bool Initialize(const std::string& szDicPath);
 
     // Points m_details at the town records of municipality entry j in the image and answers how
@@ -80,6 +81,7 @@ public:
 
 private:
     void CloseDictionary();
+    void RefusePair(const std::string& why);
     bool OpenWithDialog(CFile& file, const CFileDialogRequest& dialog);
     bool ReadIndex(CFile& indexFile, CHeader& header, CDictionaryImage::CExtra& extra);
 

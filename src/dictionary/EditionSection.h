@@ -5,7 +5,8 @@
 // KEN_ALL, 1 the office file JIGYOSYO), its edition date (YYYY-MM-DD), its file name as the file
 // system spells it (with the zip member after a "/") as strings of a length byte and the bytes, and
 // its record count in 32 bits. The builder writes it together with the offices: a dictionary built
-// from KEN_ALL alone stays the bytes it always was, and so records no edition.
+// from KEN_ALL alone records no edition here (its build identity, dictionary/BuildIdentity.h, still
+// names the area file's).
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,8 @@
 //   32-bit    a checksum that the section's own reader checks
 //   L bytes   the body
 // Integers are little-endian. The prefix table ("TVPX", dictionary/PrefixTable.h) comes first; the
-// former municipality names ("TVFN", dictionary/FormerNamesSection.h) may follow it.
+// former municipality names ("TVFN", dictionary/FormerNamesSection.h) may follow it; the build
+// identity ("TVID", dictionary/BuildIdentity.h) comes last.
 #pragma once
 
 #include <cstdint>

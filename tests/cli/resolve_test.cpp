@@ -266,4 +266,26 @@ TEST(TaveskResolve, FormerMunicipalityNameInJsonAndExplain) {
         << explain.out;
 }
 
+// Without --changes, mkdic builds with the change list it carries; --no-changes builds without.
+TEST(TaveskResolve, MkdicBuildsWithItsOwnChangeListUnlessTold) {
+    CTempDir dir;
+    WriteBytes(dir.File("KEN_ALL.CSV"),
+               KenAllCsv({{"23213", "4450000", "愛知県", "西尾市", "以下に掲載がない場合"},
+                          {"23213", "4440427", "愛知県", "西尾市", "一色町赤羽"}}));
+    for (const auto& [option, code] : {std::pair{"", "444-0427"}, std::pair{"--no-changes", ""}}) {
+        SCOPED_TRACE(option);
+        std::vector<std::string> args = {"mkdic", "-q", dir.File("KEN_ALL.CSV"), "-o",
+                                         dir.File("PostCode")};
+        if (*option) args.push_back(option);
+        ASSERT_EQ(RunTavesk(args).status, 0);
+        const TaveskRun run = RunTavesk({"--dic", dir.File("PostCode.idx"), "resolve", "--json",
+                                         "愛知県幡豆郡一色町赤羽１２－３"});
+        EXPECT_EQ(json::parse(run.out)["szPostCode"], code) << run.out;
+    }
+    EXPECT_EQ(RunTavesk({"mkdic", dir.File("KEN_ALL.CSV"), "--no-changes", "--changes", "x", "-o",
+                         dir.File("PostCode")})
+                  .status,
+              2);
+}
+
 }  // namespace

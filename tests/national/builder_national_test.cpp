@@ -7,6 +7,7 @@
 
 #include "builder/DictionaryBuilder.h"
 #include "builder/KenAllSource.h"
+#include "dictionary/BuildIdentity.h"
 #include "dictionary/DictionaryStore.h"
 #include "dictionary/PrefixTable.h"
 #include "platform/Archive.h"
@@ -302,8 +303,9 @@ TEST_F(NationalDictionary, RoundTripsByteForByte) {
     idxAr.Close();
     const std::string table = EncodePrefixTableExtra(*s_dic->header, s_dic->runs);
     idx.Write(table.data(), table.size());
-    // The former names that follow the table, read and written again.
-    const std::string after = ReadBytes(s_prefix + ".idx").substr(IndexProperSize() + table.size());
+    // The former names that follow the table, read and written again, then the build identity.
+    const std::string after = WithoutIdentitySection(ReadBytes(s_prefix + ".idx"))
+                                  .substr(IndexProperSize() + table.size());
     std::vector<CFormerName> names;
     if (!after.empty()) {
         ASSERT_TRUE(DecodeFormerNames(after, *s_dic->header, names));
@@ -315,6 +317,19 @@ TEST_F(NationalDictionary, RoundTripsByteForByte) {
         for (CDetail& d : run) d.Serialize(datAr);
     }
     datAr.Close();
+    // The identity digests the data file as written.
+    const std::string runs = ReadBytes(dir.File("copy.dat"));
+    CDataDigest digest;
+    digest.Add(runs);
+    const std::string trailer = ReadBytes(s_prefix + ".dat").substr(runs.size());
+    ASSERT_EQ(trailer.size(), kBuildTrailerSize);
+    const CBuildIdentity identity =
+        digest.Identity(static_cast<std::uint32_t>(runs.size()), *s_dic->header,
+                        std::string(trailer.substr(22, 10).c_str()));
+    const std::string section = EncodeBuildIdentitySection(*s_dic->header, identity);
+    idx.Write(section.data(), section.size());
+    dat.Write(EncodeBuildTrailer(identity, static_cast<std::uint32_t>(runs.size())).data(),
+              kBuildTrailerSize);
     idx.Close();
     dat.Close();
     EXPECT_EQ(ReadBytes(dir.File("copy.idx")), ReadBytes(s_prefix + ".idx"));

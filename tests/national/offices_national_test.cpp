@@ -135,10 +135,12 @@ TEST_F(NationalOffices, AreaCodesAndChoicesAnswerAsWithoutOffices) {
 }
 
 TEST_F(NationalOffices, TheOfficesAddTwoSectionsAndOneBlockAtTheFilesEnds) {
-    const std::string aloneIdx = ReadBytes(NationalDictionaryPrefix() + ".idx");
-    const std::string aloneDat = ReadBytes(NationalDictionaryPrefix() + ".dat");
-    const std::string idx = ReadBytes(m_strPrefix + ".idx");
-    const std::string dat = ReadBytes(m_strPrefix + ".dat");
+    // Both builds end with their build identities; without them, one begins the other.
+    const std::string aloneIdx =
+        WithoutIdentitySection(ReadBytes(NationalDictionaryPrefix() + ".idx"));
+    const std::string aloneDat = WithoutTrailer(ReadBytes(NationalDictionaryPrefix() + ".dat"));
+    const std::string idx = WithoutIdentitySection(ReadBytes(m_strPrefix + ".idx"));
+    const std::string dat = WithoutTrailer(ReadBytes(m_strPrefix + ".dat"));
     EXPECT_EQ(idx.substr(0, aloneIdx.size()), aloneIdx);
     EXPECT_EQ(idx.substr(aloneIdx.size(), 4), "TVOF");
     EXPECT_EQ(dat.substr(0, aloneDat.size()), aloneDat);

@@ -2,11 +2,13 @@
 
 import os
 import shutil
+import subprocess
 import warnings
 
 import pytest
 
 import tavesk
+from conftest import ROOT, tavesk_exe
 
 
 @pytest.mark.parametrize("value", [None, b"\x93\x8c\x8b\x9e", 1000001, ["東京都"]])
@@ -80,6 +82,22 @@ def test_a_data_file_cut_short_raises_dictionary_error_when_read(national, tmp_p
     with pytest.raises(tavesk.DictionaryError):
         d.resolve("沖縄県那覇市泉崎1-1")
     assert d.choice("") and d.resolve("") is not None  # still usable for what it can answer
+
+
+def test_files_of_two_builds_or_a_cut_data_file_are_refused_naming_both(dic_path, tmp_path):
+    other = tmp_path / "other"
+    built = subprocess.run([tavesk_exe(), "mkdic", str(ROOT / "data" / "sample" / "KEN_ALL.CSV"),
+                            "--no-changes", "-q", "-o", str(other)], capture_output=True, text=True)
+    assert built.returncode == 0, built.stderr
+    index = copy_dictionary(dic_path, tmp_path)
+    data = tmp_path / "PostCode.dat"
+    whole = data.read_bytes()
+    for content in ((tmp_path / "other.dat").read_bytes(), whole[:-10]):
+        data.write_bytes(content)
+        with pytest.raises(tavesk.DictionaryError) as e:
+            tavesk.Dictionary(str(index))
+        assert f"{index} (edition " in str(e.value)
+        assert f"{data} do not belong together" in str(e.value)
 
 
 def test_characters_code_page_932_lacks_get_the_host_substitutes(national, dictionary):

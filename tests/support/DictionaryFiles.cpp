@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "dictionary/BuildIdentity.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 
@@ -37,4 +38,22 @@ LoadedDictionary ReadDictionary(const std::string& prefix) {
         for (CDetail& d : run) d.Serialize(ar);
     }
     return dic;
+}
+
+std::string WithoutIdentitySection(const std::string& idx) {
+    // The head (18 bytes), the 16-byte identity and the edition: empty or ten bytes.
+    for (const std::size_t size : {45u, 35u}) {
+        if (idx.size() >= size && idx.compare(idx.size() - size, 4, "TVID") == 0) {
+            return idx.substr(0, idx.size() - size);
+        }
+    }
+    throw std::runtime_error("the index ends with no build identity");
+}
+
+std::string WithoutTrailer(const std::string& dat) {
+    if (dat.size() < kBuildTrailerSize ||
+        dat.compare(dat.size() - kBuildTrailerSize, 4, "TVID") != 0) {
+        throw std::runtime_error("the data file ends with no build trailer");
+    }
+    return dat.substr(0, dat.size() - kBuildTrailerSize);
 }

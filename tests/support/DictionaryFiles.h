@@ -18,3 +18,8 @@ struct LoadedDictionary {
 
 // Reads prefix.idx and each municipality's run from prefix.dat; throws on a damaged file.
 LoadedDictionary ReadDictionary(const std::string& prefix);
+
+// The bytes of an index file without its build identity, the last section, and of a data file
+// without its trailer (dictionary/BuildIdentity.h): what the files were before both were written.
+std::string WithoutIdentitySection(const std::string& idx);
+std::string WithoutTrailer(const std::string& dat);

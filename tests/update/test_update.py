@@ -3,6 +3,7 @@
 was."""
 
 import io
+import json
 import random
 import resource
 import signal
@@ -136,3 +137,27 @@ def test_sigkill_at_random_points(installed, editions):
     done = update(installed, source)
     assert done.returncode == 0, done.stderr
     assert not [p for p in installed.iterdir() if p.name.startswith((".work-", ".current-"))]
+
+
+def test_mixed_or_cut_pairs_are_refused_by_the_command_line_and_the_host(tmp_path, editions):
+    into = tmp_path / "lib"
+    assert update(into, str(editions[0])).returncode == 0
+    old = current(into)
+    assert update(into, str(editions[1])).returncode == 0
+    new = current(into)
+    pair = tmp_path / "pair"
+    pair.mkdir()
+    index = pair / "PostCode.idx"
+    index.write_bytes((into / new / "PostCode.idx").read_bytes())
+    whole = (into / new / "PostCode.dat").read_bytes()
+    for data, why in (((into / old / "PostCode.dat").read_bytes(), f"another build (edition {old})"),
+                      (whole[: len(whole) // 2], "carries no build identity")):
+        (pair / "PostCode.dat").write_bytes(data)
+        refused = f"{index} (edition {new}) and {pair / 'PostCode.dat'} do not belong together"
+        cli = run("--dic", str(index), "address", "1000005")
+        assert cli.returncode == 3 and cli.stdout == ""
+        assert refused in cli.stderr and why in cli.stderr, cli.stderr
+        host = run("host", input=json.dumps({"call": "Initialize", "args": [str(index)]}) + "\n")
+        answer = json.loads(host.stdout)
+        assert answer["value"] is False
+        assert refused in answer["messages"][0] and why in answer["messages"][0], answer

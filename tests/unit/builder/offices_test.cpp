@@ -7,6 +7,7 @@
 
 #include "builder/DictionaryBuilder.h"
 #include "control/TaveskCtrl.h"
+#include "dictionary/BuildIdentity.h"
 #include "dictionary/OfficeSection.h"
 #include "platform/Errors.h"
 #include "support/DictionaryFiles.h"
@@ -158,12 +159,12 @@ TEST(BuilderOffices, WithoutOfficesTheFilesAreUnchangedAndOldReadersIgnoreThem) 
     ASSERT_EQ(
         Build(s.dir.File("KEN_ALL.CSV"), s.dir.File("jigyosyo.zip"), s.dir.File("both")).m_strError,
         "");
-    const std::string aloneIdx = ReadBytes(s.dir.File("alone.idx"));
-    const std::string aloneDat = ReadBytes(s.dir.File("alone.dat"));
-    const std::string bothIdx = ReadBytes(s.dir.File("both.idx"));
-    const std::string bothDat = ReadBytes(s.dir.File("both.dat"));
-    // The offices add three sections at the index's end (offices, readings, editions) and two
-    // blocks at the data file's end.
+    // Both end with their build identity; before it, the offices add three sections at the
+    // index's end (offices, readings, editions) and two blocks at the data file's end.
+    const std::string aloneIdx = WithoutIdentitySection(ReadBytes(s.dir.File("alone.idx")));
+    const std::string aloneDat = WithoutTrailer(ReadBytes(s.dir.File("alone.dat")));
+    const std::string bothIdx = WithoutIdentitySection(ReadBytes(s.dir.File("both.idx")));
+    const std::string bothDat = WithoutTrailer(ReadBytes(s.dir.File("both.dat")));
     ASSERT_GT(bothIdx.size(), aloneIdx.size() + 68);
     EXPECT_EQ(bothIdx.substr(0, aloneIdx.size()), aloneIdx);
     EXPECT_EQ(bothIdx.substr(aloneIdx.size(), 4), "TVOF");
@@ -269,8 +270,8 @@ TEST(BuilderOffices, DamagedOfficeRecordsAreAnErrorNotACrashOrAnotherAnswer) {
     const std::string idx = ReadBytes(s.dir.File("d.idx"));
     const std::string dat = ReadBytes(s.dir.File("d.dat"));
     ASSERT_EQ(Build(s.dir.File("KEN_ALL.CSV"), "", s.dir.File("alone")).m_strError, "");
-    const std::size_t blockAt = ReadBytes(s.dir.File("alone.dat")).size();
-    const std::size_t sectionAt = ReadBytes(s.dir.File("alone.idx")).size();
+    const std::size_t blockAt = WithoutTrailer(ReadBytes(s.dir.File("alone.dat"))).size();
+    const std::size_t sectionAt = WithoutIdentitySection(ReadBytes(s.dir.File("alone.idx"))).size();
     const std::string expected =
         Sj("北海道札幌市中央区北一条西６丁目１－２アーバンネット札幌ビル２Ｆ");
     const auto check = [&](const std::string& i, const std::string& d) {
@@ -300,13 +301,19 @@ TEST(BuilderOffices, DamagedOfficeRecordsAreAnErrorNotACrashOrAnotherAnswer) {
         SCOPED_TRACE("block byte " + std::to_string(k));
         check(idx, damaged);
     }
-    for (std::size_t k = dat.size() - 40; k < dat.size(); k += 3) {
+    const std::size_t trailerAt = dat.size() - kBuildTrailerSize;
+    for (std::size_t k = trailerAt - 40; k < trailerAt; k += 3) {
         std::string damaged = dat;
         damaged[k] = static_cast<char>(damaged[k] ^ 0x5A);
         check(idx, damaged);
     }
-    check(idx, dat.substr(0, dat.size() - 5));  // cut short
-    check(idx, dat.substr(0, blockAt));         // the block gone
+    // Cut short, the data file has lost its trailer, and the pair is refused at opening.
+    for (const std::size_t length : {dat.size() - 5, trailerAt, blockAt}) {
+        CTempDir dir;
+        WriteBytes(dir.File("x.idx"), idx);
+        WriteBytes(dir.File("x.dat"), dat.substr(0, length));
+        EXPECT_FALSE(Open(dir.File("x"))) << length;
+    }
     // A section whose length runs past the end is no section.
     std::string longSection = idx;
     longSection[sectionAt + 13] = '\x7F';

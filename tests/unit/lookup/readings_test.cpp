@@ -6,6 +6,7 @@
 #include "builder/DictionaryBuilder.h"
 #include "control/Dispatch.h"
 #include "control/TaveskCtrl.h"
+#include "dictionary/BuildIdentity.h"
 #include "support/KenAllFixtures.h"
 #include "support/TestSupport.h"
 
@@ -162,7 +163,7 @@ TEST(Readings, ADamagedBlockFailsTheReadingMembersOnly) {
     std::string dat = ReadBytes(d.dir.File("both.dat"));
     const std::size_t block = dat.rfind("TVKB");
     ASSERT_NE(block, std::string::npos);
-    dat[dat.size() - 3] ^= 0x55;  // in the last municipality's readings
+    dat[dat.size() - kBuildTrailerSize - 3] ^= 0x55;  // in the last municipality's readings
     WriteBytes(d.dir.File("both.dat"), dat);
     const auto ctrl = d.Open("both");
     const int kana = FindDispEntry("GetAddressKana", DispScope::automation)->nDispId;

@@ -118,32 +118,14 @@ bool FetchSource(const UpdateOptions& options, const std::string& root, const st
     return false;
 }
 
-// The municipality change list the build uses: --changes, else the one installed beside this
-// program (share/tavesk of its tree), else the source tree's; "" for none.
-std::string ChangeListFor(const UpdateOptions& options) {
-    if (options.m_bNoChanges) return "";
-    if (!options.m_strChanges.empty()) return options.m_strChanges;
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    std::vector<fs::path> candidates;
-    if (!ec) {
-        candidates.push_back(self.parent_path() / "../share/tavesk/municipality-changes.csv");
-        candidates.push_back(self.parent_path() / "../../share/tavesk/municipality-changes.csv");
-    }
-    candidates.push_back(TAVESK_SOURCE_CHANGE_LIST);
-    for (const fs::path& candidate : candidates) {
-        if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal().string();
-    }
-    return "";
-}
-
 // Builds both files into work/build; answers the edition: the later of the two files' dates.
 std::string BuildEdition(const UpdateOptions& options, const std::string& work) {
     BuildOptions build;
     build.m_strSource = work + "/" + kAreaFile;
     build.m_strSecondSource = work + "/" + kOfficeFile;
     build.m_strPrefix = work + "/build/PostCode";
-    build.m_strChanges = ChangeListFor(options);
+    build.m_strChanges = options.m_strChanges;
+    build.m_bBuiltInChanges = !options.m_bNoChanges;
     std::error_code ec;
     fs::create_directory(work + "/build", ec);
     BuildReport report;

@@ -23,7 +23,7 @@ struct UpdateOptions {
     std::string m_strInto;
     int m_nKeep = 3;
     bool m_bForce = false;  // accept an edition older than current, or one dropping many codes
-    // The change list the build uses ("" for the default one, see m_bNoChanges).
+    // The change list the build uses ("" for the one built into the program, see m_bNoChanges).
     std::string m_strChanges;
     bool m_bNoChanges = false;
     CDownloadLimits m_limits;

@@ -10,6 +10,7 @@
 #include "lookup/ImagePrefixTable.h"
 #include "platform/Codepage.h"
 #include "resolve/head/FormerNames.h"
+#include "support/DictionaryFiles.h"
 #include "support/KenAllFixtures.h"
 #include "support/TestSupport.h"
 
@@ -142,8 +143,8 @@ TEST_F(FormerNamesBuild, TheListInCodePage932UnquotedGivesTheSameIndex) {
 TEST_F(FormerNamesBuild, WithoutTheListNothingChanges) {
     ASSERT_EQ(Build("", "without").m_strError, "");
     ASSERT_EQ(Build(dir.File("changes.csv"), "with").m_strError, "");
-    const std::string without = ReadBytes(dir.File("without.idx"));
-    const std::string with = ReadBytes(dir.File("with.idx"));
+    const std::string without = WithoutIdentitySection(ReadBytes(dir.File("without.idx")));
+    const std::string with = WithoutIdentitySection(ReadBytes(dir.File("with.idx")));
     EXPECT_EQ(ReadBytes(dir.File("with.dat")), ReadBytes(dir.File("without.dat")));
     ASSERT_GT(with.size(), without.size());
     EXPECT_EQ(with.substr(0, without.size()), without);
@@ -203,13 +204,13 @@ TEST_F(FormerNamesBuild, AddressesWithFormerNamesResolveInTheFixture) {
 TEST_F(FormerNamesBuild, ADamagedSectionIsIgnored) {
     ASSERT_EQ(Build("", "without").m_strError, "");
     ASSERT_EQ(Build(dir.File("changes.csv"), "with").m_strError, "");
-    const std::size_t at = ReadBytes(dir.File("without.idx")).size();
+    const std::size_t at = WithoutIdentitySection(ReadBytes(dir.File("without.idx"))).size();
     const std::string idx = ReadBytes(dir.File("with.idx"));
     CTaveskCtrl ctrl;
     ctrl.SetHostUi(&ui);
     ASSERT_TRUE(ctrl.Initialize(dir.File("with.idx")));
     const CHeader& header = ctrl.Header();
-    const std::string section = idx.substr(at);
+    const std::string section = WithoutIdentitySection(idx).substr(at);
     std::vector<CFormerName> names;
     ASSERT_TRUE(DecodeFormerNames(section, header, names));
     for (std::size_t i = 0; i < section.size(); ++i) {
@@ -229,12 +230,14 @@ TEST_F(FormerNamesBuild, ADamagedSectionIsIgnored) {
     EXPECT_FALSE(DecodeFormerNames(encoded({0, "x", {{kNishio + 1}}}), header, names));
     EXPECT_TRUE(DecodeFormerNames(encoded({0, "x", {{kNishio}}}), header, names));
 
-    // The file itself: a body byte changed, the section cut short, its length past the end.
-    std::string flipped = idx;
-    flipped[idx.size() - 3] ^= 0x01;
-    std::string longer = idx;
+    // The file itself (the section last, as before build identities): a body byte changed, the
+    // section cut short, its length past the end.
+    const std::string last = WithoutIdentitySection(idx);
+    std::string flipped = last;
+    flipped[last.size() - 3] ^= 0x01;
+    std::string longer = last;
     longer[at + 10] = '\x7F';
-    for (const std::string& damaged : {flipped, idx.substr(0, idx.size() - 5), longer}) {
+    for (const std::string& damaged : {flipped, last.substr(0, last.size() - 5), longer}) {
         WriteBytes(dir.File("damaged.idx"), damaged);
         std::filesystem::copy_file(dir.File("with.dat"), dir.File("damaged.dat"),
                                    std::filesystem::copy_options::overwrite_existing);
