@@ -75,7 +75,7 @@ void PrintSummary(const BuildOptions& options, const BuildReport& report) {
 
 // Errors are one line each, worded like the other commands' ("tavesk: ...").
 int Usage(const char* problem) {
-    std::fprintf(stderr, "tavesk: %s\ntavesk: see `tavesk mkdic --help`\n", problem);
+    std::fprintf(stderr, "tavesk: %s; see `tavesk mkdic --help`\n", problem);
     return 2;
 }
 

@@ -144,9 +144,9 @@ TEST(TaveskBatchEncodings, ColumnsByNameLetterNumberAndSeveralJoined) {
     }
     const TaveskRun unknown =
         RunTavesk({"--dic", FixtureDic(), "batch", "--column", "address"}, WithInput(input));
-    EXPECT_EQ(
-        Lines(unknown.err).front(),
-        "tavesk: no column address in the header; its columns: 都道府県, 市区町村, 番地, Name");
+    EXPECT_EQ(Lines(unknown.err).front(),
+              "tavesk: no column address in the header; its columns: 都道府県, 市区町村, 番地, "
+              "Name; see `tavesk --help`");
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(TaveskBatchOutput, NoWayOfFailingLosesAnEarlierResult) {
         const TaveskRun run = RunTavesk(args, options);
         EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
-        EXPECT_EQ(Lines(run.err).size(), c.status == 2 ? 2u : 1u) << c.what << ": " << run.err;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << c.what << ": " << run.err;
         EXPECT_EQ(ReadBytes(dir.File("out.csv")), kEarlier) << c.what;
         EXPECT_EQ(ReadBytes(dir.File("list.csv")), kList) << c.what;
         EXPECT_TRUE(PartialFiles(dir).empty()) << c.what;

@@ -70,8 +70,9 @@ TEST(TaveskCommandLine, UsageErrorsExitTwoWithOneClearLine) {
         for (const auto& a : args) shown += a + " ";
         EXPECT_EQ(run.status, 2) << shown;
         EXPECT_EQ(run.out, "") << shown;
-        ASSERT_FALSE(run.err.empty()) << shown;
+        ASSERT_EQ(Lines(run.err).size(), 1u) << shown << run.err;
         EXPECT_EQ(run.err.rfind("tavesk: ", 0), 0u) << shown << run.err;
+        EXPECT_TRUE(run.err.ends_with("; see `tavesk --help`\n")) << shown << run.err;
     }
 }
 
@@ -199,7 +200,7 @@ namespace {
 TEST(TaveskMkdic, ForwardsToTheBuilder) {
     const TaveskRun usage = RunTavesk({"mkdic"});
     EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(usage.err, "tavesk: no SOURCE given\ntavesk: see `tavesk mkdic --help`\n");
+    EXPECT_EQ(usage.err, "tavesk: no SOURCE given; see `tavesk mkdic --help`\n");
 
     CTempDir dir;
     const TaveskRun bad = RunTavesk({"mkdic", dir.File("none.csv"), "-o", dir.File("x")});

@@ -183,8 +183,8 @@ int RunProgram(int argc, char** argv, const ProgramCommands& commands) {
     try {
         return RunCommand(argc, argv, commands);
     } catch (const CUsageError& e) {
-        PrintError(e.what());
-        PrintError("see `tavesk --help`");
+        // One line, as every error: what is wrong, and where the help is.
+        PrintError(std::string(e.what()) + "; see `tavesk --help`");
         return kExitUsage;
     } catch (const CFileError& e) {
         PrintError(e.what());
