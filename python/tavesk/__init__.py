@@ -13,6 +13,7 @@ column of a pandas or Dask DataFrame.
 """
 
 from ._tavesk import (
+    Candidate,
     Dictionary,
     DictionaryError,
     Record,
@@ -21,6 +22,7 @@ from ._tavesk import (
 )
 
 __all__ = [
+    "Candidate",
     "Dictionary",
     "DictionaryError",
     "Record",

@@ -42,6 +42,19 @@ class Record:
     def rest(self) -> str:
         """An office's address after the town (a PO box with the box in brackets); "" for an area."""
 
+class Candidate:
+    """A town record that an address leaves possible when it does not decide the code."""
+
+    @property
+    def code(self) -> str:
+        """The record's postal code, NNN-NNNN."""
+    @property
+    def town(self) -> str:
+        """The town name."""
+    @property
+    def note(self) -> str:
+        """The record's note without its brackets; "" when it has none."""
+
 class Resolution:
     """The results of resolving one free-text address."""
 
@@ -59,7 +72,12 @@ class Resolution:
         """The customer-barcode string; "" for a code that takes none."""
     @property
     def match(self) -> str:
-        """How far the address matched: none, prefecture, municipality, town, number, building."""
+        """How far the address matched: none, prefecture, municipality, undecided (the town is
+        known, its code is not), town, number, building."""
+    @property
+    def candidates(self) -> List[Candidate]:
+        """At match undecided, the town's records that the address leaves possible, one a code;
+        [] otherwise. postcode is still the answer."""
     def explain(self) -> str:
         """The steps that resolving the address took, one a line."""
     def __bool__(self) -> bool:

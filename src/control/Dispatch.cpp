@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "control/CandidateText.h"
 #include "control/TaveskCtrl.h"
 #include "platform/MbString.h"
 
@@ -36,6 +37,9 @@ std::string GetMatch(CTaveskCtrl& ctrl) {
 std::string GetWrittenCode(CTaveskCtrl& ctrl) { return ctrl.WrittenCodeDisagreement(); }
 std::string GetFormer(CTaveskCtrl& ctrl) { return ctrl.LastResolution().strFormer; }
 std::string GetKana(CTaveskCtrl& ctrl) { return ctrl.Kana(); }
+std::string GetCandidates(CTaveskCtrl& ctrl) {
+    return JoinCandidates(ctrl.LastResolution().aCandidates);
+}
 
 // A method of the control that takes one string and answers one.
 template <std::string (CTaveskCtrl::*method)(const std::string&)>
@@ -59,7 +63,7 @@ constexpr DispType kString = DispType::string;
 
 }  // namespace
 
-const std::array<DispEntry, 17> kDispatchTable = {{
+const std::array<DispEntry, 18> kDispatchTable = {{
     {"szFullAddress", 1, kProperty, 0, kString, kAll, GetMember<&CTaveskCtrl::m_szFullAddress>,
      PutFullAddress},
     {"szAddress1", 2, kProperty, 0, kString, kAll, GetMember<&CTaveskCtrl::m_szAddress1>,
@@ -98,6 +102,9 @@ const std::array<DispEntry, 17> kDispatchTable = {{
      CallString<&CTaveskCtrl::GetAddressKana>},
     // The reading of the last resolution's address as far as it matched.
     {"szKana", 17, kReadOnly, 0, kString, kAll, GetKana},
+    // When the last resolution left its town's code undecided (szMatch "undecided"): the town's
+    // records that the address leaves possible, "NNN-NNNN town（note）" joined by ","; else "".
+    {"szCandidates", 18, kReadOnly, 0, kString, kAll, GetCandidates},
 }};
 
 namespace {

@@ -47,7 +47,7 @@ struct DispEntry {
     DispCaller call = nullptr;
 };
 
-extern const std::array<DispEntry, 17> kDispatchTable;
+extern const std::array<DispEntry, 18> kDispatchTable;
 
 // The entry with this DISPID among those that `scope` reaches (hostOnly reaches every entry), or
 // null.

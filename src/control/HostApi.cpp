@@ -43,6 +43,7 @@ constexpr ResolvedRead kResolvedReads[] = {
     {"szAddress2", &ResolvedAddress::szAddress2},
     {"szBarcode", &ResolvedAddress::szBarcode},
     {"szMatch", &ResolvedAddress::szMatch},
+    {"szCandidates", &ResolvedAddress::szCandidates},
     {"szWrittenCode", &ResolvedAddress::szWrittenCode},
     {"szFormer", &ResolvedAddress::szFormer},
     {"szKana", &ResolvedAddress::szKana},
@@ -51,9 +52,9 @@ constexpr ResolvedRead kResolvedReads[] = {
 std::size_t ReadCount(ResolvedFields fields) {
     switch (fields) {
         case ResolvedFields::results:
-            return 5;
+            return 6;
         case ResolvedFields::withNotes:
-            return 7;
+            return 8;
         case ResolvedFields::withKana:
             break;
     }

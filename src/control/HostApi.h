@@ -40,7 +40,11 @@ struct ResolvedAddress {
     std::string szAddress1;
     std::string szAddress2;
     std::string szBarcode;
-    std::string szMatch;  // "none", "prefecture", "municipality", "town", "number", "building"
+    // "none", "prefecture", "municipality", "undecided", "town", "number", "building"
+    std::string szMatch;
+    // At "undecided": the town's records the address leaves possible (control/CandidateText.h,
+    // SplitCandidates gives their parts); "" otherwise.
+    std::string szCandidates;
     std::string szWrittenCode;  // the code written before the address, when not szPostCode
     std::string szFormer;  // the former municipality name read (「幡豆郡一色町」), "" for none
     // The reading of the address as far as it matched (szKana), full-width katakana; "" for none
@@ -50,8 +54,8 @@ struct ResolvedAddress {
     bool Found() const { return !szPostCode.empty(); }
 };
 
-// Which results a resolution reads: the four and szMatch; with szWrittenCode and szFormer; with
-// szKana too, which is read from the dictionary only when asked for.
+// Which results a resolution reads: the four, szMatch and szCandidates; with szWrittenCode and
+// szFormer; with szKana too, which is read from the dictionary only when asked for.
 enum class ResolvedFields { results, withNotes, withKana };
 
 // Assigns address to szFullAddress as a script does, and reads the fields asked for into out. A

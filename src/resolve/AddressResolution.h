@@ -4,8 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "resolve/MatchLevel.h"
+
+// A town record that an address leaves possible when it does not decide the code: its code
+// ("NNN-NNNN"), town name and note as the dictionary writes them.
+struct CAddressCandidate {
+    std::string strCode;
+    std::string strTown;
+    std::string strNote;
+
+    bool operator==(const CAddressCandidate&) const = default;
+};
 
 struct CAddressResolution {
     // Prefecture and municipality as the index spells them, as far as they are certain.
@@ -22,4 +33,7 @@ struct CAddressResolution {
     // The former municipality name read at the head of the address, with its district as the
     // change list writes it (「幡豆郡一色町」); "" when a current name was read.
     std::string strFormer;
+    // At MATCH_UNDECIDED: the town's records that the address leaves possible, one per code, in
+    // file order (strPostCode is still the one the stated answer gives). Empty otherwise.
+    std::vector<CAddressCandidate> aCandidates;
 };

@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr const char* kMatchLevelNames[MATCH_LEVEL_COUNT] = {"none", "prefecture", "municipality",
-                                                             "town", "number",     "building"};
+constexpr const char* kMatchLevelNames[MATCH_LEVEL_COUNT] = {
+    "none", "prefecture", "municipality", "undecided", "town", "number", "building"};
 
 }  // namespace
 

@@ -77,7 +77,8 @@ TEST(TaveskBatch, MalformedRowsArePassedThroughWithTheirLineNumbers) {
     EXPECT_EQ(err[3], "tavesk: line 9: no column 2 (the row has 1); passed through");
     EXPECT_TRUE(std::regex_match(
         err[4], std::regex(R"(tavesk: 7 rows, 0 resolved, 3 failed, 4 malformed, \d+ rows/s; )"
-                           R"(match: building 0, number 0, town 0, municipality 0, prefecture 0, )"
+                           R"(match: building 0, number 0, town 0, undecided 0, municipality 0, )"
+                           R"(prefecture 0, )"
                            R"(none 3)")))
         << err[4];
 }

@@ -86,7 +86,7 @@ TEST(TaveskHost, FailuresAnswerErrorsAndTheHostCarriesOn) {
     };
     const Case cases[] = {
         {R"({"get":"szZipCode"})", "unknown-member"},
-        {R"({"get":18})", "unknown-member"},
+        {R"({"get":19})", "unknown-member"},
         {R"({"put":"szMatch","value":"town"})", "read-only"},
         {R"({"get":0})", "unknown-member"},
         {R"({"get":4294967300})", "unknown-member"},

@@ -63,7 +63,7 @@ TEST(TaveskResolve, JsonLinesFromStandardInputInBothEncodings) {
     std::vector<std::string> keys;
     for (const auto& item : first.items()) keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"szPostCode", "szAddress1", "szAddress2", "szBarcode",
-                                              "match", "written_code", "former"}));
+                                              "match", "written_code", "former", "candidates"}));
     EXPECT_EQ(first["szPostCode"], "100-0005");
     EXPECT_EQ(first["match"], "town");
     EXPECT_EQ(json::parse(lines[1]), json({{"szPostCode", ""},
@@ -72,7 +72,8 @@ TEST(TaveskResolve, JsonLinesFromStandardInputInBothEncodings) {
                                            {"szBarcode", ""},
                                            {"match", "none"},
                                            {"written_code", nullptr},
-                                           {"former", nullptr}}));
+                                           {"former", nullptr},
+                                           {"candidates", json::array()}}));
     EXPECT_EQ(json::parse(lines[2])["szPostCode"], "530-0001");
 
     const TaveskRun sjis =
@@ -129,9 +130,10 @@ TEST(TaveskBatch, ResolvesInOrderOnManyWorkersWithCountsInTheSummary) {
     EXPECT_NE(many.err.find("tavesk: 4000 rows, 3000 resolved, 1000 failed, 0 malformed, "),
               std::string::npos)
         << many.err;
-    EXPECT_NE(many.err.find("; match: building 0, number 0, town 3000, municipality 0, "
-                            "prefecture 0, none 1000"),
-              std::string::npos)
+    EXPECT_NE(
+        many.err.find("; match: building 0, number 0, town 3000, undecided 0, municipality 0, "
+                      "prefecture 0, none 1000"),
+        std::string::npos)
         << many.err;
 }
 

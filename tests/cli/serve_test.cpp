@@ -451,9 +451,10 @@ TEST_F(ServeTest, ResolutionHasTheShapeOfResolveJson) {
             Get(Port(), "/v1/resolve?address=" + Encode(address)).body);
         std::vector<std::string> keys;
         for (const auto& item : served.items()) keys.push_back(item.key());
-        EXPECT_EQ(keys, (std::vector<std::string>{
-                            "address", "szPostCode", "szAddress1", "szAddress2", "szBarcode",
-                            "match", "written_code", "former", "code", "barcode", "found"}))
+        EXPECT_EQ(keys,
+                  (std::vector<std::string>{"address", "szPostCode", "szAddress1", "szAddress2",
+                                            "szBarcode", "match", "written_code", "former",
+                                            "candidates", "code", "barcode", "found"}))
             << address;
         EXPECT_EQ(served["address"], address);
         for (const auto& [name, value] : printed.items()) EXPECT_EQ(served[name], value) << name;

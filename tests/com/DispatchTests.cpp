@@ -63,6 +63,11 @@ const CTypeMember kVersion11Members[] = {
     {L"szKana", 17, true, true, VT_BSTR, 0, VT_EMPTY},
 };
 
+// What version 1.2 added.
+const CTypeMember kVersion12Members[] = {
+    {L"szCandidates", 18, true, true, VT_BSTR, 0, VT_EMPTY},
+};
+
 // Every property and method that the type information of `attr` lists.
 std::vector<CTypeMember> TypeMembers(ITypeInfo* info, const TYPEATTR& attr) {
     std::vector<CTypeMember> members;
@@ -165,33 +170,35 @@ void TestTypeLibraryVersions() {
     CPtr<ITypeInfo> info;
     CHECK_HR(S_OK, control->GetTypeInfo(0, 0, info.Out()));
     if (!info) return;
-    // The library is version 1.1.
+    // The library is version 1.2.
     CPtr<ITypeLib> library;
     UINT index = 0;
     CHECK_HR(S_OK, info->GetContainingTypeLib(library.Out(), &index));
     TLIBATTR* libAttr = nullptr;
     if (library) library->GetLibAttr(&libAttr);
     CHECK(libAttr && IsEqualGUID(libAttr->guid, LIBID_TAVESKLib) && libAttr->wMajorVerNum == 1 &&
-          libAttr->wMinorVerNum == 1 && libAttr->lcid == 0x0409);
+          libAttr->wMinorVerNum == 2 && libAttr->lcid == 0x0409);
     if (libAttr) library->ReleaseTLibAttr(libAttr);
     // A host that asks the registry for the 1.0 library is given this one.
     CPtr<ITypeLib> registered;
     CHECK_HR(S_OK, LoadRegTypeLib(LIBID_TAVESKLib, 1, 0, 0x0409, registered.Out()));
     if (registered) registered->GetLibAttr(&libAttr);
-    CHECK(registered && libAttr && libAttr->wMinorVerNum == 1);
+    CHECK(registered && libAttr && libAttr->wMinorVerNum == 2);
     if (registered && libAttr) registered->ReleaseTLibAttr(libAttr);
 
-    // Every member of 1.0 as 1.0 published it, and what 1.1 added, in the type library and
+    // Every member of 1.0 as 1.0 published it, and what 1.1 and 1.2 added, in the type library and
     // through the control's own IDispatch; nothing else.
     TYPEATTR* attr = nullptr;
     CHECK_HR(S_OK, info->GetTypeAttr(&attr));
     if (!attr) return;
     const std::vector<CTypeMember> members = TypeMembers(info.Get(), *attr);
     info->ReleaseTypeAttr(attr);
-    CHECK(members.size() == std::size(kVersion10Members) + std::size(kVersion11Members));
+    CHECK(members.size() == std::size(kVersion10Members) + std::size(kVersion11Members) +
+                                std::size(kVersion12Members));
     CDispatchCaller caller(control.Get());
     std::vector<CTypeMember> published(std::begin(kVersion10Members), std::end(kVersion10Members));
     published.insert(published.end(), std::begin(kVersion11Members), std::end(kVersion11Members));
+    published.insert(published.end(), std::begin(kVersion12Members), std::end(kVersion12Members));
     {
         for (const CTypeMember& expected : published) {
             const auto found = std::find_if(members.begin(), members.end(),

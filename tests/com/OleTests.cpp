@@ -435,7 +435,7 @@ void TestOleIdentity() {
         TLIBATTR* libAttr = nullptr;
         if (library) library->GetLibAttr(&libAttr);
         CHECK(libAttr && IsEqualGUID(libAttr->guid, LIBID_TAVESKLib) &&
-              libAttr->wMajorVerNum == 1 && libAttr->wMinorVerNum == 1 && libAttr->lcid == 0x0409 &&
+              libAttr->wMajorVerNum == 1 && libAttr->wMinorVerNum == 2 && libAttr->lcid == 0x0409 &&
               (libAttr->wLibFlags & LIBFLAG_FCONTROL));
         if (libAttr) library->ReleaseTLibAttr(libAttr);
         BSTR docString = nullptr;
@@ -636,10 +636,10 @@ void TestRegistryEntries() {
         {kControlKey + L"\\MiscStatus\\1", nullptr, L"132241"},
         {kControlKey + L"\\Control", nullptr, L""},
         {kControlKey + L"\\TypeLib", nullptr, L"{E706E82B-915F-4D6A-8B64-66667776E298}"},
-        {kControlKey + L"\\Version", nullptr, L"1.1"},
-        {kTypeLibKey + L"\\1.1", nullptr, L"Tavesk ActiveX Control module"},
-        {kTypeLibKey + L"\\1.1\\409\\" + kPlatform, nullptr, module},
-        {L"Interface\\{573EB2DC-DEFA-4307-9109-FDDFC7C3CD38}\\TypeLib", L"Version", L"1.1"},
+        {kControlKey + L"\\Version", nullptr, L"1.2"},
+        {kTypeLibKey + L"\\1.2", nullptr, L"Tavesk ActiveX Control module"},
+        {kTypeLibKey + L"\\1.2\\409\\" + kPlatform, nullptr, module},
+        {L"Interface\\{573EB2DC-DEFA-4307-9109-FDDFC7C3CD38}\\TypeLib", L"Version", L"1.2"},
         {L"TAVESK.TaveskCtrl.1\\CLSID", nullptr, L"{28559584-1CA6-448A-85E2-FD0664F53030}"},
         {kPropPageKey, nullptr, L"Taveskﾌﾟﾛﾊﾟﾃｨﾍﾟｰｼﾞ"},
         {kPropPageKey + L"\\InprocServer32", nullptr, module},
@@ -663,11 +663,11 @@ void TestOlderTypeLibrary() {
     if (!registerServer || !unregisterServer) return;
 
     // Registered over a 1.0 registration of this bitness: its path goes, and with it the 1.0
-    // key; a host that asks for 1.0 loads 1.1.
+    // key; a host that asks for 1.0 loads 1.2.
     WriteVersion10Registration(module, {kPlatform});
     CHECK_HR(S_OK, registerServer());
     CHECK(!ClassesKeyExists(kTypeLibKey + L"\\1.0"));
-    CHECK_WSTR(module, ClassesValue(kTypeLibKey + L"\\1.1\\409\\" + kPlatform));
+    CHECK_WSTR(module, ClassesValue(kTypeLibKey + L"\\1.2\\409\\" + kPlatform));
     CPtr<ITypeLib> loaded;
     CHECK_HR(S_OK, LoadRegTypeLib(LIBID_TAVESKLib, 1, 0, 0x0409, loaded.Out()));
     // A 1.0 registration that the other bitness's build still uses keeps its path.

@@ -18,7 +18,7 @@ namespace {
 const CTestGroup kRegisteredGroups[] = {
     {"module and class factories", TestModuleAndFactories},
     {"names and type library", TestNamesAndTypeLibrary},
-    {"type library 1.1 over 1.0", TestTypeLibraryVersions},
+    {"type library 1.2 over 1.0", TestTypeLibraryVersions},
     {"members of 1.0 by DISPID", TestVersion10ByDispId},
     {"offices and readings", TestOfficesAndReadings},
     {"properties", TestProperties},

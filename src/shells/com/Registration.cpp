@@ -128,11 +128,11 @@ bool HasOtherSubkeys(const std::wstring& key, std::initializer_list<const wchar_
     return found;
 }
 
-// Builds before 1.1 registered the type library as 1.0, whose members 1.1 keeps: a host that asks
-// for 1.0 loads 1.1. Registering or unregistering this build removes this bitness's path of such
-// an older version, and the older version's key once no bitness's path is left under it, so that
-// no entry naming a replaced module stays behind.
-constexpr const wchar_t* kOlderTypeLibVersions[] = {L"1.0"};
+// Older builds registered the type library as 1.0 or 1.1, whose members 1.2 keeps: a host that
+// asks for either loads 1.2. Registering or unregistering this build removes this bitness's path of
+// such an older version, and the older version's key once no bitness's path is left under it, so
+// that no entry naming a replaced module stays behind.
+constexpr const wchar_t* kOlderTypeLibVersions[] = {L"1.0", L"1.1"};
 
 bool RemoveOlderTypeLibraryPaths(const TLIBATTR& attr) {
     const wchar_t* platform = kSysKind == SYS_WIN64 ? L"win64" : L"win32";

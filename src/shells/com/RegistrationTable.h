@@ -50,9 +50,9 @@ inline constexpr const wchar_t* kPlatformMark = TAVESK_PLATFORM_MARK;
 #define TAVESK_PROGID_PROPPAGE L"TAVESK.TaveskPropPage.1"
 #define TAVESK_CONTROL_KEY L"CLSID\\" TAVESK_CLSID_CONTROL
 #define TAVESK_PROPPAGE_KEY L"CLSID\\" TAVESK_CLSID_PROPPAGE
-// The type library's version (Tavesk.idl); the control class is registered with it too. 1.1 added
-// members to 1.0, which older builds registered (see Registration.cpp).
-#define TAVESK_TYPELIB_VERSION L"1.1"
+// The type library's version (Tavesk.idl); the control class is registered with it too. 1.1 and
+// 1.2 added members to 1.0; older builds registered 1.0 and 1.1 (see Registration.cpp).
+#define TAVESK_TYPELIB_VERSION L"1.2"
 #define TAVESK_TYPELIB_KEY L"TypeLib\\" TAVESK_LIBID L"\\" TAVESK_TYPELIB_VERSION
 
 // The keys that unregistering the module removes with everything below them.

@@ -415,6 +415,25 @@ py::tuple ResolutionTuple(const CResolvedText& r) {
                           Str(r.Match()));
 }
 
+void RegisterCandidate(py::module_& m) {
+    py::class_<CCandidateText>(m, "Candidate",
+                               "A town record that an address leaves possible when it does not "
+                               "decide the code.")
+        .def_property_readonly(
+            "code", [](const CCandidateText& c) { return Str(c.strCode); },
+            "The record's postal code, NNN-NNNN.")
+        .def_property_readonly(
+            "town", [](const CCandidateText& c) { return Str(c.strTown); }, "The town name.")
+        .def_property_readonly(
+            "note", [](const CCandidateText& c) { return Str(c.strNote); },
+            "The record's note without its brackets; \"\" when it has none.")
+        .def("__eq__", [](const CCandidateText& a, const CCandidateText& b) { return a == b; })
+        .def("__repr__", [](const CCandidateText& c) {
+            return py::str("Candidate(code={!r}, town={!r}, note={!r})")
+                .format(Str(c.strCode), Str(c.strTown), Str(c.strNote));
+        });
+}
+
 void RegisterResolution(py::module_& m) {
     static PyGetSetDef fields[] = {
         {"postcode", GetResolutionField, nullptr,
@@ -428,8 +447,8 @@ void RegisterResolution(py::module_& m) {
          "The customer-barcode string; \"\" for a code that takes none.",
          reinterpret_cast<void*>(3)},
         {"match", GetResolutionField, nullptr,
-         "How far the address matched: none, prefecture, municipality, town, number or "
-         "building.",
+         "How far the address matched: none, prefecture, municipality, undecided (the town is "
+         "known, its code is not), town, number or building.",
          reinterpret_cast<void*>(4)},
         {nullptr, nullptr, nullptr, nullptr, nullptr}};
     static const char doc[] =
@@ -450,6 +469,11 @@ void RegisterResolution(py::module_& m) {
     m.attr("Resolution") = type;
 
     // The rest are rarely called: pybind11 functions, with its conversions and error translation.
+    type.attr("candidates") = py::module_::import("builtins").attr("property")(
+        py::cpp_function([](const py::handle& self) { return ResolutionOf(self).text.Candidates(); }),
+        py::none(), py::none(),
+        "At match undecided, the town's records that the address leaves possible, one a code, as "
+        "Candidate (code, town, note); [] otherwise. postcode is still the answer.");
     type.attr("explain") = py::cpp_function(
         [](const py::handle& self) {
             const CResolutionObject& r = ResolutionOf(self);
@@ -569,6 +593,7 @@ PYBIND11_MODULE(_tavesk, m) {
                 office ? Str(r.strOfficeKana) : Str(""), office ? Str(r.strRest) : Str(""));
         });
 
+    RegisterCandidate(m);
     RegisterResolution(m);
 
     py::class_<CPythonDictionary, std::shared_ptr<CPythonDictionary>>(

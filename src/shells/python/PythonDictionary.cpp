@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "control/CandidateText.h"
 #include "control/Dispatch.h"
 #include "control/HostApi.h"
 #include "control/TaveskCtrl.h"
@@ -41,15 +42,21 @@ std::size_t CountQuestionMarks(const std::string& text) {
 }
 
 CResolvedText ToUtf8(const ResolvedAddress& r) {
+    std::vector<CCandidateText> candidates;
+    for (const CAddressCandidate& c : SplitCandidates(r.szCandidates)) {
+        candidates.push_back({c.strCode, Cp932ToUtf8(c.strTown), Cp932ToUtf8(c.strNote)});
+    }
     return CResolvedText(Cp932ToUtf8(r.szPostCode), Cp932ToUtf8(r.szAddress1),
-                         Cp932ToUtf8(r.szAddress2), Cp932ToUtf8(r.szBarcode), r.szMatch);
+                         Cp932ToUtf8(r.szAddress2), Cp932ToUtf8(r.szBarcode), r.szMatch,
+                         std::move(candidates));
 }
 
 }  // namespace
 
 CResolvedText::CResolvedText(std::string_view postCode, std::string_view address1,
                              std::string_view address2, std::string_view barcode,
-                             std::string_view match) {
+                             std::string_view match, std::vector<CCandidateText> candidates)
+    : m_candidates(std::move(candidates)) {
     const std::string_view fields[] = {postCode, address1, address2, barcode, match};
     std::size_t size = 0;
     for (std::string_view field : fields) size += field.size();

@@ -37,19 +37,30 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A town record that an undecided resolution leaves possible, UTF-8.
+struct CCandidateText {
+    std::string strCode;
+    std::string strTown;
+    std::string strNote;
+
+    bool operator==(const CCandidateText&) const = default;
+};
+
 // One resolution's results, UTF-8, held in one string: a batch of a million rows makes and frees
-// one block a row, not five.
+// one block a row, not five. The candidates of an undecided one beside it (none for most rows).
 class CResolvedText {
 public:
     CResolvedText() = default;
     CResolvedText(std::string_view postCode, std::string_view address1, std::string_view address2,
-                  std::string_view barcode, std::string_view match);
+                  std::string_view barcode, std::string_view match,
+                  std::vector<CCandidateText> candidates = {});
 
     std::string_view PostCode() const { return Field(0); }
     std::string_view Address1() const { return Field(1); }
     std::string_view Address2() const { return Field(2); }
     std::string_view Barcode() const { return Field(3); }
     std::string_view Match() const { return Field(4); }
+    const std::vector<CCandidateText>& Candidates() const { return m_candidates; }
 
 private:
     std::string_view Field(std::size_t i) const {
@@ -59,6 +70,7 @@ private:
 
     std::string m_strText;
     std::array<std::uint32_t, 5> m_ends{};
+    std::vector<CCandidateText> m_candidates;
 };
 
 // One record of a postal code in its parts, UTF-8: the names, the kind ("area", "office",

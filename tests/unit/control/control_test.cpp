@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "control/CandidateText.h"
 #include "control/Dispatch.h"
 #include "control/TaveskCtrl.h"
 #include "platform/Errors.h"
@@ -23,8 +24,8 @@ TEST(DispatchTable, NamesAndDispidsAsAutomationSeesThem) {
                            "szBarcode",     "Initialize",     "AddressChoice", "GetAddress",
                            "szMatch",       "ExplainAddress", "szWrittenCode", "szFormer",
                            "GetKind",       "GetOfficeName",  "GetOfficeKana", "GetAddressKana",
-                           "szKana"};
-    for (int id = 1; id <= 17; ++id) {
+                           "szKana",        "szCandidates"};
+    for (int id = 1; id <= 18; ++id) {
         const DispEntry* entry = FindDispEntry(id, kHost);
         ASSERT_NE(entry, nullptr);
         EXPECT_STREQ(entry->pszName, names[id - 1]);
@@ -41,7 +42,7 @@ TEST(DispatchTable, NamesAndDispidsAsAutomationSeesThem) {
     EXPECT_EQ(FindDispEntry("getaddress", kAll)->nDispId, 8);
     EXPECT_EQ(FindDispEntry("GetAddres", kHost), nullptr);
     EXPECT_EQ(FindDispEntry(0, kHost), nullptr);
-    EXPECT_EQ(FindDispEntry(18, kHost), nullptr);
+    EXPECT_EQ(FindDispEntry(19, kHost), nullptr);
     EXPECT_EQ(FindDispEntry(6, kAll)->resultType, DispType::boolean);
 }
 
@@ -74,7 +75,8 @@ TEST(ControlProperties, NewControlIsEmptyAndPutsStoreExactly) {
 
 TEST(ControlProperties, WrongUsesAreRefusedWithoutSideEffects) {
     auto ctrl = std::make_unique<CTaveskCtrl>();
-    EXPECT_EQ(Invoke(*ctrl, 18, InvokeKind::propertyGet, {}).status, InvokeStatus::unknownMember);
+    EXPECT_EQ(Invoke(*ctrl, 19, InvokeKind::propertyGet, {}).status, InvokeStatus::unknownMember);
+    EXPECT_EQ(Invoke(*ctrl, 18, InvokeKind::propertyPut, {"x"}).status, InvokeStatus::readOnly);
     EXPECT_EQ(Invoke(*ctrl, 11, InvokeKind::propertyPut, {"100-0005"}).status,
               InvokeStatus::readOnly);
     EXPECT_EQ(Invoke(*ctrl, 9, InvokeKind::propertyPut, {"town"}).status, InvokeStatus::readOnly);
@@ -102,4 +104,22 @@ TEST(ControlMethods, InitializeAnswersABooleanAndMarksNothing) {
     EXPECT_FALSE(r.value.b);
     EXPECT_FALSE(ctrl->IsModified());
     EXPECT_TRUE(ctrl->IsDictionaryOpen());  // the earlier dictionary stays open
+}
+
+TEST(CandidateText, JoinsAndSplitsBack) {
+    const std::vector<CAddressCandidate> candidates = {
+        {"059-2551", Sj("大狩部"), Sj("４３６、５１６、５６７番地")},
+        {"059-2552", Sj("大狩部"), Sj("その他")},
+        {"799-3311", Sj("双海町串"), ""},
+    };
+    const std::string text = JoinCandidates(candidates);
+    EXPECT_EQ(text, Sj("059-2551 大狩部（４３６、５１６、５６７番地）,059-2552 大狩部（その他）,"
+                       "799-3311 双海町串"));
+    EXPECT_EQ(SplitCandidates(text), candidates);
+    EXPECT_TRUE(SplitCandidates("").empty());
+    EXPECT_EQ(JoinCandidates({}), "");
+    // A host's own string splits without reading out of it.
+    EXPECT_EQ(SplitCandidates("100-0001").front().strCode, "100-0001");
+    EXPECT_EQ(SplitCandidates(Sj("1 （")).front().strTown, Sj("（"));
+    EXPECT_EQ(SplitCandidates(",").size(), 1u);
 }

@@ -120,7 +120,7 @@ public:
 private:
     static std::size_t ResultFieldCount(const BatchSettings& settings) {
         if (settings.bCodes) return kCodeFieldCount;
-        return settings.bKana ? kResolutionFieldCount + 1 : kResolutionFieldCount;
+        return kResolutionFieldCount + (settings.bKana ? 1 : 0) + (settings.bCandidates ? 1 : 0);
     }
 
     void ProcessRecord(CsvRecord& record, Chunk& chunk) {
@@ -165,6 +165,7 @@ private:
             ++chunk.counts.byLevel[level];
         for (const std::string* value : ResolutionValues(resolved)) AppendField(*value, chunk);
         if (m_settings.bKana) AppendField(resolved.szKana, chunk);
+        if (m_settings.bCandidates) AppendField(resolved.szCandidates, chunk);
         chunk.output += record.end;
     }
 

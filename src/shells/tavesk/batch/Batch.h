@@ -29,7 +29,8 @@ struct BatchSettings {
     unsigned nJobs = 1;
     // 0-based indexes of the address columns, joined in this order; at least one.
     std::vector<std::size_t> columns = {0};
-    bool bKana = false;  // append the reading column
+    bool bKana = false;        // append the reading column
+    bool bCandidates = false;  // append the candidates column (after the reading's)
     // The column holds postal codes: append their addresses (batch/CodeRows.h) in place of a
     // resolution; with bAllTowns one row for each address of the code, else its first.
     bool bCodes = false;
@@ -54,6 +55,8 @@ struct BatchCounts {
 
 // The name of the reading column in the header row.
 inline constexpr const char* kKanaFieldName = "kana";
+// The name of the candidates column.
+inline constexpr const char* kCandidatesFieldName = "candidates";
 
 class CLineReader;
 class CCsvReader;

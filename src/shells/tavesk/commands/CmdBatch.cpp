@@ -88,6 +88,7 @@ std::string ResultNames(const BatchSettings& settings) {
     }
     for (const char* name : kResolutionFieldNames) (names += delimiter) += name;
     if (settings.bKana) (names += delimiter) += kKanaFieldName;
+    if (settings.bCandidates) (names += delimiter) += kCandidatesFieldName;
     return names;
 }
 
@@ -165,6 +166,9 @@ int RunBatch(const CliContext& context, const ParsedArgs& args) {
     if (settings.bAllTowns && !settings.bCodes) throw CUsageError("--all-towns goes with --codes");
     if (settings.bCodes && settings.bKana)
         throw CUsageError("--codes writes the readings already; --kana is for addresses");
+    settings.bCandidates = args.Has("candidates");
+    if (settings.bCodes && settings.bCandidates)
+        throw CUsageError("--candidates is for addresses, not --codes");
     settings.nJobs =
         args.Has("jobs")
             ? static_cast<unsigned>(ParseNumberOption("jobs", *args.Value("jobs"), 1, 256))
@@ -247,12 +251,13 @@ const CommandDefinition kBatchCommand = {
     "batch",
     "resolve the address column of a CSV file, appending five result columns",
     "usage: tavesk [--dic PATH] batch [--input FILE] [--output FILE] [--column COLUMNS]\n"
-    "                [--header] [--kana | --codes [--all-towns]] [--encoding ENC]\n"
-    "                [--delimiter D] [--output-encoding ENC] [--jobs N] [--no-progress]\n"
-    "\n"
+    "                [--header] [[--kana] [--candidates] | --codes [--all-towns]]\n"
+    "                [--encoding ENC] [--delimiter D] [--output-encoding ENC] [--jobs N]\n"
+    "                [--no-progress]\n"    "\n"
     "Reads CSV (RFC 4180; default standard input), resolves the address column of each row and\n"
     "writes each row as it came with szPostCode, szAddress1, szAddress2, szBarcode and match\n"
-    "(how far the address matched: none, prefecture, municipality, town, number, building)\n"
+    "(how far the address matched: none, prefecture, municipality, undecided, town, number,\n"
+    "building)\n"
     "appended (default standard output), in input order.\n"
     "\n"
     "--column: a number from 1 (default 1), a letter as a spreadsheet shows it (C, AA), or a name\n"
@@ -266,7 +271,10 @@ const CommandDefinition kBatchCommand = {
     "--output FILE is written beside FILE and put in its place only when the run completes, so\n"
     "a run that fails or is interrupted leaves an earlier FILE as it was; an output that is the\n"
     "input is refused. --kana appends a sixth column, kana: the reading of the address as far\n"
-    "as it matched in full-width katakana, empty when the dictionary keeps no readings. --jobs N\n"
+    "as it matched in full-width katakana, empty when the dictionary keeps no readings.\n"
+    "--candidates appends a column, candidates: at match undecided (the town is known, its code\n"
+    "is not) the town's records that the address leaves possible, \"NNN-NNNN town（note）\"\n"
+    "joined by \",\", else empty; szPostCode is still the answer. --jobs N\n"
     "runs N worker threads, one control each (default: the number of cores).\n"
     "\n"
     "--codes: the column holds postal codes (typed as people do); each row gets the code's\n"
@@ -288,6 +296,7 @@ const CommandDefinition kBatchCommand = {
      {"kana", false},
      {"codes", false},
      {"all-towns", false},
+     {"candidates", false},
      {"encoding", true},
      {"delimiter", true},
      {"output-encoding", true},

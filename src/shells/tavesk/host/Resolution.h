@@ -29,10 +29,11 @@ inline InvokeResult ResolveThroughControl(CControlHost& host, const std::string&
 }
 
 // The JSON object of a resolution, in UTF-8: {"szPostCode":…,"szAddress1":…,"szAddress2":…,
-// "szBarcode":…,"match":…,"written_code":…,"former":…}: the fields of kResolutionFieldNames, each a
-// string
-// ("" when there is none; match "none" when the address matched nothing), then the code written
-// with the address where it is not the answer's, else null, and "former", the former
-// municipality name that the address was read with, else null (JSON only: the CSV keeps its five
-// columns).
+// "szBarcode":…,"match":…,"written_code":…,"former":…,"candidates":[…]}: the fields of
+// kResolutionFieldNames, each a string ("" when there is none; match "none" when the address
+// matched nothing), then the code written with the address where it is not the answer's, else
+// null, "former", the former municipality name that the address was read with, else null, and
+// "candidates", at match "undecided" the town's records that the address leaves possible, each
+// {"code","town","note"}, else [] (JSON only: the CSV keeps its five columns, batch adds the
+// candidates as a column when asked).
 nlohmann::ordered_json ResolutionJson(const ResolvedAddress& resolved);
