@@ -32,7 +32,4 @@ std::string OfficeAddress(const CDictionaryStore& store, const std::string& code
            office.m_strTown + office.m_strRest;
 }
 
-std::string OfficeReading(const COffice& office) {
-    std::string kana = office.m_strKana;
-    return NormalizeAddressText(kana);
-}
+std::string OfficeReading(const COffice& office) { return FullWidthReading(office.m_strKana); }

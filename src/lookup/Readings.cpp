@@ -27,10 +27,7 @@ int ChosenRecord(const CDictionaryStore& store, int count, const std::string& wa
 
 }  // namespace
 
-std::string ServedReading(const std::string& stored) {
-    std::string kana = stored;
-    return NormalizeAddressText(kana);
-}
+std::string ServedReading(const std::string& stored) { return FullWidthReading(stored); }
 
 std::string ReadingOfResolvedAddress(CDictionaryStore& store, const std::string& szAddress1,
                                      const std::string& code, std::string_view town) {

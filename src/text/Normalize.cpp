@@ -124,6 +124,42 @@ std::size_t AppendNormalizedChar(std::string_view text, std::size_t pos, std::st
 
 }  // namespace
 
+std::string FullWidthReading(std::string_view reading) {
+    constexpr unsigned char kHalfU = 0xB3, kVoicedMark = 0xDE, kMiddleDot = 0xA5, kLongVowel = 0xB0;
+    constexpr std::string_view kFullVu = "\x83\x94", kFullMiddleDot = "\x81\x45";
+    std::string out;
+    std::string plain;  // the run being gathered for NormalizeAddressText
+    const auto flush = [&] {
+        out += NormalizeAddressText(plain);
+        plain.clear();
+    };
+    bool bAfterKana = false;  // the last character is a kana or a long-vowel mark
+    for (std::size_t i = 0; i < reading.size(); ++i) {
+        const auto b = static_cast<unsigned char>(reading[i]);
+        if (IsDBCSLeadByte(b) && i + 1 < reading.size()) {
+            plain += reading.substr(i, 2);
+            ++i;
+            bAfterKana = false;
+        } else if (b == kHalfU && i + 1 < reading.size() &&
+                   static_cast<unsigned char>(reading[i + 1]) == kVoicedMark) {
+            flush();
+            out += kFullVu;
+            ++i;
+            bAfterKana = true;
+        } else if (b == kMiddleDot) {
+            flush();
+            out += kFullMiddleDot;
+            bAfterKana = false;
+        } else {
+            const bool bKana = b >= 0xA6 && b <= 0xDF;
+            plain += static_cast<char>(b == '-' && bAfterKana ? kLongVowel : b);
+            bAfterKana = bKana || (b == '-' && bAfterKana);
+        }
+    }
+    flush();
+    return out;
+}
+
 std::string NormalizeAddressText(std::string& text) {
     std::string result;
     result.reserve(text.size() * 2);

@@ -1,9 +1,10 @@
 // Normalisation of a user's address to all double-byte code page 932.
 //
 // Every single-byte character becomes one full-width character (an ASCII letter keeps its case:
-// "Biz" becomes 「Ｂｉｚ」, as the national file writes it; a half-width kana with its sound mark becomes the one voiced or semi-voiced kana, bytes
-// without a full-width form become 「　」) and every double-byte character is copied unchanged, so
-// that the rest of address handling can step through the text two bytes at a time.
+// "Biz" becomes 「Ｂｉｚ」, as the national file writes it; a half-width kana with its sound mark
+// becomes the one voiced or semi-voiced kana, bytes without a full-width form become 「　」) and
+// every double-byte character is copied unchanged, so that the rest of address handling can step
+// through the text two bytes at a time.
 #pragma once
 
 #include <array>
@@ -25,6 +26,13 @@ extern const std::array<std::string_view, 5> SemiVoicedForms;
 // full-width form, so that words they separated stay apart. A lead byte at the very end is copied
 // alone.
 std::string NormalizeAddressText(std::string& text);
+
+// A reading as Japan Post's files write it (half-width katakana) in full-width katakana, each
+// character as what it stands for: ｳﾞ is 「ヴ」, ･ is 「・」, and a hyphen after a kana or a
+// long-vowel mark is the long-vowel mark 「ー」 (「ﾃｸﾉﾛｼﾞ-ｼﾞﾔﾊﾟﾝ」 is テクノロジージヤパン). The
+// large kana that the files write for small ones stay as written. Otherwise as
+// NormalizeAddressText.
+std::string FullWidthReading(std::string_view reading);
 
 // Where FoldForComparison left bytes of the text out: nBytes of them before byte nAt of the folded
 // form.

@@ -367,7 +367,7 @@ TEST(ServeReadings, AddressesCarryKindReadingsAndOffices) {
     const Json shared = Get(server.Port(), "/v1/address/1008241").json();
     EXPECT_EQ(shared["addresses"][1]["office"], "株式会社　みずほフィナンシャルグループ");
     EXPECT_EQ(shared["addresses"][1]["office_kana"],
-              "カブシキガイシヤ　ミズホフイナンシヤルグル－プ");
+              "カブシキガイシヤ　ミズホフイナンシヤルグループ");
     const Json box = Get(server.Port(), "/v1/address/1008644").json();
     EXPECT_EQ(box["office_kana"], "カブシキガイシヤ　サンギヨウケイザイシンブンシヤ");
     EXPECT_EQ(box["prefecture_kana"], "トウキョウト");

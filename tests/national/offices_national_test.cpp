@@ -3,6 +3,8 @@
 // lists no office, and the offices cost the files no more than the data needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <map>
 #include <set>
 
@@ -12,6 +14,7 @@
 #include "dictionary/OfficeSection.h"
 #include "dictionary/ReadingSection.h"
 #include "dictionary/SectionBytes.h"
+#include "platform/MbString.h"
 #include "support/DictionaryFiles.h"
 #include "support/NationalDictionary.h"
 #include "support/TestSupport.h"
@@ -194,7 +197,7 @@ TEST_F(NationalOffices, EveryPlaceReadsAsTheAreaFileReadsIt) {
             continue;
         std::string want = f[3] + f[4] + f[5];
         // The file reads one town of one code two ways once (明石市和坂): either answers.
-        readings[f[2] + f[7] + f[8]].insert(NormalizeAddressText(want));
+        readings[f[2] + f[7] + f[8]].insert(FullWidthReading(want));
     }
     for (const auto& [key, wanted] : readings) {
         ++plain;
@@ -211,6 +214,81 @@ TEST_F(NationalOffices, EveryPlaceReadsAsTheAreaFileReadsIt) {
     }
     EXPECT_GT(plain, 100000);
     EXPECT_EQ(misread, 0);
+}
+
+// A town whose field KEN_ALL splits over lines, each line repeating the whole reading (150 of
+// 京都市's towns): the town reads as one of its lines, once.
+TEST_F(NationalOffices, EveryTownSplitOverLinesReadsAsOneOfItsLines) {
+    std::vector<std::vector<std::vector<std::string>>> split;  // the lines of each such record
+    int open = 0;
+    for (std::vector<std::string>& f : CsvLines(ReadSourceText(NationalZipPath()).m_strText)) {
+        if (f.size() < 9) continue;
+        if (open == 0) split.emplace_back();
+        for (std::size_t at = 0; (at = f[8].find(Sj("（"), at)) != std::string::npos; at += 2)
+            ++open;
+        for (std::size_t at = 0; (at = f[8].find(Sj("）"), at)) != std::string::npos; at += 2)
+            --open;
+        split.back().push_back(std::move(f));
+        if (open == 0 && split.back().size() == 1) split.pop_back();
+    }
+    long repeating = 0, right = 0;
+    for (const auto& lines : split) {
+        const std::string& reading = lines.front()[5];
+        if (std::any_of(lines.begin(), lines.end(),
+                        [&](const auto& f) { return f[5] != reading; })) {
+            continue;
+        }
+        ++repeating;
+        const std::string& code = lines.front()[2];
+        std::string town = lines.front()[8];
+        town.resize(MbFind(town, Sj("（")));
+        for (const CAddressParts& parts : m_ctrl.FindAddressParts(code)) {
+            if (parts.m_strMunicipality != lines.front()[7] || parts.m_strTown != town) continue;
+            const bool bRight = parts.m_strTownKana == FullWidthReading(reading);
+            right += bRight;
+            EXPECT_TRUE(bRight) << code << " " << Utf8(parts.m_strTownKana);
+            break;
+        }
+    }
+    EXPECT_GE(repeating, 150);
+    EXPECT_EQ(right, repeating);
+}
+
+// Readings of offices as their characters are: ヴ, ・ and the long-vowel mark ー where the file
+// writes ｳﾞ, ･ and -.
+TEST_F(NationalOffices, OfficeReadingsKeepTheirCharacters) {
+    const struct {
+        const char* code;
+        const char* kana;
+    } cases[] = {
+        {"6178520", "ヌヴオトン　テクノロジージヤパン　カブシキガイシヤ"},
+        {"1508350", "カブシキガイシヤ　ビーエムジージヤパン"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8(m_ctrl.GetOfficeKana(c.code)), c.kana) << c.code;
+    // The first office of each code, whose reading GetOfficeKana answers.
+    long served = 0, wrong = 0;
+    std::set<std::string> seen;
+    for (const std::vector<std::string>& f : OfficeLines()) {
+        if (f.size() < 8 || !seen.insert(f[7]).second) continue;
+        const std::string& file = f[1];
+        const bool bVu = file.find("\xB3\xDE") != std::string::npos;
+        const bool bDot = file.find('\xA5') != std::string::npos;
+        bool bLong = false;  // a hyphen after a kana
+        for (std::size_t i = 1; i < file.size(); ++i) {
+            const auto before = static_cast<unsigned char>(file[i - 1]);
+            bLong = bLong || (file[i] == '-' && before >= 0xA6 && before <= 0xDF);
+        }
+        if (!bVu && !bDot && !bLong) continue;
+        ++served;
+        const std::string kana = m_ctrl.GetOfficeKana(f[7]);
+        const bool bRight = (!bVu || MbFind(kana, Sj("ヴ")) != std::string::npos) &&
+                            (!bDot || MbFind(kana, Sj("・")) != std::string::npos) &&
+                            (!bLong || MbFind(kana, Sj("ー")) != std::string::npos);
+        if (!bRight && wrong < 5) std::cout << f[7] << " " << Utf8(kana) << "\n";
+        wrong += !bRight;
+    }
+    EXPECT_GT(served, 4000);
+    EXPECT_EQ(wrong, 0);
 }
 
 // Every office code answers its kind, its first office's name and a reading of that name.

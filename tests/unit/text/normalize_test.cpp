@@ -159,3 +159,24 @@ TEST(FoldForComparison, DropsSpacesAndFoldsHyphensKeepingPositions) {
         }
     }
 }
+
+TEST(FullWidthReading, ServesEachCharacterAsWhatItStandsFor) {
+    const struct {
+        const char* file;  // half-width, as Japan Post's files write readings
+        const char* served;
+    } cases[] = {
+        {"ﾇｳﾞｵﾄﾝ ﾃｸﾉﾛｼﾞ-ｼﾞﾔﾊﾟﾝ", "ヌヴオトン　テクノロジージヤパン"},
+        {"ﾋﾟ-･ｴﾂｸｽ", "ピー・エツクス"},
+        {"ｳﾞｨﾗ", "ヴィラ"},
+        {"ｲﾏﾃﾞｶﾞﾜﾁｮｳ", "イマデガワチョウ"},
+        {"ｶﾌﾞｼｷｶﾞｲｼﾔ", "カブシキガイシヤ"},  // the large ヤ as written
+        {"ﾀﾞｲ1-2", "ダイ１－２"},            // a hyphen between digits stays one
+        {"-ｱ", "－ア"},                      // and one before any kana
+        {"ｳ", "ウ"},
+        {"ｰ", "ー"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8(FullWidthReading(Sj(c.file))), c.served) << c.file;
+    // A lead byte at the end is copied alone, as normalisation does.
+    EXPECT_EQ(FullWidthReading("\xB3\x82"), Sj("ウ") + "\x82");
+}
