@@ -135,7 +135,8 @@ struct CServeServer::Impl {
     // The files the path leads to when the server starts.
     void FollowAtStart();
 
-    const std::string m_strDicPath;
+    std::string m_strDicPath;  // under m_reloadMutex
+    std::function<std::optional<std::string>()> m_fnChoosePath;
     std::mutex m_reloadMutex;
     ServeDictionaryInfo m_info;             // what the loops answer from; under m_reloadMutex
     CPairIdentity m_loaded;                 // its files
@@ -212,6 +213,9 @@ void CServeServer::Impl::RunLoop(CServeLoop& loop) {
 bool CServeServer::Impl::Reload(bool quiet) {
     std::lock_guard<std::mutex> lock(m_reloadMutex);
     if (m_bDraining) return false;
+    if (m_fnChoosePath) {
+        if (std::optional<std::string> chosen = m_fnChoosePath()) m_strDicPath = std::move(*chosen);
+    }
     ServeDictionaryInfo info{m_strDicPath, "", NowUtc()};
     CPairIdentity identity;
     if (!FollowDictionaryPath(m_strDicPath, info.file, identity)) {
@@ -319,3 +323,7 @@ void CServeServer::Run() {
 void CServeServer::Drain() { m_pImpl->Drain(); }
 
 bool CServeServer::Reload(bool quiet) { return m_pImpl->Reload(quiet); }
+
+void CServeServer::ChoosePathAtReload(std::function<std::optional<std::string>()> choose) {
+    m_pImpl->m_fnChoosePath = std::move(choose);
+}

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,10 @@ public:
     // serving. With `quiet`, unchanged files, and files that failed before and have not changed
     // since, are passed over without a word (the --watch poll). True when it switched.
     bool Reload(bool quiet = false);
+    // For a dictionary the defaults chose (no --dic, no TAVESK_DIC): each reload asks `choose`
+    // for the path anew, so that a first `tavesk update` (DIR/current appearing) is followed too.
+    // Call before Run.
+    void ChoosePathAtReload(std::function<std::optional<std::string>()> choose);
 
 private:
     struct Impl;

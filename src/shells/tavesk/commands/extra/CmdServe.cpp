@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
 #include "cli/ExitStatus.h"
 #include "commands/CommandDictionary.h"
 #include "commands/extra/ExtraCommands.h"
+#include "dic/Dictionary.h"
 #include "host/ConsoleUi.h"
 #include "serve/DictionaryWatch.h"
 #include "serve/ListenAddress.h"
@@ -92,6 +94,14 @@ int RunServe(const CliContext& context, const ParsedArgs& args) {
     signal(SIGPIPE, SIG_IGN);
     CSignalWatch::BlockSignals();
     CServeServer server(threads, dicUtf8, options, limits);
+    if (!context.dicOption && !std::getenv("TAVESK_DIC")) {
+        server.ChoosePathAtReload([&context]() -> std::optional<std::string> {
+            std::string whyNone;
+            const auto path = ChooseDictionary(std::nullopt, whyNone);
+            if (!path) return std::nullopt;
+            return HostTextToUtf8(*path, context.encoding);
+        });
+    }
     std::string why;
     const int port = server.Bind(listen, why);
     if (port < 0) {
