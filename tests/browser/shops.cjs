@@ -117,13 +117,14 @@ const PAGES = [
   {
     name: "marked",
     html: (src) => page("お届け先", `<form>
-<label>郵便番号 <input id="zip" data-tavesk="postcode"></label>
+<label>郵便番号 <input id="zip" data-tavesk="postcode" maxlength="7"></label>
 <label>都道府県 ${prefectureSelect('id="pref" data-tavesk="prefecture"', (k) => `pref-${k}`)}</label>
 <label>住所 <input id="addr" data-tavesk="address"></label>
 <label>フリガナ <input id="kana" data-tavesk="kana"></label>
 <label>会社名 <input id="office" data-tavesk="office"></label>
 </form>`, `<script src="${src}" defer></script>`),
     codes: ["#zip"], parts: ["#pref", "#addr"], caret: "#addr", office: "#office",
+    // Eight characters typed into a field of seven.
     enter: "type", text: (code) => code.slice(0, 3) + "-" + code.slice(3),
     also: async (p) => assert.equal(await p.$eval("#pref", (e) => e.value), "pref-13", "a list by its text"),
   },

@@ -335,6 +335,8 @@
   function tidy(el, event) {
     if (event.isComposing || el.selectionStart !== el.value.length) return;
     var tidied = ascii(el.value);
+    // A field too short for the hyphen keeps the digits alone.
+    if (el.maxLength > 0 && el.maxLength < 8) tidied = tidied.replace(/-/g, "");
     if (tidied !== el.value) el.value = tidied;
   }
 
