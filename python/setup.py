@@ -1,8 +1,9 @@
 """Builds the extension tavesk._tavesk from the portable core's sources beside this folder.
 
 The dictionary it finds by default: $TAVESK_DIC, else the one a CMake build in ../build wrote,
-else the installed one ($TAVESK_INSTALL_PREFIX, default /usr/local, then share/tavesk). Compile
-jobs: $TAVESK_BUILD_JOBS, default 8.
+else /var/lib/tavesk/current (kept by `tavesk update`), else the installed one
+($TAVESK_INSTALL_PREFIX, default /usr/local, then share/tavesk), else the package's
+/usr/share/tavesk. Compile jobs: $TAVESK_BUILD_JOBS, default 8.
 """
 
 import glob
