@@ -67,6 +67,12 @@ public:
         return answer.rfind("ERROR:", 0) != 0;
     }
 
+    // An empty line in the place of a line that was not read.
+    void Skip() {
+        Flush();
+        WriteLine(stdout, "");
+    }
+
     void Flush() {
         const std::string text = FromControlText(m_lines, m_encoding);
         std::fwrite(text.data(), 1, text.size(), stdout);
@@ -94,10 +100,11 @@ int RunAddress(const CliContext& context, const ParsedArgs& args) {
     CAddressPrinter printer(host, context.encoding, args.Has("json"), isatty(STDIN_FILENO) != 0);
     bool allFound = true;
     for (const std::string& code : args.operands) {
-        const bool found = code == "-" ? EachStandardInputLine([&](const std::string& line) {
-            return printer.Answer(line);
-        })
-                                       : printer.Answer(code);
+        const bool found = code == "-"
+                               ? EachStandardInputLine(
+                                     [&](const std::string& line) { return printer.Answer(line); },
+                                     [&] { printer.Skip(); })
+                               : printer.Answer(code);
         allFound = found && allFound;
     }
     printer.Flush();

@@ -9,9 +9,10 @@
 #include "io/OutputText.h"
 
 // Runs `each` on every line of standard input; false when one found nothing. A line over 1 MiB is
-// skipped with a message and an empty line in its place, so that answers stay beside their lines.
-template <typename Each>
-bool EachStandardInputLine(Each each) {
+// skipped with a message, and `skipped` is called in its place, so that answers can stay beside
+// their lines.
+template <typename Each, typename Skipped>
+bool EachStandardInputLine(Each each, Skipped skipped) {
     CLineReader lines(stdin);
     InputLine line;
     bool allFound = true;
@@ -20,7 +21,7 @@ bool EachStandardInputLine(Each each) {
             PrintError("line " + std::to_string(line.nLine) + ": longer than 1 MiB, skipped");
             while (!line.bComplete && lines.Next(line)) {
             }
-            WriteLine(stdout, "");
+            skipped();
             allFound = false;
             continue;
         }
@@ -33,4 +34,10 @@ bool EachStandardInputLine(Each each) {
         allFound = false;
     }
     return allFound;
+}
+
+// The same, with an empty line for a skipped one.
+template <typename Each>
+bool EachStandardInputLine(Each each) {
+    return EachStandardInputLine(each, [] { WriteLine(stdout, ""); });
 }
