@@ -214,9 +214,13 @@ TEST_F(TaveskBatchSignals, SigintAndSigkillAtRandomPointsLeaveTheEarlierResults)
 TEST_F(TaveskBatchSignals, SigintOnStandardOutputStopsAtALineEnd) {
     const std::string out = s_dir->File("stdout.csv");
     std::mt19937 random(130);
-    std::uniform_int_distribution<long> at(50, 400);
+    std::uniform_int_distribution<long> at(0, 300);
     for (int i = 0; i < 3; ++i) {
         const pid_t pid = StartTavesk(Args(""), "", out, s_dir->File("err"));
+        // From the first rows written on: before, a loaded machine may still be starting it.
+        for (int wait = 0; wait < 1000 && std::filesystem::file_size(out) == 0; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(at(random)));
         kill(pid, SIGINT);
         EXPECT_EQ(WaitForTavesk(pid), 130);
