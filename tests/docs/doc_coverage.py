@@ -45,6 +45,9 @@ def main():
     cli = (source / "docs/cli.md").read_text(encoding="utf-8")
     service = (source / "docs/service.md").read_text(encoding="utf-8")
     missing = []
+    for option in sorted(options(help_text(tavesk, "--help"))):
+        if not re.search(rf"(?<![\w-]){re.escape(option)}(?![\w-])", cli):
+            missing.append(f"docs/cli.md does not name the global option {option}")
     for command in commands(tavesk):
         if not re.search(rf"`(tavesk )?{command}\b|tavesk {command}\b", cli):
             missing.append(f"docs/cli.md does not name the command {command}")
