@@ -157,6 +157,14 @@ TEST(TaveskAddress, CodesFromStandardInputAsPeopleTypeThem) {
               "東京都千代田区丸の内\n東京都千代田区丸の内\n東京都千代田区丸の内\n"
               "ERROR:郵便番号の指定が間違っています\nERROR:郵便番号の指定が間違っています\n"
               "大阪府大阪市北区梅田\n");
+    const TaveskRun json = RunTavesk({"--dic", FixtureDic(), "address", "--json", "-"},
+                                     WithInput("1OO0005\n9999999\n"));
+    EXPECT_EQ(
+        json.out,
+        R"({"code":"1OO0005","error":{"code":"bad-code","message":"郵便番号の指定が間違っています"}})"
+        "\n"
+        R"({"code":"9999999","error":{"code":"not-found","message":"該当の住所が見つかりません"}})"
+        "\n");
 }
 
 TEST(TaveskChoice, PrefecturesMunicipalitiesTownsAndNothing) {

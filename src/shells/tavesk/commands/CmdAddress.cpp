@@ -21,13 +21,14 @@ constexpr std::size_t kLinesPerBatch = 256;
 std::string Utf8Text(std::string_view cp932) { return FromControlText(cp932, TextEncoding::utf8); }
 
 // One code's answer as a JSON line: the address, its kind and readings (of its first record, as
-// GetAddress answers it), and an office's name and reading; or the "not-found" error.
+// GetAddress answers it), and an office's name and reading; or the "bad-code" or "not-found"
+// error.
 std::string AddressJsonLine(CControlHost& host, const std::string& code, const std::string& answer,
-                            TextEncoding encoding) {
+                            bool badCode, TextEncoding encoding) {
     if (answer.rfind("ERROR:", 0) == 0) {
         const nlohmann::ordered_json object{
             {"code", Utf8Text(code)},
-            {"error", ErrorObject("not-found", Utf8Text(answer.substr(6)))}};
+            {"error", ErrorObject(badCode ? "bad-code" : "not-found", Utf8Text(answer.substr(6)))}};
         return JsonLine(object, encoding);
     }
     return Utf8ToHostText(AddressJson(Utf8Text(code), Utf8Text(answer), host.FindAddressParts(code),
@@ -58,7 +59,8 @@ public:
         const std::string& answer = result.value.str;
         if (m_bJson) {
             Flush();
-            WriteLine(stdout, AddressJsonLine(m_host, typed, answer, m_encoding));
+            WriteLine(stdout, AddressJsonLine(m_host, typed, answer, answer == m_strBadCodeAnswer,
+                                              m_encoding));
         } else {
             m_lines += answer;
             m_lines += '\n';
@@ -87,6 +89,9 @@ private:
     bool m_bJson;
     bool m_bEachLine;  // someone types the codes: each answer at once
     int m_nGetAddress = FindDispEntry("GetAddress", DispScope::hostOnly)->nDispId;
+    // The control's answer to what is no code at all, told apart from "not found" in JSON.
+    std::string m_strBadCodeAnswer =
+        m_host.Invoke(m_nGetAddress, InvokeKind::method, {""}).value.str;
     std::string m_lines;  // control text, one answer a line
     std::size_t m_nCount = 0;
 };
@@ -126,7 +131,8 @@ const CommandDefinition kAddressCommand = {
     "\"address\", \"kind\" (\"area\", \"office\" or \"po-box\"), the readings\n"
     "\"prefecture_kana\", \"municipality_kana\" and \"town_kana\" (full-width katakana; \"\" when\n"
     "the dictionary keeps none) and, for an office or PO box, \"office\" (its name) and\n"
-    "\"office_kana\" (its reading).\n",
+    "\"office_kana\" (its reading); a code that is none (a letter, a wrong length) gives the\n"
+    "error \"bad-code\", one that finds nothing \"not-found\".\n",
     {{"json", false}},
     RunAddress,
 };
