@@ -223,13 +223,19 @@ TEST_F(TaveskBatchSignals, SigintOnStandardOutputStopsAtALineEnd) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(at(random)));
         kill(pid, SIGINT);
-        EXPECT_EQ(WaitForTavesk(pid), 130);
+        const int status = WaitForTavesk(pid);
         const std::string text = ReadBytes(out);
         EXPECT_TRUE(text.empty() || text.back() == '\n');
         const std::vector<std::string> lines = Lines(text);
         if (!lines.empty()) {
             EXPECT_TRUE(lines.back().ends_with(",nowhere,,,,,none")) << lines.back();
         }
+        // A fast run may end before the signal comes: then it wrote every row.
+        if (status == 1) {
+            EXPECT_EQ(lines.size(), 1000000u);
+            continue;
+        }
+        EXPECT_EQ(status, 130);
         EXPECT_EQ(ReadBytes(s_dir->File("err")), "tavesk: interrupted\n");
     }
 }
