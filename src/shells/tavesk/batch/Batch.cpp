@@ -2,21 +2,27 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <latch>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <semaphore>
 #include <thread>
 #include <vector>
 
 #include "batch/CodeRows.h"
+#include "batch/LineScan.h"
 #include "batch/Progress.h"
 #include "dic/Dictionary.h"
 #include "host/ConsoleUi.h"
 #include "host/Resolution.h"
 #include "io/Csv.h"
+#include "io/FileEncoding.h"
+#include "io/LineReader.h"
 #include "io/OutputFile.h"
 #include "platform/Errors.h"
 
@@ -58,9 +64,24 @@ struct Chunk {
     std::size_t nBlockLines = 0;
     std::uint64_t nInputBytes = 0;
     std::string output;
-    std::vector<std::string> notes;  // reports for standard error, in row order
+    std::vector<RowNote> notes;  // reports for standard error, in row order
     BatchCounts counts;
-    std::string damage;  // a read of the dictionary failed: where and why; the chunk stops there
+    // A read of the dictionary failed: where and why (text empty when none); the chunk stops there.
+    RowNote damage;
+
+    // Of a chunk of a file read by position (CFilePipeline): its bytes, [nStart, nRangeEnd) as
+    // cut, and where it ended, nEnd, where the record after its last begins: at or after
+    // nRangeEnd when a record runs on past the cut. Its lines are counted from 1 at nStart.
+    std::uint64_t nStart = 0;
+    std::uint64_t nRangeEnd = 0;
+    std::uint64_t nEnd = 0;
+    std::uint64_t nLines = 0;  // the line feeds from nStart to nEnd
+    bool bReadFailed = false;  // the input ends in this chunk, at bytes that are not its text
+    // The chunk stopped before a line longer than a record may be, at nEnd: that line is read
+    // piece by piece in its turn, so that no chunk holds it whole.
+    bool bOverlongNext = false;
+    long nFailedLine = 0;  // and the line and reason that the decoder gives
+    std::string readError;
 };
 
 // Chunks written, to be filled again.
@@ -73,7 +94,10 @@ public:
         chunk->output.clear();
         chunk->notes.clear();
         chunk->counts = {};
-        chunk->damage.clear();
+        chunk->damage = {};
+        chunk->bReadFailed = false;
+        chunk->bOverlongNext = false;
+        chunk->readError.clear();
         std::lock_guard lock(m_mutex);
         m_chunks.push_back(std::move(chunk));
     }
@@ -91,8 +115,9 @@ private:
     std::vector<std::unique_ptr<Chunk>> m_chunks;
 };
 
-std::string LinePrefix(const CsvRecord& record) {
-    return "line " + std::to_string(record.nLine) + ": ";
+// A note as standard error shows it, its line counted from firstLine.
+std::string NoteText(const RowNote& note, long firstLine) {
+    return "line " + std::to_string(note.nLine + firstLine - 1) + ": " + note.text;
 }
 
 // One worker's control and what it does with one row.
@@ -111,10 +136,21 @@ public:
             MakeQuoteFreeRecords(chunk.block, chunk.nBlockFirstLine, chunk.records);
             chunk.nRecords = chunk.nBlockLines;
         }
-        for (std::size_t i = 0; i < chunk.nRecords && chunk.damage.empty(); ++i) {
+        ProcessRecords(chunk);
+        FinishOutput(chunk);
+    }
+
+    // The first nRecords records; stops after one that finds the dictionary damaged.
+    void ProcessRecords(Chunk& chunk) {
+        for (std::size_t i = 0; i < chunk.nRecords && chunk.damage.text.empty(); ++i) {
             ProcessRecord(chunk.records[i], chunk);
         }
-        chunk.output = ForOutput(m_settings, std::move(chunk.output));
+    }
+
+    void FinishOutput(Chunk& chunk) {
+        if (!SameEncoding(m_settings)) {
+            chunk.output = EncodeText(chunk.output, m_settings.encoding, m_settings.output.form);
+        }
     }
 
 private:
@@ -156,8 +192,8 @@ private:
             m_host, ToControlText(*address, m_settings.encoding), resolved, m_settings.bKana);
         if (result.status != InvokeStatus::ok) {
             // The dictionary cannot be read: every row after this one would fail too.
-            chunk.damage = LinePrefix(record) +
-                           FromControlText(DescribeInvokeFailure(result), TextEncoding::utf8);
+            chunk.damage = {record.nLine,
+                            FromControlText(DescribeInvokeFailure(result), TextEncoding::utf8)};
             return;
         }
         ++(resolved.Found() ? chunk.counts.resolved : chunk.counts.failed);
@@ -176,7 +212,7 @@ private:
         try {
             rows = CodeFieldRows(m_host, ToControlText(code, m_settings.encoding));
         } catch (const CFileException& e) {
-            chunk.damage = LinePrefix(record) + FromControlText(e.what(), TextEncoding::utf8);
+            chunk.damage = {record.nLine, FromControlText(e.what(), TextEncoding::utf8)};
             return;
         }
         ++(rows.empty() ? chunk.counts.failed : chunk.counts.resolved);
@@ -198,7 +234,7 @@ private:
 
     void PassThrough(const CsvRecord& record, const std::string& why, Chunk& chunk) {
         ++chunk.counts.malformed;
-        chunk.notes.push_back(LinePrefix(record) + why + "; passed through");
+        chunk.notes.push_back({record.nLine, why + "; passed through"});
         chunk.output += m_strNoResults;
         chunk.output += record.end;
     }
@@ -323,12 +359,12 @@ private:
     // Under the writer's turn.
     void Write(std::unique_ptr<Chunk> chunk) {
         if (!chunk->notes.empty() && !m_bStop) m_progress.Clear();
-        for (const std::string& note : chunk->notes) {
-            if (!m_bStop) PrintError(note);
+        for (const RowNote& note : chunk->notes) {
+            if (!m_bStop) PrintError(NoteText(note, 1));
         }
-        if (!chunk->damage.empty() && !m_bStop) {
+        if (!chunk->damage.text.empty() && !m_bStop) {
             m_outcome.bDictionaryDamaged = true;
-            m_outcome.strDamage = chunk->damage;
+            m_outcome.strDamage = NoteText(chunk->damage, 1);
             m_bStop = true;
         }
         if (!m_bStop && !m_out.Write(chunk->output)) {
@@ -368,14 +404,331 @@ private:
     BatchOutcome m_outcome;  // counts and bWriteFailed; bReadFailed under the reading turn
 };
 
+// The pipeline of a file read by position. Each worker takes the next chunk number, cuts the
+// chunk at the first line starts at or after its two nominal offsets, and reads it as a reading
+// from the start would if that stood at a record's start there: up to the record that ends on or
+// after the chunk's last line. Chunks are put in input order by whichever worker holds the turn,
+// which only checks that a chunk begins where the one before it ended (else reads it again from
+// there: a quoted field ran past the cut), numbers its notes' lines and reserves its place in the
+// output; the chunks are then written by position, outside the turn.
+class CFilePipeline {
+public:
+    CFilePipeline(const BatchSettings& settings, const BatchFile& file, COutputFile& out)
+        : m_settings(settings),
+          m_file(file),
+          m_scan(file.fd, file.encoding.form, file.nTextStart, file.nSize),
+          m_out(out),
+          m_nChunkBytes(std::max<std::size_t>(1, file.nChunkBytes)),
+          m_nChunks(file.nSize > file.nDataStart
+                        ? (file.nSize - file.nDataStart + m_nChunkBytes - 1) / m_nChunkBytes
+                        : 0),
+          m_progress(settings.bProgress, file.nSize),
+          m_slots(2 * settings.nJobs + 2),
+          m_opened(settings.nJobs),
+          m_nPosition(file.nDataStart),
+          m_nLine(file.nFirstLine),
+          m_nOutOffset(out.Written()) {}
+
+    BatchOutcome Run() {
+        std::vector<std::thread> workers;
+        for (unsigned i = 0; i < m_settings.nJobs; ++i) workers.emplace_back([this] { Work(); });
+        for (std::thread& worker : workers) worker.join();
+        m_progress.Clear();
+        if (m_bOpenFailed) m_outcome.bDictionaryFailed = true;
+        if (!m_outcome.bReadFailed && !m_bStop && m_scan.Failure() != 0) {
+            m_outcome.bReadFailed = true;
+            m_outcome.strReadError = std::strerror(m_scan.Failure());
+        }
+        return m_outcome;
+    }
+
+private:
+    void Work() {
+        CRowResolver resolver(m_settings);
+        if (!resolver.Open()) m_bOpenFailed = true;
+        m_opened.arrive_and_wait();
+        if (m_bOpenFailed) return;
+        for (;;) {
+            m_slots.acquire();
+            const std::uint64_t k = m_nNextChunk.fetch_add(1);
+            if (k >= m_nChunks || m_bStop) {
+                m_slots.release();
+                return;
+            }
+            std::unique_ptr<Chunk> chunk = m_free.Take();
+            chunk->nSeq = k;
+            chunk->nStart = CutAt(k);
+            chunk->nRangeEnd = CutAt(k + 1);
+            if (!m_bStop) Read(resolver, *chunk, chunk->nStart);
+            Finish(std::move(chunk), resolver);
+        }
+    }
+
+    // Where chunk k begins as cut.
+    std::uint64_t CutAt(std::uint64_t k) const {
+        if (k == 0) return m_file.nDataStart;
+        if (k >= m_nChunks) return m_file.nSize;
+        return m_scan.LineStartFrom(m_file.nDataStart + k * m_nChunkBytes);
+    }
+
+    // Reads and resolves the chunk's rows from start on (a record's start, lines counted from 1
+    // there) up to the record that ends on or after the line before nRangeEnd, or to the end.
+    void Read(CRowResolver& resolver, Chunk& chunk, std::uint64_t start) {
+        chunk.nStart = start;
+        CDecodedInput decoder;
+        decoder.OpenAt(m_file.fd, m_file.encoding, start);
+        CLineReader lines(decoder);
+        CCsvReader csv(lines, m_settings.cDelimiter);
+        const bool toEnd = chunk.nRangeEnd >= m_file.nSize;
+        const std::uint64_t target = toEnd ? UINT64_MAX : m_scan.CountLines(start, chunk.nRangeEnd);
+        std::uint64_t done = 0;  // lines read to their end
+        bool atEnd = false;
+        while (done < target && chunk.damage.text.empty()) {
+            chunk.block.clear();
+            long first = 0;
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(kChunkRows, target - done));
+            if (const std::size_t n =
+                    csv.TakeQuoteFreeLines(chunk.block, kChunkBytes, want, first)) {
+                MakeQuoteFreeRecords(chunk.block, first, chunk.records);
+                chunk.nRecords = n;
+                resolver.ProcessRecords(chunk);
+                done = static_cast<std::uint64_t>(first) + n - 1;
+                continue;
+            }
+            if (chunk.records.empty()) chunk.records.emplace_back();
+            CsvRecord& record = chunk.records[0];
+            if (!csv.Next(record)) {
+                atEnd = true;
+                break;
+            }
+            if (record.bFragment) {
+                chunk.bOverlongNext = true;
+                break;
+            }
+            chunk.nRecords = 1;
+            resolver.ProcessRecords(chunk);
+            if (!record.end.empty()) {
+                done = static_cast<std::uint64_t>(record.nLine) +
+                       static_cast<std::uint64_t>(
+                           std::count(record.raw.begin(), record.raw.end(), '\n'));
+            }
+        }
+        chunk.nRecords = 0;
+        resolver.FinishOutput(chunk);
+        chunk.nLines = done;
+        if (atEnd) {
+            chunk.nEnd = m_file.nSize;
+            chunk.bReadFailed = lines.Failed();
+            chunk.nFailedLine = decoder.FailedLine();
+            chunk.readError = chunk.nFailedLine > 0 ? decoder.FailedWhat() : decoder.Error();
+        } else if (chunk.bOverlongNext) {
+            chunk.nEnd = m_scan.Advance(start, done);
+        } else {
+            chunk.nEnd =
+                done == target ? chunk.nRangeEnd : m_scan.Advance(chunk.nRangeEnd, done - target);
+        }
+    }
+
+    // Under the turn, at m_nPosition: a line longer than a record may be, resolved and written a
+    // piece at a time, as a reading from the start does.
+    void StreamOverlongLine(CRowResolver& resolver) {
+        CDecodedInput decoder;
+        decoder.OpenAt(m_file.fd, m_file.encoding, m_nPosition);
+        CLineReader lines(decoder);
+        CCsvReader csv(lines, m_settings.cDelimiter);
+        Chunk& piece = m_piece;
+        if (piece.records.empty()) piece.records.emplace_back();
+        CsvRecord& record = piece.records[0];
+        bool more = true;
+        while (more && !m_bStop) {
+            Reset(piece);
+            if (!csv.Next(record)) {
+                m_nPosition = m_file.nSize;
+                if (lines.Failed())
+                    FailRead(decoder.FailedLine(),
+                             decoder.FailedLine() > 0 ? decoder.FailedWhat() : decoder.Error());
+                return;
+            }
+            more = record.bFragment;
+            piece.nRecords = 1;
+            resolver.ProcessRecords(piece);
+            piece.nRecords = 0;
+            resolver.FinishOutput(piece);
+            for (const RowNote& note : piece.notes) PrintError(NoteText(note, m_nLine));
+            if (!piece.damage.text.empty()) {
+                m_outcome.bDictionaryDamaged = true;
+                m_outcome.strDamage = NoteText(piece.damage, m_nLine);
+                m_bStop = true;
+                return;
+            }
+            m_outcome.counts += piece.counts;
+            if (m_out.Positioned()) {
+                if (!m_out.WriteAt(piece.output, m_nOutOffset)) m_bWriteFailed = m_bStop = true;
+                m_nOutOffset += piece.output.size();
+            } else if (!m_out.Write(piece.output)) {
+                m_outcome.bWriteFailed = m_bStop = true;
+            }
+            if (!more && record.end.empty()) {
+                m_nPosition = m_file.nSize;
+                return;
+            }
+        }
+        const std::uint64_t start = m_nPosition;
+        m_nPosition = m_scan.Advance(start, 1);
+        m_nBytesDone += m_nPosition - start;
+        ++m_nLine;
+    }
+
+    void FailRead(long line, const std::string& why) {
+        m_outcome.bReadFailed = true;
+        m_outcome.strReadError =
+            line > 0 ? "line " + std::to_string(line + m_nLine - 1) + why : why;
+        m_bStop = true;
+    }
+
+    void Finish(std::unique_ptr<Chunk> chunk, CRowResolver& resolver) {
+        {
+            std::lock_guard lock(m_doneMutex);
+            const std::uint64_t seq = chunk->nSeq;
+            m_done.emplace(seq, std::move(chunk));
+        }
+        for (;;) {
+            std::unique_lock turn(m_turnMutex, std::try_to_lock);
+            if (!turn.owns_lock()) return;
+            std::vector<std::pair<std::unique_ptr<Chunk>, std::uint64_t>> placed;
+            while (std::unique_ptr<Chunk> due = TakeDue()) {
+                const std::optional<std::uint64_t> offset = Place(*due, resolver);
+                if (offset) {
+                    placed.emplace_back(std::move(due), *offset);
+                } else {
+                    Recycle(std::move(due));
+                }
+            }
+            turn.unlock();
+            for (auto& [done, offset] : placed) {
+                if (!m_bStop && !m_out.WriteAt(done->output, offset)) {
+                    m_bWriteFailed = true;
+                    m_bStop = true;
+                }
+                Recycle(std::move(done));
+            }
+            if (!DueIsDone()) return;
+        }
+    }
+
+    // Under the turn: the chunk due next, checked against where the rows before it ended, read
+    // again from there when it began elsewhere; its notes told and its counts added. Answers its
+    // place in a positioned output; nullopt when it is written already (in order) or not at all.
+    std::optional<std::uint64_t> Place(Chunk& chunk, CRowResolver& resolver) {
+        if (m_bStop) return std::nullopt;
+        if (chunk.nStart != m_nPosition) {
+            // The record before ran past this chunk's start: its rows begin later, or in a
+            // chunk after it.
+            if (m_nPosition >= chunk.nRangeEnd) return std::nullopt;
+            Reset(chunk);
+            Read(resolver, chunk, m_nPosition);
+        }
+        if (!chunk.notes.empty()) m_progress.Clear();
+        for (const RowNote& note : chunk.notes) PrintError(NoteText(note, m_nLine));
+        if (!chunk.damage.text.empty()) {
+            m_outcome.bDictionaryDamaged = true;
+            m_outcome.strDamage = NoteText(chunk.damage, m_nLine);
+            m_bStop = true;
+            return std::nullopt;
+        }
+        std::optional<std::uint64_t> offset;
+        if (m_out.Positioned()) {
+            offset = m_nOutOffset;
+            m_nOutOffset += chunk.output.size();
+        } else if (!m_out.Write(chunk.output)) {
+            m_outcome.bWriteFailed = true;
+            m_bStop = true;
+            return std::nullopt;
+        }
+        m_outcome.counts += chunk.counts;
+        m_nBytesDone += chunk.nEnd - chunk.nStart;
+        m_progress.Update(m_outcome.counts.rows, m_nBytesDone);
+        if (chunk.bReadFailed) FailRead(chunk.nFailedLine, chunk.readError);
+        m_nPosition = chunk.nEnd;
+        m_nLine += static_cast<long>(chunk.nLines);
+        if (chunk.bOverlongNext && !m_bStop) StreamOverlongLine(resolver);
+        return offset;
+    }
+
+    static void Reset(Chunk& chunk) {
+        chunk.output.clear();
+        chunk.notes.clear();
+        chunk.counts = {};
+        chunk.damage = {};
+        chunk.bReadFailed = false;
+        chunk.bOverlongNext = false;
+        chunk.readError.clear();
+    }
+
+    void Recycle(std::unique_ptr<Chunk> chunk) {
+        m_free.Give(std::move(chunk));
+        m_slots.release();
+    }
+
+    std::unique_ptr<Chunk> TakeDue() {
+        std::lock_guard lock(m_doneMutex);
+        const auto it = m_done.find(m_nNextPlace);
+        if (it == m_done.end()) return nullptr;
+        std::unique_ptr<Chunk> chunk = std::move(it->second);
+        m_done.erase(it);
+        ++m_nNextPlace;
+        return chunk;
+    }
+
+    bool DueIsDone() {
+        std::lock_guard lock(m_doneMutex);
+        return m_done.count(m_nNextPlace) != 0;
+    }
+
+    const BatchSettings& m_settings;
+    const BatchFile& m_file;
+    const CLineScan m_scan;
+    COutputFile& m_out;
+    const std::size_t m_nChunkBytes;
+    const std::uint64_t m_nChunks;
+    CProgressBar m_progress;            // under the turn
+    std::counting_semaphore<> m_slots;  // chunks in flight, so that memory does not grow
+    std::latch m_opened;
+    std::atomic<bool> m_bOpenFailed = false;
+    std::atomic<bool> m_bStop = false;
+    std::atomic<bool> m_bWriteFailed = false;  // a write by position failed
+    std::atomic<std::uint64_t> m_nNextChunk = 0;
+    CFreeChunks m_free;
+
+    std::mutex m_doneMutex;  // the chunks read and not yet placed, and the next to place
+    std::map<std::uint64_t, std::unique_ptr<Chunk>> m_done;
+    std::uint64_t m_nNextPlace = 0;
+
+    std::mutex m_turnMutex;     // the turn at placing chunks, and what it keeps:
+    std::uint64_t m_nPosition;  // where the next row begins
+    long m_nLine;               // and its line
+    std::uint64_t m_nOutOffset;
+    std::uint64_t m_nBytesDone = 0;
+    BatchOutcome m_outcome;
+    Chunk m_piece;  // a piece of an over-long line
+
+public:
+    // After Run: a write by position that failed.
+    bool WriteFailed() const { return m_bWriteFailed; }
+};
+
 }  // namespace
 
+bool SameEncoding(const BatchSettings& settings) {
+    return settings.output.form == TextForm::utf8 ? settings.encoding == TextEncoding::utf8
+                                                  : settings.output.form == TextForm::cp932 &&
+                                                        settings.encoding == TextEncoding::cp932;
+}
+
 std::string ForOutput(const BatchSettings& settings, std::string text) {
-    const bool same =
-        settings.output.form == TextForm::utf8
-            ? settings.encoding == TextEncoding::utf8
-            : settings.output.form == TextForm::cp932 && settings.encoding == TextEncoding::cp932;
-    return same ? text : EncodeText(text, settings.encoding, settings.output.form);
+    return SameEncoding(settings) ? text
+                                  : EncodeText(text, settings.encoding, settings.output.form);
 }
 
 BatchOutcome RunBatchPipeline(const BatchSettings& settings, CLineReader& lines, CCsvReader& csv,
@@ -387,4 +740,15 @@ BatchOutcome RunBatchPipeline(const BatchSettings& settings, CLineReader& lines,
     mallopt(M_TOP_PAD, 0);
 #endif
     return CPipeline(settings, lines, csv, out).Run();
+}
+
+BatchOutcome RunFileBatch(const BatchSettings& settings, const BatchFile& file, COutputFile& out) {
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024);
+    mallopt(M_TOP_PAD, 0);
+#endif
+    CFilePipeline pipeline(settings, file, out);
+    BatchOutcome outcome = pipeline.Run();
+    if (pipeline.WriteFailed()) outcome.bWriteFailed = true;
+    return outcome;
 }

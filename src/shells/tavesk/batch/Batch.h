@@ -4,8 +4,8 @@
 // sixth, the reading of the resolved address (szKana).
 //
 // Pipeline: worker threads, each with a control object of its own created and used on that
-// thread, take turns at cutting the input into chunks of rows, resolve the chunks they cut, and
-// take turns at writing the chunks back in input order. A fixed number of chunks is in flight at
+// thread. A regular file is cut into chunks by the workers themselves (RunFileBatch); a pipe is
+// cut in turn (RunBatchPipeline), and its chunks written back in input order by turns. A fixed number of chunks is in flight at
 // any time, so memory does not grow with the row count. The controls share the dictionary image.
 #pragma once
 
@@ -70,12 +70,38 @@ struct BatchOutcome {
     bool bDictionaryDamaged = false;
     std::string strDamage;
     bool bReadFailed = false;
+    std::string strReadError;  // why, for a file read by position (RunFileBatch)
     bool bWriteFailed = false;
+};
+
+// A regular file, read by position: the workers cut it into chunks of their own, at line starts,
+// and each decodes and resolves its chunk, so that no worker waits for a turn at reading. A chunk
+// that a record before it runs into is read again from where that record ends, so the rows and
+// their order are those of a reading from the start.
+struct BatchFile {
+    int fd = -1;
+    FileEncoding encoding;         // as the file's start told it
+    std::uint64_t nTextStart = 0;  // after the byte order mark
+    std::uint64_t nDataStart = 0;  // where the first row begins (after the header)
+    long nFirstLine = 1;           // the first row's line
+    std::uint64_t nSize = 0;
+    std::size_t nChunkBytes = std::size_t{256} << 10;  // the bytes a chunk is cut at
+};
+
+// A report on standard error about the row that begins on line nLine.
+struct RowNote {
+    long nLine = 0;
+    std::string text;
 };
 
 // Runs the rows that csv still holds (a header already taken) and writes them to out. Stops at
 // once, without writing more, when a write or a read of the dictionary fails.
 BatchOutcome RunBatchPipeline(const BatchSettings& settings, CLineReader& lines, CCsvReader& csv,
                               COutputFile& out);
+// Runs the rows of file, from file.nDataStart on, and writes them to out: by position when it is a
+// file, each chunk where its turn puts it.
+BatchOutcome RunFileBatch(const BatchSettings& settings, const BatchFile& file, COutputFile& out);
 // Text of the rows (settings.encoding) in the output's encoding.
 std::string ForOutput(const BatchSettings& settings, std::string text);
+// Whether the rows' text is the output's encoding already.
+bool SameEncoding(const BatchSettings& settings);

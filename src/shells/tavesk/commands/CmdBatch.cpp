@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "batch/Batch.h"
 #include "batch/CodeRows.h"
 #include "batch/Columns.h"
+#include "batch/LineScan.h"
 #include "cli/ExitStatus.h"
 #include "commands/CommandDictionary.h"
 #include "commands/Commands.h"
@@ -97,7 +99,9 @@ std::string ResultNames(const BatchSettings& settings) {
 // headerLine. Before any row.
 std::vector<std::size_t> TakeColumns(CLineReader& lines, CCsvReader& csv,
                                      const CColumnSpec& columns, bool header,
-                                     const BatchSettings& settings, std::string& headerLine) {
+                                     const BatchSettings& settings, std::string& headerLine,
+                                     bool& headerWhole) {
+    headerWhole = true;
     try {
         if (!header) {
             bool complete = false;
@@ -115,6 +119,7 @@ std::vector<std::size_t> TakeColumns(CLineReader& lines, CCsvReader& csv,
             names.push_back(HostTextToUtf8(field, settings.encoding));
         }
         const std::vector<std::size_t> indexes = columns.Resolve(names, names.size());
+        headerWhole = !record.bFragment;
         headerLine = record.raw;
         headerLine += ResultNames(settings);
         headerLine += record.end;
@@ -122,6 +127,31 @@ std::vector<std::size_t> TakeColumns(CLineReader& lines, CCsvReader& csv,
     } catch (const CColumnError& e) {
         throw CUsageError(e.what());
     }
+}
+
+// The bytes a chunk of a file is cut at: TAVESK_BATCH_CHUNK_BYTES when set (tests set it small,
+// so that cuts fall everywhere), else the default.
+std::size_t ChunkBytes() {
+    if (const char* value = std::getenv("TAVESK_BATCH_CHUNK_BYTES")) {
+        char* end = nullptr;
+        const unsigned long long n = std::strtoull(value, &end, 10);
+        if (end != value && *end == '\0' && n > 0) return static_cast<std::size_t>(n);
+    }
+    return BatchFile{}.nChunkBytes;
+}
+
+// The input file after its header's `headerLines` lines, to be read by position.
+BatchFile FileAfterHeader(const CInput& in, const FileEncoding& encoding, long headerLines) {
+    BatchFile file;
+    file.fd = in.Fd();
+    file.encoding = encoding;
+    file.nSize = in.RegularFileSize();
+    file.nTextStart = std::min<std::uint64_t>(ByteOrderMark(encoding).size(), file.nSize);
+    const CLineScan scan(file.fd, encoding.form, file.nTextStart, file.nSize);
+    file.nDataStart = scan.Advance(file.nTextStart, static_cast<std::uint64_t>(headerLines));
+    file.nFirstLine = headerLines + 1;
+    file.nChunkBytes = ChunkBytes();
+    return file;
 }
 
 void PrintSummary(const BatchCounts& counts, double seconds, bool codes) {
@@ -216,13 +246,19 @@ int RunBatch(const CliContext& context, const ParsedArgs& args) {
     settings.cDelimiter = delimiter.value_or(GuessDelimiter(lines.Peek()));
     CCsvReader csv(lines, settings.cDelimiter);
     std::string headerLine;
-    settings.columns = TakeColumns(lines, csv, columns, header, settings, headerLine);
+    bool headerWhole = true;
+    settings.columns = TakeColumns(lines, csv, columns, header, settings, headerLine, headerWhole);
     if (!out->Write(std::string(ByteOrderMark(settings.output)) +
                     ForOutput(settings, std::move(headerLine)))) {
         PrintError(out->Error());
         return kExitFile;
     }
-    const BatchOutcome outcome = RunBatchPipeline(settings, lines, csv, *out);
+    // A file is cut into chunks by its workers; a pipe is read in turn.
+    const BatchOutcome outcome =
+        in.RegularFileSize() > 0 && headerWhole
+            ? RunFileBatch(settings, FileAfterHeader(in, decoded.Encoding(), lines.LastLine()),
+                           *out)
+            : RunBatchPipeline(settings, lines, csv, *out);
     if (outcome.bDictionaryFailed) return kExitDictionary;
     const std::string kept = out->KeepsEarlier() ? "; " + out->Name() + " was left as it was" : "";
     if (outcome.bDictionaryDamaged) {
@@ -231,7 +267,9 @@ int RunBatch(const CliContext& context, const ParsedArgs& args) {
         return kExitDamaged;
     }
     if (outcome.bReadFailed) {
-        PrintError("cannot read " + in.Name() + ": " + decoded.Error() + kept);
+        const std::string why =
+            outcome.strReadError.empty() ? decoded.Error() : outcome.strReadError;
+        PrintError("cannot read " + in.Name() + ": " + why + kept);
         return kExitFile;
     }
     if (outcome.bWriteFailed || !out->Commit()) {

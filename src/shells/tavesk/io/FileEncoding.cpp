@@ -237,8 +237,11 @@ bool CDecodedInput::FillRaw() {
     m_raw.resize(had + kReadBytes);
     ssize_t n;
     do {
-        n = ::read(m_fd, m_raw.data() + had, kReadBytes);
+        n = m_bPositioned
+                ? ::pread(m_fd, m_raw.data() + had, kReadBytes, static_cast<off_t>(m_nOffset))
+                : ::read(m_fd, m_raw.data() + had, kReadBytes);
     } while (n < 0 && errno == EINTR);
+    if (n > 0) m_nOffset += static_cast<std::uint64_t>(n);
     m_raw.resize(had + (n > 0 ? static_cast<std::size_t>(n) : 0));
     if (n < 0) {
         m_bEof = true;
@@ -251,6 +254,20 @@ bool CDecodedInput::FillRaw() {
 bool CDecodedInput::Fail(std::string why) {
     if (m_strError.empty()) m_strError = std::move(why);
     return false;
+}
+
+void CDecodedInput::FailAtLine(long line, std::string what) {
+    if (!m_strError.empty()) return;
+    m_nFailedLine = line;
+    m_strFailedWhat = std::move(what);
+    m_strError = "line " + std::to_string(line) + m_strFailedWhat;
+}
+
+void CDecodedInput::OpenAt(int fd, const FileEncoding& encoding, std::uint64_t offset) {
+    m_fd = fd;
+    m_bPositioned = true;
+    m_nOffset = offset;
+    m_encoding = encoding;
 }
 
 bool CDecodedInput::Open(int fd, const std::optional<FileEncoding>& given) {
@@ -288,8 +305,9 @@ bool CDecodedInput::Open(int fd, const std::optional<FileEncoding>& given) {
         return true;
     }
     const std::size_t bad = std::max(utf8.nValid, cp932.nValid);
-    return Fail("line " + std::to_string(1 + CountLines(head.substr(0, bad))) +
-                " is neither UTF-8 nor CP932 text (--encoding names the file's encoding)");
+    FailAtLine(1 + CountLines(head.substr(0, bad)),
+               " is neither UTF-8 nor CP932 text (--encoding names the file's encoding)");
+    return false;
 }
 
 void CDecodedInput::Pass() {
@@ -301,8 +319,9 @@ void CDecodedInput::Pass() {
     m_nRawPos += good.size();
     const long lines = CountLines(good);
     if (checked.bBad) {
-        Fail("line " + std::to_string(m_nLine + lines) + " is not " +
-             (m_encoding.form == TextForm::cp932 ? "CP932" : "UTF-8") + " text");
+        FailAtLine(m_nLine + lines, std::string(" is not ") +
+                                        (m_encoding.form == TextForm::cp932 ? "CP932" : "UTF-8") +
+                                        " text");
     }
     m_nLine += lines;
 }
@@ -338,7 +357,7 @@ void CDecodedInput::DecodeUtf16() {
     m_nRawPos = pos;
     const long lines = CountLines(m_out);
     if (bad || (m_bEof && pos < m_raw.size())) {
-        Fail("line " + std::to_string(m_nLine + lines) + " is not UTF-16 text");
+        FailAtLine(m_nLine + lines, " is not UTF-16 text");
     }
     m_nLine += lines;
 }

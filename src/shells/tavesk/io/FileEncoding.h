@@ -4,6 +4,7 @@
 // hands on UTF-8 or code page 932 bytes and stops at the first bytes that are not the encoding's.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,20 +44,31 @@ class CDecodedInput : public CByteSource {
 public:
     // Reads the first bytes of fd. False when they fit no encoding (Error() says where).
     bool Open(int fd, const std::optional<FileEncoding>& given);
+    // Reads fd's text from byte offset on, in the encoding told before (no mark is looked for
+    // there), by positioned reads: several decoders may read one file at once. The line at
+    // offset is line 1 of Error().
+    void OpenAt(int fd, const FileEncoding& encoding, std::uint64_t offset);
     const FileEncoding& Encoding() const { return m_encoding; }
     long Read(char* buffer, std::size_t size) override;
     // Why the input stopped: "line N is not UTF-8 text", or the system's reason of a failed read.
     const std::string& Error() const { return m_strError; }
+    // The line that Error() names (0 when it names none), and what Error() says after "line N".
+    long FailedLine() const { return m_nFailedLine; }
+    const std::string& FailedWhat() const { return m_strFailedWhat; }
 
 private:
     bool FillRaw();
     bool Fail(std::string why);
+    // A failure at line `line`: "line N" and then `what`.
+    void FailAtLine(long line, std::string what);
     // Checks (UTF-8, code page 932) or converts (UTF-16) the whole characters of m_raw from
     // m_nRawPos into m_out.
     void Pass();
     void DecodeUtf16();
 
     int m_fd = -1;
+    bool m_bPositioned = false;  // pread from m_nOffset, not read
+    std::uint64_t m_nOffset = 0;
     FileEncoding m_encoding;
     std::string m_raw;  // bytes read and not yet handed on
     std::size_t m_nRawPos = 0;
@@ -65,4 +77,6 @@ private:
     bool m_bEof = false;
     long m_nLine = 1;  // the line of the next byte handed on
     std::string m_strError;
+    long m_nFailedLine = 0;
+    std::string m_strFailedWhat;  // the error after "line N"
 };

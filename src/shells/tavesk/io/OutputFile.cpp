@@ -166,13 +166,40 @@ bool COutputFile::Write(std::string_view bytes) {
             break;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
+        m_nWritten += static_cast<std::uint64_t>(n);
     }
     expected = kWriting;
     if (!g_state.compare_exchange_strong(expected, kIdle)) EndBySignal(g_signal.load());
     return ok;
 }
 
+std::string COutputFile::Error() const {
+    const int error = m_nWriteAtError.load();
+    return m_strError.empty() && error != 0 ? Reason("cannot write " + m_strName, error)
+                                            : m_strError;
+}
+
+// A signal needs no write finished here: it removes the temporary file.
+bool COutputFile::WriteAt(std::string_view bytes, std::uint64_t offset) {
+    if (m_bDone || !m_bFile) return false;
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int none = 0;
+            m_nWriteAtError.compare_exchange_strong(none, n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
 bool COutputFile::Commit() {
+    if (const int error = m_nWriteAtError.load(); error != 0 && m_strError.empty()) {
+        m_strError = Reason("cannot write " + m_strName, error);
+    }
     if (m_bDone) return m_strError.empty();
     if (!m_strError.empty()) {
         Abandon();

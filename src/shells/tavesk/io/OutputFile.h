@@ -7,6 +7,8 @@
 // finished first, so that what a reader got ends at a line's end. A second signal ends it at once.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,12 +41,20 @@ public:
     // Writes bytes that end at a line's end (or at the end of the output); false after a failure,
     // which Error() tells.
     bool Write(std::string_view bytes);
+    // A file written by position: WriteAt may then be called from several threads at once, each
+    // with bytes of its own place, Written() bytes from the start on. Standard output and devices
+    // are written in order by Write only.
+    bool Positioned() const { return m_bFile; }
+    std::uint64_t Written() const { return m_nWritten; }
+    // Writes bytes at offset of a positioned output; false after a failure, which Error() tells
+    // once the writers are done.
+    bool WriteAt(std::string_view bytes, std::uint64_t offset);
     // The run completed: syncs the file and puts it in place. False after a failure.
     bool Commit();
     // Removes the temporary file; the earlier file stays as it was.
     void Abandon();
 
-    const std::string& Error() const { return m_strError; }
+    std::string Error() const;
     // A file that a failed run leaves as it was (not standard output or a device).
     bool KeepsEarlier() const { return m_bFile; }
     // The name that the results take ("standard output" for it).
@@ -55,6 +65,8 @@ private:
 
     int m_fd = -1;
     bool m_bFile = false;
+    std::uint64_t m_nWritten = 0;         // by Write
+    std::atomic<int> m_nWriteAtError{0};  // the errno of the first WriteAt that failed
     bool m_bDone = false;
     std::string m_strName;
     std::string m_strTarget;  // the file renamed over, symlinks followed
