@@ -128,7 +128,8 @@ int MkdicMain(int argc, char** argv) {
     const bool built = BuildDictionary(options, report);
     bar.Clear();
     if (!built) {
-        if (options.m_strSecondSource.empty()) {
+        if (options.m_strSecondSource.empty() &&
+            report.m_strError.find(options.m_strSource) == std::string::npos) {
             std::fprintf(stderr, "tavesk: %s: %s (nothing written)\n", options.m_strSource.c_str(),
                          report.m_strError.c_str());
         } else {

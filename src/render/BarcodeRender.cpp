@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zint.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -266,11 +267,12 @@ bool RenderBarcodeFile(std::string_view szBarcode, BarcodeImageFormat format, in
                        const std::string& path, std::string& error) {
     std::string image;
     if (!RenderBarcode(szBarcode, format, nScale, image, error)) return false;
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out.write(image.data(), static_cast<std::streamsize>(image.size()));
     if (out) out.close();
     if (!out) {
-        error = "cannot write " + path;
+        error = "cannot write " + path + (errno ? std::string(": ") + std::strerror(errno) : "");
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 #include "serve/AutofillExport.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -53,10 +55,14 @@ Json EditionsJson(const std::vector<CSourceEdition>& editions) {
 void WriteFile(const std::filesystem::path& path, std::string_view text) {
     const std::filesystem::path temporary = path.string() + ".tmp";
     {
+        errno = 0;
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.close();
-        if (!out) throw std::runtime_error("cannot write " + temporary.string());
+        if (!out) {
+            throw std::runtime_error("cannot write " + temporary.string() +
+                                     (errno ? std::string(": ") + std::strerror(errno) : ""));
+        }
     }
     std::filesystem::rename(temporary, path);
 }

@@ -21,7 +21,7 @@ bool DrawWhenAsked(const ParsedArgs& args, const std::string& barcode, int scale
     std::string error;
     if (!RenderBarcodeFile(barcode, svg ? BarcodeImageFormat::svg : BarcodeImageFormat::png, scale,
                            file, error)) {
-        PrintError(file + ": " + error);
+        PrintError(error.find(file) == std::string::npos ? file + ": " + error : error);
         return false;
     }
     return true;

@@ -24,6 +24,10 @@ int RunExport(const CliContext& context, const ParsedArgs& args) {
     AutofillExportReport report;
     try {
         report = ExportAutofill(host, dir);
+    } catch (const std::filesystem::filesystem_error& e) {
+        // The path and the system's reason, without the library's wording around them.
+        PrintError("export: " + e.path1().string() + ": " + e.code().message());
+        return kExitNotFound;
     } catch (const std::exception& e) {
         PrintError(std::string("export: ") + e.what());
         return kExitNotFound;
