@@ -214,7 +214,8 @@ TEST(TaveskMkdic, ForwardsToTheBuilder) {
     const TaveskRun bad = RunTavesk({"mkdic", dir.File("none.csv"), "-o", dir.File("x")});
     EXPECT_EQ(bad.status, 1);
     ASSERT_EQ(Lines(bad.err).size(), 1u) << bad.err;
-    EXPECT_EQ(bad.err.rfind("tavesk: " + dir.File("none.csv") + ": ", 0), 0u) << bad.err;
+    EXPECT_EQ(bad.err, "tavesk: cannot open " + dir.File("none.csv") +
+                           ": No such file or directory (nothing written)\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.idx")));
 }
 
