@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "dictionary/DictionaryImage.h"
+#include "platform/MbString.h"
 #include "resolve/Trace.h"
 #include "resolve/former/FormerAddress.h"
 #include "resolve/head/HeadReading.h"
 #include "text/Normalize.h"
 #include "text/PastedAddress.h"
+#include "text/Words.h"
 
 namespace {
 
@@ -31,18 +33,47 @@ std::string SetAsidePastedParts(std::string& text, std::string* pTrace) {
     return code;
 }
 
+// A prefecture written twice at the start (「福岡県福岡県大野城市…」, a prefecture column joined
+// with an address that holds it already, spaces between or not): the bytes of the first, else 0.
+std::size_t RepeatedPrefectureLength(const CHeader& header, std::string_view text) {
+    for (const CIndex1& prefecture : header.m_aIndex1) {
+        const std::string& name = prefecture.m_strName;
+        if (name.empty() || !text.starts_with(name)) continue;
+        std::size_t pos = name.size();
+        while (text.substr(pos).starts_with(word::kFullWidthSpace))
+            pos += word::kFullWidthSpace.size();
+        return text.substr(pos).starts_with(name) ? pos : 0;
+    }
+    return 0;
+}
+
 // The address normalised, its pasted parts set aside (into out.strWrittenCode) and folded for
 // comparison.
-CAddressText ReadAddressText(std::string& szFullAddress, CAddressResolution& out,
-                             std::string* pTrace) {
+CAddressText ReadAddressText(const CHeader& header, std::string& szFullAddress,
+                             CAddressResolution& out, std::string* pTrace) {
     CAddressText address;
     address.strText = NormalizeAddressText(szFullAddress);
     TraceLine(pTrace, [&] { return "normalised: " + address.strText; });
     out.strWrittenCode = SetAsidePastedParts(address.strText, pTrace);
+    if (const std::size_t n = RepeatedPrefectureLength(header, address.strText)) {
+        TraceLine(pTrace, [] { return std::string("set aside: the prefecture written twice"); });
+        address.strText.erase(0, n);
+    }
     FoldForComparison(address.strText, address.strCompare, address.aGaps);
     if (pTrace && address.strCompare != address.strText)
         TraceLine(pTrace, [&] { return "compared as: " + address.strCompare; });
     return address;
+}
+
+// The longest beginning of `a` and `b` that ends between whole characters.
+std::string SharedBeginning(const std::string& a, const std::string& b) {
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size()) {
+        const std::size_t width = IsDBCSLeadByte(static_cast<unsigned char>(a[n])) ? 2 : 1;
+        if (a.compare(n, width, b, n, width) != 0) break;
+        n += width;
+    }
+    return a.substr(0, n);
 }
 
 // Does some town record of municipality j fit the rest? The trial choices are not part of the
@@ -57,6 +88,33 @@ bool HasTownFitting(const CDictionaryStore& dic, CTownChooser& chooser, int j,
 }
 
 }  // namespace
+
+void CAddressResolver::AnswerSharedCode(const CDictionaryStore& dic,
+                                        const std::vector<CHeadReading>& fitting,
+                                        CAddressText& address, CAddressResolution& out,
+                                        std::string* pTrace) {
+    if (fitting.size() < 2) return;
+    const CHeader& header = dic.Header();
+    std::string code, shared;
+    CTownCandidate choice;
+    for (const CHeadReading& reading : fitting) {
+        const std::string rest = address.strCompare.substr(TownStart(reading, address.strCompare));
+        choice = m_chooser.ChooseInMunicipality(dic, reading.nMunicipality, rest);
+        if (!choice.IsTownLevel() || !m_chooser.UndecidedRecords(choice).empty()) return;
+        const std::string& found = m_chooser.Records()[choice.nRecord].m_strCode;
+        if (!code.empty() && found != code) return;
+        code = found;
+        const std::string name = header.m_aIndex1[reading.nPrefecture].m_strName +
+                                 header.m_aIndex2[reading.nMunicipality].m_strName;
+        shared = &reading == &fitting.front() ? name : SharedBeginning(shared, name);
+    }
+    // The chooser holds the last reading's choice.
+    const CHeadReading& last = fitting.back();
+    const std::size_t start = TownStart(last, address.strCompare);
+    TraceLine(pTrace, [&] { return "every municipality that fits gives " + FormatPostCode(code); });
+    out.strAddress1 = shared;
+    AnswerWith(m_chooser, choice, address, start, "", 0, out, pTrace);
+}
 
 const CImageFormerNames* CAddressResolver::FormerNamesFor(const CDictionaryStore& dic) {
     if (m_pFormerNamesStore == &dic && m_dwFormerNamesGeneration == dic.m_dwIndexGeneration) {
@@ -81,8 +139,8 @@ CAddressResolution CAddressResolver::Resolve(const CDictionaryStore& dic, std::s
         ~CTraceScope() { chooser.SetTrace(nullptr); }
     } scope{m_chooser};
     m_chooser.SetTrace(pTrace);
-    CAddressText address = ReadAddressText(szFullAddress, out, pTrace);
     const CHeader& header = dic.Header();
+    CAddressText address = ReadAddressText(header, szFullAddress, out, pTrace);
 
     CHeadReadings head = ReadHead(header, address.strCompare);
     // A part of the head set aside (an unknown ward) allows no town-level answer.
@@ -113,6 +171,9 @@ CAddressResolution CAddressResolver::Resolve(const CDictionaryStore& dic, std::s
             out.strAddress1 = header.m_aIndex1[chosen.nCertain].m_strName;
             out.nMatchLevel = MATCH_PREFECTURE;
         }
+        AnswerSharedCode(dic, chosen.aFitting, address, out, pTrace);
+        if (setAside != 0)
+            out.nMatchLevel = std::min<std::int32_t>(out.nMatchLevel, MATCH_MUNICIPALITY);
     } else {
         const CHeadReading& reading = chosen.reading;
         out.strAddress1 = header.m_aIndex1[reading.nPrefecture].m_strName;

@@ -13,7 +13,9 @@
 
 #include "dictionary/DictionaryStore.h"
 #include "resolve/AddressResolution.h"
+#include "resolve/AddressText.h"
 #include "resolve/head/FormerNames.h"
+#include "resolve/head/HeadReading.h"
 #include "resolve/town/TownChooser.h"
 
 class CAddressResolver {
@@ -34,6 +36,11 @@ public:
                                std::string* pTrace = nullptr);
 
 private:
+    // Several municipalities have a town that fits: when every one of them gives one code and
+    // decides it, that is the answer, strAddress1 as far as their names agree (岡山市北区 and
+    // 岡山市南区 both have 西市, 700-0953: 「岡山県岡山市」).
+    void AnswerSharedCode(const CDictionaryStore& dic, const std::vector<CHeadReading>& fitting,
+                          CAddressText& address, CAddressResolution& out, std::string* pTrace);
     // The former names of the store's image (null with no image).
     const CImageFormerNames* FormerNamesFor(const CDictionaryStore& dic);
 

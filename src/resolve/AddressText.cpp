@@ -13,6 +13,19 @@ void AnswerWith(const CTownChooser& chooser, const CTownCandidate& choice,
     const std::vector<FoldGap>& gaps = address.aGaps;
     out.nMatchLevel = MatchLevelOf(choice);
     out.strPostCode = FormatPostCode(record.m_strCode);
+    for (const int k : chooser.UndecidedRecords(choice)) {
+        const CDetail& r = chooser.Records()[k];
+        out.aCandidates.push_back({FormatPostCode(r.m_strCode), r.m_strTown, r.m_strNote});
+    }
+    if (!out.aCandidates.empty()) {
+        out.nMatchLevel = MATCH_UNDECIDED;
+        TraceLine(pTrace, [&] {
+            std::string line = "undecided:";
+            for (const CAddressCandidate& c : out.aCandidates)
+                line += " " + c.strCode + " " + c.strTown + "(" + c.strNote + ")";
+            return line;
+        });
+    }
     std::string& szAddress2 = out.strAddress2;
     szAddress2 = put + address.strText.substr(TextOffsetOf(gaps, from));
     const std::string& street = chooser.Street();

@@ -210,7 +210,7 @@ TEST_F(NationalForms, ShortFormsOfEveryMunicipalityNeverTakeAnotherCode) {
     const std::string gun = Sj("郡");
     const std::string shi = Sj("市");
     const std::string ku = Sj("区");
-    std::map<std::string, int> same, none, wrong;
+    std::map<std::string, int> same, shared, none, wrong;
     std::vector<std::string> samples;
     for (int p = 0; p < kPrefectureCount; ++p) {
         const CIndex1& pref = header.m_aIndex1[p];
@@ -247,6 +247,10 @@ TEST_F(NationalForms, ShortFormsOfEveryMunicipalityNeverTakeAnotherCode) {
                 const Resolved r = ResolveCp932(text);
                 if (r.code == full.code && r.address1 == full.address1) {
                     ++same[kind];
+                } else if (r.code == full.code && full.address1.starts_with(r.address1)) {
+                    // Several municipalities fit and give this one code: the head as far as
+                    // their names agree.
+                    ++shared[kind];
                 } else if (r.code.empty()) {
                     ++none[kind];
                 } else {
@@ -259,7 +263,8 @@ TEST_F(NationalForms, ShortFormsOfEveryMunicipalityNeverTakeAnotherCode) {
         }
     }
     for (const auto& [kind, n] : same) {
-        std::cout << kind << ": " << n << " as in full, " << none[kind] << " ambiguous, "
+        std::cout << kind << ": " << n << " as in full, " << shared[kind]
+                  << " its code with the shared head, " << none[kind] << " ambiguous, "
                   << wrong[kind] << " other\n";
     }
     for (const std::string& s : samples) std::cout << "  " << s << "\n";

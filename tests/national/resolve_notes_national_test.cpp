@@ -93,8 +93,13 @@ const NoteCase kSidesAfterTheChome[] = {
     {"北海道札幌市白石区南郷通１丁目北１番地１号", "003-0023", "town"},
     {"北海道札幌市白石区南郷通１８丁目南", "003-0022", "town"},
     {"北海道札幌市白石区本通南２丁目５番", "003-0026", "town"},
-    // Without its side the town has two codes.
-    {"北海道札幌市白石区本通り２丁目", "003-0000", "municipality"},
+    // The side after a hyphen: chome, side, block (and lot).
+    {"北海道札幌市白石区本通2-北7", "003-0027", "town"},
+    {"北海道札幌市白石区南郷通6-南1", "003-0022", "town"},
+    {"北海道札幌市白石区本通16-南4-19", "003-0026", "town"},
+    {"北海道札幌市白石区本郷通７－北３－１", "003-0025", "town"},
+    // Without its side the town has two codes: undecided, the catch-all still stated.
+    {"北海道札幌市白石区本通り２丁目", "003-0000", "undecided"},
     // 通 and 通り either way round.
     {"北海道札幌市中央区大通り西５丁目", "060-0042", "number"},
     {"栃木県宇都宮市大通２丁目", "320-0811", "town"},

@@ -95,9 +95,10 @@ public:
         const std::size_t before = m_out.size();
         for (int j = first; j < last; ++j) {
             if (Add(j, m_header.m_aIndex2[j].m_strName, kInFull, prefecture, prefectureHow) &&
-                bFirstOnly)
+                bFirstOnly && m_out.back().bExact)
                 return;
         }
+        if (bFirstOnly && m_out.size() > before + 1) m_out.resize(before + 1);  // the first
         if (m_out.size() > before) return;
         for (int j = first; j < last; ++j)
             Add(j, TownWithoutDistrict(m_header.m_aIndex2[j].m_strName), kWithoutDistrict,
@@ -119,6 +120,7 @@ private:
         reading.nRest = m_offset + n;
         reading.nStrength = strength;
         reading.pszHow = kReadingHow[prefectureHow][strength];
+        reading.bExact = m_text.substr(0, name.size()) == name;
         if (reading.nPrefecture < 0) return false;
         m_out.push_back(reading);
         return true;
@@ -346,7 +348,14 @@ CReadingChoice ChooseReading(const CDictionaryStore& dic, const CHeadReadings& h
         return none;
     }
     if (readings.size() == 1) return Chosen(readings.front());
-    const std::vector<const CHeadReading*> distinct = DistinctMunicipalities(readings);
+    std::vector<const CHeadReading*> distinct = DistinctMunicipalities(readings);
+    // A name spelt exactly as written wins over one that only a variant fold reaches.
+    const auto exact = [](const CHeadReading* r) { return r->bExact; };
+    if (std::any_of(distinct.begin(), distinct.end(), exact) &&
+        !std::all_of(distinct.begin(), distinct.end(), exact)) {
+        std::erase_if(distinct, [](const CHeadReading* r) { return !r->bExact; });
+        TraceLine(pTrace, [] { return std::string("the names spelt as written are kept"); });
+    }
     if (distinct.size() == 1) return Chosen(*distinct.front());
     // Several municipalities fit the head: the one whose towns fit the rest decides.
     std::vector<const CHeadReading*> fitting;
@@ -366,6 +375,7 @@ CReadingChoice ChooseReading(const CDictionaryStore& dic, const CHeadReadings& h
         return Chosen(*named);
     }
     none.nCertain = SharedPrefecture(open);
+    for (const CHeadReading* r : fitting) none.aFitting.push_back(*r);
     TraceLine(pTrace,
               [&] { return "ambiguous: " + std::to_string(open.size()) + " municipalities fit"; });
     return none;

@@ -29,6 +29,9 @@ struct CHeadReading {
     const char* pszHow = "";
     // A former municipality name: its place in the dictionary's list (nMunicipality is -1 then).
     int nFormer = -1;
+    // The municipality's name is written byte for byte, not reached through a variant fold only
+    // (佐賀県 「鹿島市」 against 茨城県 「鹿嶋市」 for 「鹿島市」).
+    bool bExact = false;
 };
 
 // The readings of a head, of the strongest kind found, and the prefecture written in full (-1
@@ -61,6 +64,9 @@ struct CReadingChoice {
     bool bChosen = false;
     CHeadReading reading;  // when bChosen
     int nCertain = -1;     // when not: the prefecture all open readings share, -1 when none
+    // When not, and several municipalities have a town that fits the rest: their readings (the
+    // caller may find that they all give one code).
+    std::vector<CHeadReading> aFitting;
 };
 
 // Does some town record of municipality j fit the rest (in comparison form)?

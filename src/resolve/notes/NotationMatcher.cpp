@@ -30,14 +30,20 @@ constexpr std::string_view kSides[] = {
     "\x96\x6B",  // 北
 };
 
-// People write such a side after the chome: 「本通２丁目南５番１０号」. The bytes of the rest
-// that the chome and the side cover, or 0.
+// People write such a side after the chome: 「本通２丁目南５番１０号」, or after a hyphen that
+// follows it: 「本通２－北７」 (chome, side, block). The bytes of the rest that the chome and the
+// side cover, or 0.
 std::size_t SideAfterChome(std::string_view rest, std::string_view word) {
     if (std::find(std::begin(kSides), std::end(kSides), word) == std::end(kSides)) return 0;
     std::size_t pos = 0;
     while (IsNumeralUnit(UnitAt(rest, pos))) pos += 2;
-    if (pos == 0 || !rest.substr(pos).starts_with(word::kChome)) return 0;
-    pos += word::kChome.size();
+    if (pos == 0) return 0;
+    if (rest.substr(pos).starts_with(word::kChome))
+        pos += word::kChome.size();
+    else if (rest.substr(pos).starts_with(word::kDash))
+        pos += word::kDash.size();
+    else
+        return 0;
     return rest.substr(pos).starts_with(word) ? pos + word.size() : 0;
 }
 

@@ -12,6 +12,7 @@ constexpr const char* kFitNames[] = {
     "note begins the rest",
     "municipality numbers",
     "word note, nothing after the town",
+    "the town's one code, its note not repeated",
     "except buildings",
     "sonota",
     "whole building",

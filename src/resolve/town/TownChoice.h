@@ -19,6 +19,8 @@ enum TownFit : std::int32_t {
     FIT_MUNICIPALITY_NUMBER,  // an empty-town record whose note's numbers the rest satisfies
     // Town level.
     FIT_WORD_NOTE_EMPTY,   // the town name ends the address and the record's note is a word list
+    FIT_NOTE_UNREPEATED,   // the town's records share one code and the address does not repeat
+                           // their notes (「西島町（西島）」 for 「西島町１丁目」)
     FIT_EXCEPT_BUILDINGS,  // 「次のビルを除く」: the town without its buildings
     FIT_SONOTA,            // 「その他」: what the town's other records leave
     FIT_WHOLE_BUILDING,  // 「地階・階層不明」: a building with no floor, or one it does not list

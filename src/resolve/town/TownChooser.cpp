@@ -6,7 +6,11 @@
 #include <algorithm>
 
 #include "resolve/notes/FloorReader.h"
+#include "resolve/notes/NoteGroups.h"
 #include "resolve/town/KyotoStreets.h"
+#include "resolve/town/TownIndex.h"
+#include "text/NumeralUnits.h"
+#include "text/Words.h"
 
 const CImageTownIndexes* CTownChooser::TownIndexesFor(const CDictionaryStore& dic) {
     if (m_pTownIndexStore == &dic && m_dwTownIndexGeneration == dic.m_dwIndexGeneration) {
@@ -64,7 +68,7 @@ CTownCandidate CTownChooser::RankRecords(const CDictionaryStore& dic, int j,
     } else {
         m_run.pIndex->RecordsFor(cls, m_aExamined);
     }
-    const CTownCandidate best = ChooseAmong(m_aExamined, rest);
+    const CTownCandidate best = SettleTown(ChooseAmong(m_aExamined, rest), rest);
     // The run's index is kept only while it is ranked: the image may go with the next dictionary.
     m_run.pIndex = nullptr;
     return best;
@@ -99,6 +103,106 @@ CTownCandidate CTownChooser::ChooseAmong(const std::vector<int>& records, const 
         if (m_pTrace) TraceCandidate(record, c);
         if (RanksAbove(c, best)) best = c;
     }
+    return best;
+}
+
+namespace {
+
+bool HoldsNumeral(std::string_view text) {
+    for (std::size_t at = 0; at + 1 < text.size(); at += 2) {
+        if (IsNumeralUnit(UnitAt(text, at))) return true;
+    }
+    return false;
+}
+
+// Could record `r` of a town hold an address whose rest after the town name is `townRest`,
+// although it did not fit? bOtherRecords: the town has a record for what its others leave
+// (その他), which takes a rest that repeats none of their words.
+bool StaysPossible(const CDetail& r, std::string_view townRest, bool bOtherRecords) {
+    const std::string& note = r.m_strNote;
+    if (ReadFloorNote(note) != 0 || note == word::kWholeBuilding) return false;
+    if (note.empty() || note == word::kSonota || note == word::kExceptBuildings) return true;
+    // Numbers that the rest gives were tested against a note that names numbers, or a chome or
+    // banchi part of the town.
+    if (HoldsNumeral(note) || ReadSplitTownNote(note) != SPLIT_NONE) return !HoldsNumeral(townRest);
+    // A note of place words alone, which the address does not repeat.
+    return townRest.empty() || !bOtherRecords;
+}
+
+}  // namespace
+
+CTownCandidate CTownChooser::SettleTown(const CTownCandidate& best, const std::string& rest) {
+    m_aUndecided.clear();
+    m_nUndecidedFor = -1;
+    const bool bTownLevel = best.IsTownLevel();
+    if (bTownLevel && best.fit != FIT_SONOTA && best.fit != FIT_WORD_NOTE_EMPTY &&
+        best.fit != FIT_EXCEPT_BUILDINGS) {
+        return best;
+    }
+    const std::span<const CDetail> records = m_run.records;
+    const int restClass = FirstCharClass(rest);
+    // The town: the chosen record's, or the one whose name covers most of the rest.
+    int town = -1;
+    CTownFacts facts;
+    if (bTownLevel) {
+        town = best.nRecord;
+        facts = TownFactsOf(m_run, town, rest, restClass);
+    } else {
+        const std::string* last = nullptr;
+        for (const int k : m_aExamined) {
+            const std::string& name = records[k].m_strTown;
+            if (name.empty() || (last && *last == name) || IsRangeTown(name)) continue;
+            last = &name;
+            const CTownFacts f = TownFactsOf(m_run, k, rest, restClass);
+            if (!f.match) continue;
+            const bool bBetter = town < 0 || f.match.nTextBytes > facts.match.nTextBytes ||
+                                 (f.match.nTextBytes == facts.match.nTextBytes &&
+                                  (f.match.bExact != facts.match.bExact
+                                       ? f.match.bExact
+                                       : name.size() > records[town].m_strTown.size()));
+            if (bBetter) {
+                town = k;
+                facts = f;
+            }
+        }
+    }
+    if (town < 0 || !facts.match) return best;
+    const std::string& name = records[town].m_strTown;
+    const std::string_view townRest = std::string_view(rest).substr(facts.nEnd);
+    bool bOtherRecords = false;
+    for (const CDetail& r : records) {
+        if (r.m_strTown == name)
+            bOtherRecords = bOtherRecords || r.m_strNote == word::kSonota ||
+                            r.m_strNote == word::kExceptBuildings;
+    }
+    std::vector<int> possible;  // one record per code, in file order
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const CDetail& r = records[k];
+        if (r.m_strTown != name || !StaysPossible(r, townRest, bOtherRecords)) continue;
+        const bool bSeen = std::any_of(possible.begin(), possible.end(),
+                                       [&](int p) { return records[p].m_strCode == r.m_strCode; });
+        if (!bSeen) possible.push_back(static_cast<int>(k));
+    }
+    if (possible.empty() || (bTownLevel && possible.size() == 1)) return best;
+    if (possible.size() == 1) {
+        Trace([&] {
+            return "the town " + name + " has one code and the address does not repeat its notes";
+        });
+        return {.nRecord = possible.front(),
+                .nTownCovered = facts.match.nTextBytes,
+                .nTownEnd = facts.nTownEnd,
+                .bExact = facts.match.bExact,
+                .fit = FIT_NOTE_UNREPEATED};
+    }
+    if (!best.Found()) return best;
+    Trace([&] {
+        return "the town " + name +
+               " is named, its code is not decided: " + std::to_string(possible.size()) +
+               " of its codes stay possible";
+    });
+    m_aUndecided = std::move(possible);
+    m_nUndecidedFor = best.nRecord;
+    m_undecidedFit = best.fit;
     return best;
 }
 

@@ -39,12 +39,26 @@ public:
     std::span<const CDetail> Records() const { return m_run.records; }
     // The street designation the last choice read before the town, "" when none.
     const std::string& Street() const { return m_strStreet; }
+    // When `choice` (the last choice) names a town but leaves its code undecided: the town's
+    // records that the rest leaves possible, one per code, in file order (indexes into
+    // Records()). Empty when the code is decided.
+    std::vector<int> UndecidedRecords(const CTownCandidate& choice) const {
+        return choice.Found() && choice.nRecord == m_nUndecidedFor && choice.fit == m_undecidedFit
+                   ? m_aUndecided
+                   : std::vector<int>();
+    }
 
 private:
     // Ranks municipality j's records for the rest, after the street designation m_strStreet.
     CTownCandidate RankRecords(const CDictionaryStore& dic, int j, const std::string& rest);
     // Ranks the run's records named (in file order) for the rest.
     CTownCandidate ChooseAmong(const std::vector<int>& records, const std::string& rest);
+    // What the town that the rest names leaves of `best`, the ranked choice, when best did not
+    // decide by a number, a word or a floor: the records of that town that the rest leaves
+    // possible. One code among them is the answer (a town whose notes the address does not
+    // repeat answers its code, not the municipality's catch-all); several are kept as
+    // m_aUndecided beside best, which stays the answer.
+    CTownCandidate SettleTown(const CTownCandidate& best, const std::string& rest);
     void TraceCandidate(const CDetail& record, const CTownCandidate& candidate);
 
     // When the rest begins with a street designation (「河原町二条下ル一之船入町」): the town
@@ -76,6 +90,10 @@ private:
     CRunView m_run;
     std::string m_strStreet;
     std::vector<int> m_aExamined;  // the records of the run that may fit the rest
+    // The undecided town of the last choice (SettleTown) and the choice it was found for.
+    std::vector<int> m_aUndecided;
+    int m_nUndecidedFor = -1;
+    TownFit m_undecidedFit = FIT_NONE;
 
     // The town indexes of TownIndexesFor, for the store and index generation they were taken for.
     const CImageTownIndexes* m_pTownIndexes = nullptr;
