@@ -124,20 +124,18 @@ public:
     }
 
     bool IsCurrent(int p, std::string_view name) const {
-        const CIndex1& pref = m_header.m_aIndex1[p];
-        for (int j = pref.m_wIndex2First; j < pref.m_wIndex2First + pref.m_wIndex2Count; ++j) {
-            if (j < m_header.MunicipalitiesInUse() &&
-                SameName(m_header.m_aIndex2[j].m_strName, name))
-                return true;
+        const auto [first, end] = m_header.MunicipalitiesOf(p);
+        const int last = std::min(end, m_header.MunicipalitiesInUse());
+        for (int j = first; j < last; ++j) {
+            if (SameName(m_header.m_aIndex2[j].m_strName, name)) return true;
         }
         return false;
     }
 
 private:
     std::vector<int> Entries(int p, std::string_view name) const {
-        const CIndex1& pref = m_header.m_aIndex1[p];
-        const int first = pref.m_wIndex2First;
-        const int last = std::min(first + pref.m_wIndex2Count, m_header.MunicipalitiesInUse());
+        const auto [first, end] = m_header.MunicipalitiesOf(p);
+        const int last = std::min(end, m_header.MunicipalitiesInUse());
         for (int j = first; j < last; ++j) {
             if (SameName(m_header.m_aIndex2[j].m_strName, name)) return {j};
         }

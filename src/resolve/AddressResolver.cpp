@@ -117,17 +117,9 @@ void CAddressResolver::AnswerSharedCode(const CDictionaryStore& dic,
 }
 
 const CImageFormerNames* CAddressResolver::FormerNamesFor(const CDictionaryStore& dic) {
-    if (m_pFormerNamesStore == &dic && m_dwFormerNamesGeneration == dic.m_dwIndexGeneration) {
-        return m_pFormerNames;
-    }
-    const CDictionaryImage* image = dic.Image();
-    m_pFormerNames = image ? &image->Derived<CImageFormerNames>([image] {
-        return std::make_shared<const CImageFormerNames>(*image);
-    })
-                           : nullptr;
-    m_pFormerNamesStore = &dic;
-    m_dwFormerNamesGeneration = dic.m_dwIndexGeneration;
-    return m_pFormerNames;
+    return dic.Derived<CImageFormerNames>([](const CDictionaryImage& image) {
+        return std::make_shared<const CImageFormerNames>(image);
+    });
 }
 
 CAddressResolution CAddressResolver::Resolve(const CDictionaryStore& dic, std::string szFullAddress,

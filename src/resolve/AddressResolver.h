@@ -42,12 +42,9 @@ private:
     void AnswerSharedCode(const CDictionaryStore& dic, const std::vector<CHeadReading>& fitting,
                           CAddressText& address, CAddressResolution& out, std::string* pTrace);
     // The former names of the store's image (null with no image).
-    const CImageFormerNames* FormerNamesFor(const CDictionaryStore& dic);
+    static const CImageFormerNames* FormerNamesFor(const CDictionaryStore& dic);
 
-    // Kept across resolutions: the chooser's town indexes, and the former names of FormerNamesFor
-    // for the store and index generation they were taken for.
+    // Kept across resolutions: the chooser's scratch (the tables derived from the dictionary are
+    // kept by its store).
     CTownChooser m_chooser;
-    const CImageFormerNames* m_pFormerNames = nullptr;
-    const CDictionaryStore* m_pFormerNamesStore = nullptr;
-    std::uint32_t m_dwFormerNamesGeneration = 0;
 };

@@ -71,23 +71,11 @@ bool Better(const CFormerAnswer& a, const CFormerAnswer& b) {
 
 bool Ties(const CFormerAnswer& a, const CFormerAnswer& b) { return !Better(a, b) && !Better(b, a); }
 
-// The prefecture that holds municipality entry j; kPrefectureCount when none does.
-int PrefectureOf(const CHeader& header, int j) {
-    int p = 0;
-    while (p < kPrefectureCount &&
-           !(j >= header.m_aIndex1[p].m_wIndex2First &&
-             j < header.m_aIndex1[p].m_wIndex2First + header.m_aIndex1[p].m_wIndex2Count))
-        ++p;
-    return p;
-}
-
 // Prefecture and municipality of entry j as szAddress1 writes them.
 std::string MunicipalityName(const CHeader& header, int j) {
-    for (const CIndex1& p : header.m_aIndex1) {
-        if (j >= p.m_wIndex2First && j < p.m_wIndex2First + p.m_wIndex2Count)
-            return p.m_strName + header.m_aIndex2[j].m_strName;
-    }
-    return header.m_aIndex2[j].m_strName;
+    const int p = header.PrefectureOf(j);
+    const std::string& municipality = header.m_aIndex2[j].m_strName;
+    return p < 0 ? municipality : header.m_aIndex1[p].m_strName + municipality;
 }
 
 // The successors of every reading, each once, and the reading that brought the first of them.
@@ -117,7 +105,8 @@ CSuccessors SuccessorsOf(const CHeader& header, const std::vector<CFormerName>& 
     }
     for (const std::vector<int>* entries : s.aEntries) {
         for (const int j : *entries) {
-            const int p = PrefectureOf(header, j);
+            const int found = header.PrefectureOf(j);
+            const int p = found < 0 ? kPrefectureCount : found;
             s.nShared = s.nShared == -1 ? p : (s.nShared == p ? p : kPrefectureCount);
         }
     }

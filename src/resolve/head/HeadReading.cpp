@@ -66,19 +66,6 @@ std::string_view CityOfWard(std::string_view name) {
     return name.substr(0, shi + kShi.size());
 }
 
-int MunicipalityCount(const CHeader& header) {
-    return std::min<int>(header.m_wIndex2Used, kMunicipalityCapacity);
-}
-
-// The first prefecture whose range of municipality entries holds j, or -1.
-int PrefectureOf(const CHeader& header, int j) {
-    for (int p = 0; p < kPrefectureCount; ++p) {
-        const CIndex1& pref = header.m_aIndex1[p];
-        if (pref.m_wIndex2First <= j && j < pref.m_wIndex2First + pref.m_wIndex2Count) return p;
-    }
-    return -1;
-}
-
 // Gathers the readings of `text` (which begins at `offset` of the comparison text) as one of the
 // municipalities first..last-1, of the strongest kind found: names in full, else names without
 // their district, else designated cities without their ward. With bFirstOnly the first name in
@@ -91,7 +78,7 @@ public:
         : m_header(header), m_text(text), m_offset(offset), m_filter(text), m_out(out) {}
 
     void Gather(int first, int last, int prefecture, int prefectureHow, bool bFirstOnly) {
-        last = std::min(last, MunicipalityCount(m_header));
+        last = std::min(last, m_header.MunicipalitiesInUse());
         const std::size_t before = m_out.size();
         for (int j = first; j < last; ++j) {
             if (Add(j, m_header.m_aIndex2[j].m_strName, kInFull, prefecture, prefectureHow) &&
@@ -115,7 +102,7 @@ private:
         const std::size_t n = NameLengthAt(m_filter, m_text, name);
         if (n == 0) return false;
         CHeadReading reading;
-        reading.nPrefecture = prefecture >= 0 ? prefecture : PrefectureOf(m_header, j);
+        reading.nPrefecture = prefecture >= 0 ? prefecture : m_header.PrefectureOf(j);
         reading.nMunicipality = j;
         reading.nRest = m_offset + n;
         reading.nStrength = strength;
@@ -162,25 +149,23 @@ CHeadReadings ReadHead(const CHeader& header, std::string_view compare) {
     const std::string_view text = compare;
     const CFirstUnitFilter filter(text);
     for (int p = 0; p < kPrefectureCount; ++p) {
-        const CIndex1& pref = header.m_aIndex1[p];
-        const std::size_t n = NameLengthAt(filter, text, pref.m_strName);
+        const std::size_t n = NameLengthAt(filter, text, header.m_aIndex1[p].m_strName);
         if (n == 0) continue;
+        const auto [first, end] = header.MunicipalitiesOf(p);
         CReadingGatherer(header, text.substr(n), n, readings)
-            .Gather(pref.m_wIndex2First, pref.m_wIndex2First + pref.m_wIndex2Count, p,
-                    kPrefectureInFull, true);
+            .Gather(first, end, p, kPrefectureInFull, true);
         head.nStated = p;
         return head;
     }
     // No prefecture written in full: the prefecture without its suffix (「千葉市川市」 is
     // 千葉県 + 市川市), and the municipality anywhere in the country.
     ForEachShortPrefectureAt(header, filter, text, [&](int p, std::size_t n) {
-        const CIndex1& pref = header.m_aIndex1[p];
+        const auto [first, end] = header.MunicipalitiesOf(p);
         CReadingGatherer(header, text.substr(n), n, readings)
-            .Gather(pref.m_wIndex2First, pref.m_wIndex2First + pref.m_wIndex2Count, p,
-                    kPrefectureWithoutSuffix, false);
+            .Gather(first, end, p, kPrefectureWithoutSuffix, false);
     });
     CReadingGatherer(header, text, 0, readings)
-        .Gather(0, MunicipalityCount(header), -1, kNoPrefecture, false);
+        .Gather(0, header.MunicipalitiesInUse(), -1, kNoPrefecture, false);
     KeepStrongest(readings);
     return head;
 }

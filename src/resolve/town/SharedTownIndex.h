@@ -4,13 +4,10 @@
 // order of the addresses.
 #pragma once
 
-#include <array>
-#include <atomic>
-#include <memory>
-#include <mutex>
 #include <span>
 
 #include "dictionary/Records.h"
+#include "platform/PublishedSlots.h"
 #include "resolve/town/TownIndex.h"
 
 class CDictionaryStore;
@@ -21,8 +18,5 @@ public:
     const CTownIndex& For(const CDictionaryStore& dic, int j, std::span<const CDetail> run) const;
 
 private:
-    mutable std::mutex m_mutex;
-    mutable std::array<std::unique_ptr<const CTownIndex>, kMunicipalityCapacity>
-        m_aOwned;  // under m_mutex
-    mutable std::array<std::atomic<const CTownIndex*>, kMunicipalityCapacity> m_aPublished{};
+    CPublishedSlots<CTownIndex> m_indexes{kMunicipalityCapacity};
 };

@@ -13,16 +13,8 @@
 #include "text/Words.h"
 
 const CImageTownIndexes* CTownChooser::TownIndexesFor(const CDictionaryStore& dic) {
-    if (m_pTownIndexStore == &dic && m_dwTownIndexGeneration == dic.m_dwIndexGeneration) {
-        return m_pTownIndexes;
-    }
-    const CDictionaryImage* image = dic.Image();
-    m_pTownIndexes = image ? &image->Derived<CImageTownIndexes>(
-                                 [] { return std::make_shared<const CImageTownIndexes>(); })
-                           : nullptr;
-    m_pTownIndexStore = &dic;
-    m_dwTownIndexGeneration = dic.m_dwIndexGeneration;
-    return m_pTownIndexes;
+    return dic.Derived<CImageTownIndexes>(
+        [](const CDictionaryImage&) { return std::make_shared<const CImageTownIndexes>(); });
 }
 
 CTownCandidate CTownChooser::ChooseInMunicipality(const CDictionaryStore& dic, int j,

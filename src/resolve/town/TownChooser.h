@@ -78,7 +78,7 @@ private:
                                       const CTownCandidate& choice);
 
     // The town indexes shared by every control on the store's image; null with no image.
-    const CImageTownIndexes* TownIndexesFor(const CDictionaryStore& dic);
+    static const CImageTownIndexes* TownIndexesFor(const CDictionaryStore& dic);
 
     template <typename MakeLine>
     void Trace(MakeLine makeLine) {
@@ -94,9 +94,4 @@ private:
     std::vector<int> m_aUndecided;
     int m_nUndecidedFor = -1;
     TownFit m_undecidedFit = FIT_NONE;
-
-    // The town indexes of TownIndexesFor, for the store and index generation they were taken for.
-    const CImageTownIndexes* m_pTownIndexes = nullptr;
-    const CDictionaryStore* m_pTownIndexStore = nullptr;
-    std::uint32_t m_dwTownIndexGeneration = 0;
 };

@@ -94,15 +94,9 @@ bool CTownIndex::Describes(const CDictionaryStore& dic, int j) const {
     return m_pStore == &dic && m_dwGeneration == dic.m_dwIndexGeneration && m_nEntry == j;
 }
 
-CTownIndex::~CTownIndex() {
-    for (int i = 0; m_apNoteGroups && i < 2 * m_nCount; ++i) delete m_apNoteGroups[i].load();
-}
-
 void CTownIndex::Build(const CDictionaryStore& dic, int j, std::span<const CDetail> run) {
     const int count = static_cast<int>(run.size());
-    for (int i = 0; m_apNoteGroups && i < 2 * m_nCount; ++i)
-        delete m_apNoteGroups[i].exchange(nullptr);
-    m_apNoteGroups = std::make_unique<std::atomic<const std::vector<CNoteGroup>*>[]>(2 * count);
+    m_noteGroups.Reset(2 * static_cast<std::size_t>(count));
     m_pStore = &dic;
     m_dwGeneration = dic.m_dwIndexGeneration;
     m_nEntry = j;
@@ -142,13 +136,7 @@ void CTownIndex::RecordsFor(int cls, std::vector<int>& out) const {
 
 const std::vector<CNoteGroup>& CTownIndex::NoteGroups(int k, bool bTown,
                                                       std::string_view text) const {
-    std::atomic<const std::vector<CNoteGroup>*>& slot = m_apNoteGroups[2 * k + (bTown ? 1 : 0)];
-    if (const std::vector<CNoteGroup>* groups = slot.load(std::memory_order_acquire))
-        return *groups;
-    auto read = std::make_unique<const std::vector<CNoteGroup>>(ReadNoteGroups(text));
-    const std::vector<CNoteGroup>* expected = nullptr;
-    if (slot.compare_exchange_strong(expected, read.get(), std::memory_order_acq_rel)) {
-        return *read.release();
-    }
-    return *expected;
+    return m_noteGroups.Race(2 * static_cast<std::size_t>(k) + (bTown ? 1 : 0), [text] {
+        return std::make_unique<const std::vector<CNoteGroup>>(ReadNoteGroups(text));
+    });
 }

@@ -10,7 +10,6 @@
 // The index is built for the run of records read last and rebuilt when the run changes.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "dictionary/Records.h"
+#include "platform/PublishedSlots.h"
 #include "resolve/notes/NoteGroups.h"
 
 // The class of the first character of `text`: records and rests of one class may agree.
@@ -36,7 +36,6 @@ public:
     CTownIndex() = default;
     CTownIndex(const CTownIndex&) = delete;
     CTownIndex& operator=(const CTownIndex&) = delete;
-    ~CTownIndex();
 
     // True when the index describes entry j of the store's current dictionary.
     bool Describes(const CDictionaryStore& dic, int j) const;
@@ -63,8 +62,8 @@ private:
     std::vector<int> m_aAlways;                   // looked at for every rest
     std::vector<std::pair<int, int>> m_aByClass;  // (class, record), sorted
     std::vector<int> m_aTownOf;                   // see TownOf
-    // Two slots a record, its note's groups and its town's, owned by the index once published.
-    std::unique_ptr<std::atomic<const std::vector<CNoteGroup>*>[]> m_apNoteGroups;
+    // Two slots a record, its note's groups and its town's.
+    CPublishedSlots<std::vector<CNoteGroup>> m_noteGroups;
 };
 
 // A town name that holds 「～」 is itself a condition. Dictionary text is double-byte, so the
