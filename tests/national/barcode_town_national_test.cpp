@@ -64,9 +64,17 @@ const TownBarcodeCase kTownCases[] = {
     {"宮城県仙台市青葉区１番町４丁目７－１７", "980-0811", "４丁目７－１７"},
     {"岩手県和賀郡西和賀町上野々３９地割１２０", "029-5511", "１２０"},
     {"岩手県和賀郡西和賀町上野々三十九地割１２０", "029-5511", "１２０"},
-    {"岩手県和賀郡西和賀町左草３地割１２０", "029-5501", "１２０"},
-    {"岩手県和賀郡西和賀町左草三地割１２０", "029-5501", "１２０"},
-    {"岩手県九戸郡洋野町種市第１６地割鹿糠１２３", "028-7915", "鹿糠１２３"},
+    // 「左草１地割～左草６地割」, 「種市第１５地割～第２１地割」, 「穴明２２地割、穴明２３地割」:
+    // one code for several 地割, so the written 地割 number stays in the display number.
+    {"岩手県和賀郡西和賀町左草３地割１２０", "029-5501", "３地割１２０"},
+    {"岩手県和賀郡西和賀町左草三地割１２０", "029-5501", "三地割１２０"},
+    {"岩手県九戸郡洋野町種市第１６地割鹿糠１２３", "028-7915", "第１６地割鹿糠１２３"},
+    {"岩手県九戸郡洋野町種市第１地割１２３", "028-7903", "第１地割１２３"},
+    {"岩手県九戸郡洋野町種市第２地割１２３", "028-7903", "第２地割１２３"},
+    {"岩手県和賀郡西和賀町穴明２２地割１２３", "029-5503", "２２地割１２３"},
+    {"岩手県和賀郡西和賀町穴明２３地割１２３", "029-5503", "２３地割１２３"},
+    // Japan Post's own example: 津軽石 of 宮古市 names its 地割 in the note.
+    {"岩手県宮古市大字津軽石第二十一地割大淵川４８０", "027-0203", "第二十一地割大淵川４８０"},
     {"東京都中央区晴海オフィスタワーＸ３０階", "104-6030", "３０階"},
     {"神奈川県横浜市西区みなとみらいクイーンズタワーＣ４階", "220-6204", "４階"},
     {"東京都豊島区東池袋サンシャイン６０　４５階", "170-6045", "　４５階"},
@@ -158,6 +166,23 @@ bool HoldsLetter(const std::string& town) {
     return false;
 }
 
+// The town fields that name several 地割 under one code (a range or a list), by the address
+// they are written in: each of them begins an address written with the first.
+std::set<std::string> g_severalChiwari;
+
+// Where the 地割 number of a town written from such a field (as KEN_ALL spells it or otherwise)
+// begins (「１」 of 「左草１地割」, 「第」
+// of 「種市第１地割」); npos for any other town, whose name the code fixes.
+std::size_t ChiwariNumberIn(const std::string& head, const std::string& town,
+                            const std::string& written) {
+    if (!g_severalChiwari.contains(head + town)) return std::string::npos;
+    for (std::size_t pos = 0; pos + 1 < written.size(); pos += 2) {
+        if (IsNumeralStart(UnitAt(written, pos)) || written.compare(pos, 2, Sj("第")) == 0)
+            return pos;
+    }
+    return std::string::npos;
+}
+
 // A town name as an address writes it: the first of a range or list (「左草１地割～左草６地割」).
 std::string WrittenTown(const std::string& town) {
     for (const char* cut : {"～", "、"}) {
@@ -173,6 +198,7 @@ struct SpellingCounts {
     SpellingCounts(const char* label) : label(label) {}
     const char* label;
     long tried = 0, withBarcode = 0, rightBefore = 0, rightNow = 0;
+    long chiwariTowns = 0, chiwariKept = 0;  // towns of several 地割 under one code
     std::vector<std::string> wrong;
 };
 
@@ -188,7 +214,12 @@ void ForEveryTown(CTaveskCtrl& ctrl, Visit visit) {
             const std::string head = prefecture.m_strName + header.m_aIndex2[j].m_strName;
             std::set<std::string> towns;
             const int count = ctrl.LoadDetails(j);
-            for (int k = 0; k < count; ++k) towns.insert(WrittenTown(ctrl.m_details[k].m_strTown));
+            for (int k = 0; k < count; ++k) {
+                const std::string& field = ctrl.m_details[k].m_strTown;
+                towns.insert(WrittenTown(field));
+                if (field.find(Sj("地割")) != std::string::npos && WrittenTown(field) != field)
+                    g_severalChiwari.insert(head + WrittenTown(field));
+            }
             for (const std::string& town : towns) {
                 if (!town.empty()) visit(head, town);
             }
@@ -226,7 +257,16 @@ TEST_F(BarcodeTownNational, EveryNumberedTownGivesTheHouseNumbersAlone) {
             if (ctrl->m_szBarcode.empty()) continue;
             ++n.withBarcode;
             const std::string before = ctrl->BuildBarcode(ctrl->m_szPostCode, ctrl->m_szAddress2);
-            const std::string expected = s == 2 ? before : Expected("３－４");
+            const std::size_t chiwari = ChiwariNumberIn(head, town, written);
+            const std::string expected =
+                s == 2 ? before
+                       : ctrl->BuildBarcode(
+                             ctrl->m_szPostCode,
+                             written.substr(std::min(chiwari, written.size())) + houseNumbers);
+            if (chiwari != std::string::npos) {
+                ++n.chiwariTowns;
+                n.chiwariKept += ctrl->m_szBarcode == expected;
+            }
             n.rightBefore += before == expected;
             const bool right = ctrl->m_szBarcode == expected;
             n.rightNow += right;
@@ -241,6 +281,11 @@ TEST_F(BarcodeTownNational, EveryNumberedTownGivesTheHouseNumbersAlone) {
         for (const std::string& w : n.wrong) std::cout << "  " << w << "\n";
         EXPECT_GT(n.withBarcode, n.tried * 9 / 10) << n.label;
         EXPECT_GE(n.rightNow * 1000, n.withBarcode * 999) << n.label;
+        // Every town of several 地割 under one code keeps the 地割 number in its barcode.
+        std::cout << "  of them " << n.chiwariTowns << " of several 地割 under one code, "
+                  << n.chiwariKept << " keep the number\n";
+        EXPECT_EQ(n.chiwariKept, n.chiwariTowns) << n.label;
     }
+    EXPECT_GE(counts[0].chiwariTowns, 25);
     EXPECT_EQ(counts[2].rightNow, counts[2].withBarcode);
 }

@@ -44,6 +44,17 @@ std::size_t ChiwariEnd(std::string_view rest, std::size_t at) {
     return pos + word::kChiwari.size();
 }
 
+// Where the 地割 number (「１」 of 「種市第１地割」) begins in the first `end` bytes of the rest,
+// else `end`. A town whose name lists or spans several 地割 under one code keeps the number in
+// the barcode's display number, where it tells the delivery points apart.
+std::size_t ChiwariNumberStart(std::string_view rest, std::size_t end) {
+    for (std::size_t pos = 0; pos + 1 < end; pos += 2) {
+        if (IsNumeralUnit(UnitAt(rest, pos))) return pos;
+        if (UnitAt(rest, pos) == word::kDai && IsNumeralUnit(UnitAt(rest, pos + 2))) return pos;
+    }
+    return end;
+}
+
 // MatchBuildingLater finds nothing unless the town and the rest share their first two characters
 // and the town has two more.
 bool MayHoldBuildingLater(std::string_view town, std::string_view rest) {
@@ -178,8 +189,8 @@ CTownCandidate RangeTownCandidate(const CRunView& run, int k, const std::string&
         if (const CNotationFit townFit = FitNotation(run, k, TOWN, rest)) {
             c.fit = FIT_NOTE_NUMBER;
             c.nTownCovered = townFit.nWordCovered;
-            // Each 地割 of the range is a town name of its own (「左草３地割」).
-            c.nTownEnd = ChiwariEnd(rest, townFit.nWordCovered);
+            // The range's 地割 are one code: the number written stays in the display number.
+            c.nTownEnd = ChiwariNumberStart(rest, ChiwariEnd(rest, townFit.nWordCovered));
         } else if (const CNotationFit noteFit = FitNotation(run, k, NOTE, rest)) {
             c.fit = noteFit.bNumberDecided ? FIT_NOTE_NUMBER : FIT_NOTE_WORD;
             c.nNoteCovered = noteFit.nWordCovered;
@@ -254,6 +265,9 @@ CTownFacts TownFactsOf(const CRunView& run, int k, const std::string& rest, int 
     facts.bRange = IsRangeTown(record.m_strTown);
     if (!record.m_strTown.empty()) facts.match = MatchTownName(rest, record.m_strTown);
     facts.nEnd = facts.nTownEnd = facts.match.nTextBytes;
+    // 「穴明２２地割、穴明２３地割」: one code for each 地割 listed, so its number stays.
+    if (IsListTown(record.m_strTown) && Contains(record.m_strTown, word::kChiwari))
+        facts.nTownEnd = ChiwariNumberStart(rest, facts.nTownEnd);
     return facts;
 }
 

@@ -196,9 +196,9 @@ TEST_F(ResolveTest, BarcodeReadsTheTextAfterTheTownName) {
         {"東京都千代田区霞ヶ関１－２", "霞ヶ関１－２", "１－２"},
         {"東京都千代田区　霞が関　１－２", "霞が関　１－２", "１－２"},
         {"沖縄県国頭郡国頭村字山田１２", "山田１２", "１２"},
-        // Each 地割 of a range is a town name of its own.
-        {"岩手県和賀郡西和賀町左草３地割１２", "左草３地割１２", "１２"},
-        {"岩手県九戸郡洋野町種市第２地割５", "種市第２地割５", "５"},
+        // The 地割 of a range share one code: the number written stays in.
+        {"岩手県和賀郡西和賀町左草３地割１２", "左草３地割１２", "３地割１２"},
+        {"岩手県九戸郡洋野町種市第２地割５", "種市第２地割５", "第２地割５"},
         // A building written first is part of the town name; written after the house numbers,
         // the numbers before it are read.
         {"東京都豊島区東池袋サンシャイン６０１階", "東池袋サンシャイン６０１階", "１階"},
