@@ -97,14 +97,14 @@ TEST(TaveskDictionary, MissingDictionaryExitsThree) {
                             " of the dictionary " + empty.File("lone.idx") +
                             ": No such file or directory\n");
 
-    // A damaged index: the control's message, then the program's line.
+    // A damaged index: the control's message alone, which names the file.
     WriteBytes(empty.File("short.idx"), ReadBytes(FixtureDic()).substr(0, 100));
     WriteBytes(empty.File("short.dat"), "");
     const TaveskRun damaged = RunTavesk({"--dic", empty.File("short.idx"), "address", "1000005"});
     EXPECT_EQ(damaged.status, 3);
-    const auto lines = Lines(damaged.err);
-    ASSERT_EQ(lines.size(), 2u) << damaged.err;
-    EXPECT_EQ(lines[1], "tavesk: cannot read the dictionary " + empty.File("short.idx"));
+    ASSERT_EQ(Lines(damaged.err).size(), 1u) << damaged.err;
+    EXPECT_EQ(damaged.err.rfind("tavesk: ", 0), 0u) << damaged.err;
+    EXPECT_NE(damaged.err.find(empty.File("short.idx")), std::string::npos) << damaged.err;
 }
 
 TEST(TaveskDictionary, OptionBeatsEnvironmentAndMayFollowTheCommand) {

@@ -30,8 +30,10 @@ int RunHost(const CliContext& context, const ParsedArgs& args) {
     if (path) {
         InvokeResult result;
         std::string cancelledDialog;
-        if (!session.OpenDictionary(*path, result, cancelledDialog)) {
-            PrintError(WhyDictionaryDidNotOpen(*path, result, cancelledDialog, context.encoding));
+        std::string message;
+        if (!session.OpenDictionary(*path, result, cancelledDialog, message)) {
+            PrintError(
+                WhyDictionaryDidNotOpen(*path, result, cancelledDialog, message, context.encoding));
             return kExitDictionary;
         }
     }

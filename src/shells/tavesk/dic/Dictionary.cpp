@@ -28,7 +28,8 @@ std::optional<std::string> ChooseDictionary(const std::optional<std::string>& di
 }
 
 std::string WhyDictionaryDidNotOpen(const std::string& path, const InvokeResult& result,
-                                    const std::string& cancelledDialog, TextEncoding encoding) {
+                                    const std::string& cancelledDialog, const std::string& message,
+                                    TextEncoding encoding) {
     if (result.status != InvokeStatus::ok) {
         return "cannot open the dictionary " + path + ": " + DescribeInvokeFailure(result);
     }
@@ -42,13 +43,16 @@ std::string WhyDictionaryDidNotOpen(const std::string& path, const InvokeResult&
         return "cannot open the data file " + data + " of the dictionary " + path + ": " +
                WhyNotOpened(data);
     }
-    return "cannot read the dictionary " + path;
+    // The control's own message names the files and what is wrong with them.
+    return message.empty() ? "cannot read the dictionary " + path : message;
 }
 
 bool OpenDictionaryAt(CControlHost& host, const CConsoleUi& ui, const std::string& path,
                       TextEncoding encoding) {
     const InvokeResult result = host.Call("Initialize", ToControlText(path, encoding));
     if (result.status == InvokeStatus::ok && result.value.b) return true;
-    PrintError(WhyDictionaryDidNotOpen(path, result, ui.LastCancelledDialog(), encoding));
+    const std::string why =
+        WhyDictionaryDidNotOpen(path, result, ui.LastCancelledDialog(), ui.LastMessage(), encoding);
+    if (why != ui.LastMessage()) PrintError(why);  // else the console has shown it
     return false;
 }

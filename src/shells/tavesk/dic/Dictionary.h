@@ -15,10 +15,12 @@
 std::optional<std::string> ChooseDictionary(const std::optional<std::string>& dicOption,
                                             std::string& whyNone);
 
-// The one line that tells why an Initialize of path (host text) failed: the failure of the call, or
-// the file of the dialog that was cancelled (".idx" or ".dat") with the system's reason.
+// The one line that tells why an Initialize of path (host text) failed: the failure of the call,
+// the file of the dialog that was cancelled (".idx" or ".dat") with the system's reason, or the
+// control's last message (host text, "" when it showed none).
 std::string WhyDictionaryDidNotOpen(const std::string& path, const InvokeResult& result,
-                                    const std::string& cancelledDialog, TextEncoding encoding);
+                                    const std::string& cancelledDialog, const std::string& message,
+                                    TextEncoding encoding);
 
 // Opens the dictionary at path (host text) in host, whose dialogs ui answers; on failure prints one
 // line saying why and answers false.

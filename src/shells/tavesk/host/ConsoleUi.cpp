@@ -6,5 +6,6 @@ bool CConsoleUi::ShowFileOpenDialog(const CFileDialogRequest& request, std::stri
 }
 
 void CConsoleUi::ShowErrorMessage(const std::string& text) {
-    PrintError(FromControlText(text, m_encoding));
+    m_strLastMessage = FromControlText(text, m_encoding);
+    PrintError(m_strLastMessage);
 }

@@ -18,8 +18,11 @@ public:
 
     // The default extension of the last dialog cancelled (".idx" or ".dat"), "" when none was.
     const std::string& LastCancelledDialog() const { return m_strLastDialog; }
+    // The last message shown (host text), "" when none was.
+    const std::string& LastMessage() const { return m_strLastMessage; }
 
 private:
     TextEncoding m_encoding;
     std::string m_strLastDialog;
+    std::string m_strLastMessage;
 };

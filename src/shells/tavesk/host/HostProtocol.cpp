@@ -207,10 +207,11 @@ std::string CHostSession::AnswerOverlong(long nLine) {
 }
 
 bool CHostSession::OpenDictionary(const std::string& path, InvokeResult& result,
-                                  std::string& cancelledDialog) {
+                                  std::string& cancelledDialog, std::string& message) {
     result = m_host.Call("Initialize", ToControlText(path, m_encoding));
     const std::vector<CFileDialogRequest> dialogs = m_ui.TakeDialogs();
     cancelledDialog = dialogs.empty() ? std::string() : dialogs.back().m_strDefExt;
-    m_ui.TakeMessages();
+    const std::vector<std::string> messages = m_ui.TakeMessages();
+    message = messages.empty() ? std::string() : FromControlText(messages.back(), m_encoding);
     return result.status == InvokeStatus::ok && result.value.b;
 }

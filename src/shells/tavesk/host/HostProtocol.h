@@ -28,9 +28,10 @@ public:
     std::string AnswerOverlong(long nLine);
     // Opens the dictionary at path (host text) before the first request, as an Initialize would,
     // without reporting its dialogs to a request. False when it did not open, with the call's
-    // result and the default extension of the last dialog, which was cancelled.
-    bool OpenDictionary(const std::string& path, InvokeResult& result,
-                        std::string& cancelledDialog);
+    // result, the default extension of the last dialog, which was cancelled, and the last message
+    // (host text).
+    bool OpenDictionary(const std::string& path, InvokeResult& result, std::string& cancelledDialog,
+                        std::string& message);
 
 private:
     class CRequest;
