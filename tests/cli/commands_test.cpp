@@ -35,6 +35,7 @@ TEST(TaveskCommandLine, HelpCommandAndVersion) {
         EXPECT_NE(help.out.find("usage: tavesk"), std::string::npos) << command;
     }
     EXPECT_EQ(RunTavesk({"help"}).out, RunTavesk({"--help"}).out);
+    EXPECT_EQ(RunTavesk({"help", "help"}).out, RunTavesk({"--help"}).out);
     EXPECT_EQ(RunTavesk({"help", "frobnicate"}).status, 2);
 
     const TaveskRun version = RunTavesk({"--dic", FixtureDic(), "--version"});

@@ -106,11 +106,11 @@ bool OwnsOption(const CommandDefinition& command, const char* name) {
 
 // tavesk help [COMMAND]: the program's usage, or the command's as `COMMAND --help` prints it.
 int RunHelp(int argc, char** argv, const ProgramCommands& commands, char* program) {
-    if (argc == 0) {
+    if (argc > 1) throw CUsageError("help takes at most one command");
+    if (argc == 0 || std::strcmp(argv[0], "help") == 0) {
         PrintUsage(commands);
         return kExitDone;
     }
-    if (argc > 1) throw CUsageError("help takes at most one command");
     if (const CommandDefinition* command = FindCommand(commands, argv[0])) {
         if (command->runWhole) {
             char help[] = "--help";
