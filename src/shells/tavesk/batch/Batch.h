@@ -5,8 +5,9 @@
 //
 // Pipeline: worker threads, each with a control object of its own created and used on that
 // thread. A regular file is cut into chunks by the workers themselves (RunFileBatch); a pipe is
-// cut in turn (RunBatchPipeline), and its chunks written back in input order by turns. A fixed number of chunks is in flight at
-// any time, so memory does not grow with the row count. The controls share the dictionary image.
+// cut in turn (RunBatchPipeline), and its chunks written back in input order by turns. A fixed
+// number of chunks is in flight at any time, so memory does not grow with the row count. The
+// controls share the dictionary image.
 #pragma once
 
 #include <array>
@@ -85,7 +86,7 @@ struct BatchFile {
     std::uint64_t nDataStart = 0;  // where the first row begins (after the header)
     long nFirstLine = 1;           // the first row's line
     std::uint64_t nSize = 0;
-    std::size_t nChunkBytes = std::size_t{256} << 10;  // the bytes a chunk is cut at
+    std::size_t nChunkBytes = std::size_t{128} << 10;  // the bytes a chunk is cut at
 };
 
 // A report on standard error about the row that begins on line nLine.
