@@ -225,4 +225,18 @@ TEST(TaveskBatch, CodesToAddressesWithEveryTownOnRequest) {
     }
 }
 
+TEST(TaveskBatch, CodesStoredAsNumbersGetTheirLeadingZerosBack) {
+    // A spreadsheet keeps 0600042 as the number 600042; a code with a hyphen is as typed.
+    const std::string input = "600042\n0600042\n60-0042\n60042\n1000005\n";
+    const TaveskRun run = RunTavesk(
+        {"--dic", ReadingsFixtureDic(), "batch", "--no-progress", "--codes"}, WithInput(input));
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 5u) << run.err;
+    EXPECT_EQ(lines[0].substr(0, lines[0].find(",札幌")), "600042,060-0042,北海道");
+    EXPECT_EQ(lines[1].substr(0, lines[1].find(",札幌")), "0600042,060-0042,北海道");
+    EXPECT_EQ(lines[2], "60-0042,,,,,,,,,,0");
+    EXPECT_EQ(lines[3], "60042,,,,,,,,,,0") << "006-0042 is no code";
+    EXPECT_EQ(lines[4].substr(0, 17), "1000005,100-0005,");
+}
+
 }  // namespace
