@@ -53,6 +53,7 @@ CAddressText ReadAddressText(const CHeader& header, std::string& szFullAddress,
                              CAddressResolution& out, std::string* pTrace) {
     CAddressText address;
     address.strText = NormalizeAddressText(szFullAddress);
+    SpellAsTheNationalFile(address.strText);
     TraceLine(pTrace, [&] { return "normalised: " + address.strText; });
     out.strWrittenCode = SetAsidePastedParts(address.strText, pTrace);
     if (const std::size_t n = RepeatedPrefectureLength(header, address.strText)) {

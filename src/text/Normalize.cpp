@@ -124,6 +124,35 @@ std::size_t AppendNormalizedChar(std::string_view text, std::size_t pos, std::st
 
 }  // namespace
 
+namespace {
+
+struct CKanaSpelling {
+    std::string_view kanji;
+    std::string_view kana;
+};
+
+constexpr CKanaSpelling kKanaSpellings[] = {
+    // 埇 そね, in the NEC-selected row and in the IBM row (where conversions from Unicode put it)
+    {"\xED\x7D", "\x82\xBB\x82\xCB"},
+    {"\xFA\x9A", "\x82\xBB\x82\xCB"},
+};
+
+}  // namespace
+
+void SpellAsTheNationalFile(std::string& text) {
+    for (std::size_t pos = 0; pos + 1 < text.size();) {
+        const std::string_view unit = std::string_view(text).substr(pos, 2);
+        const auto it = std::find_if(std::begin(kKanaSpellings), std::end(kKanaSpellings),
+                                     [&](const CKanaSpelling& s) { return s.kanji == unit; });
+        if (it == std::end(kKanaSpellings)) {
+            pos += 2;
+            continue;
+        }
+        text.replace(pos, 2, it->kana);
+        pos += it->kana.size();
+    }
+}
+
 std::string FullWidthReading(std::string_view reading) {
     constexpr unsigned char kHalfU = 0xB3, kVoicedMark = 0xDE, kMiddleDot = 0xA5, kLongVowel = 0xB0;
     constexpr std::string_view kFullVu = "\x83\x94", kFullMiddleDot = "\x81\x45";

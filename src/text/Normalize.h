@@ -27,6 +27,11 @@ extern const std::array<std::string_view, 5> SemiVoicedForms;
 // alone.
 std::string NormalizeAddressText(std::string& text);
 
+// A normalised address with the kanji that the national file spells in kana for want of them in
+// JIS X 0208 written as it spells them: 「埇」 (an extension kanji of code page 932) is 「そね」,
+// so 「高知市高埇」 is 高そね and 「南国市大埇乙」 大そね乙. Works two bytes at a time.
+void SpellAsTheNationalFile(std::string& text);
+
 // A reading as Japan Post's files write it (half-width katakana) in full-width katakana, each
 // character as what it stands for: ｳﾞ is 「ヴ」, ･ is 「・」, and a hyphen after a kana or a
 // long-vowel mark is the long-vowel mark 「ー」 (「ﾃｸﾉﾛｼﾞ-ｼﾞﾔﾊﾟﾝ」 is テクノロジージヤパン). The

@@ -1,7 +1,8 @@
 // What an address leaves open, against the national dictionary: a town whose records of several
 // codes it does not decide between (undecided, with its candidates, the stated answer kept), a
 // town whose one code answers although the address does not repeat its note, one code that every
-// reading of the head gives, the exact spelling over a variant fold, a prefecture written twice.
+// reading of the head gives, the exact spelling over a variant fold, a prefecture written twice, a
+// kanji that the national file spells in kana.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +65,10 @@ const DecidedCase kDecided[] = {
     {"鹿島市中村19-17-11", "849-1304", "town"},
     {"鹿嶋市宮中1-1", "314-0031", "town"},
     {"福岡県福岡県大野城市大池２丁目２２－６", "816-0904", "town"},
+    // 埇, which the national file spells そね (高そね, 大そね乙), as UTF-8 hosts and code page 932
+    // hosts give it.
+    {"高知市高埇", "780-0071", "town"},
+    {"南国市大埇乙799", "783-0005", "town"},
     {"福岡県　福岡県大野城市大池2-22-6", "816-0904", "town"},
 };
 

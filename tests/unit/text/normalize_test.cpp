@@ -1,3 +1,5 @@
+#include "text/Normalize.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,7 +8,6 @@
 
 #include "platform/MbString.h"
 #include "support/TestSupport.h"
-#include "text/Normalize.h"
 
 namespace {
 
@@ -179,4 +180,15 @@ TEST(FullWidthReading, ServesEachCharacterAsWhatItStandsFor) {
     for (const auto& c : cases) EXPECT_EQ(Utf8(FullWidthReading(Sj(c.file))), c.served) << c.file;
     // A lead byte at the end is copied alone, as normalisation does.
     EXPECT_EQ(FullWidthReading("\xB3\x82"), Sj("ウ") + "\x82");
+}
+
+TEST(SpellAsTheNationalFile, WritesTheKanaOfKanjiTheFileLacks) {
+    for (const char* kanji : {"\xED\x7D", "\xFA\x9A"}) {  // 埇 in both rows of code page 932
+        std::string text = Sj("高") + kanji + Sj("３－１") + kanji;
+        SpellAsTheNationalFile(text);
+        EXPECT_EQ(Utf8(text), "高そね３－１そね");
+    }
+    std::string plain = Sj("高知市");
+    SpellAsTheNationalFile(plain);
+    EXPECT_EQ(Utf8(plain), "高知市");
 }
