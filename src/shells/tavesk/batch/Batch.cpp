@@ -241,8 +241,13 @@ private:
 
     void AppendField(const std::string& value, Chunk& chunk) {
         chunk.output += m_settings.cDelimiter;
-        chunk.output +=
-            CsvField(FromControlText(value, m_settings.encoding), m_settings.cDelimiter);
+        // The control's text is the rows' own when they are code page 932: no copy then.
+        if (m_settings.encoding == TextEncoding::cp932) {
+            AppendCsvField(value, m_settings.cDelimiter, chunk.output);
+        } else {
+            AppendCsvField(FromControlText(value, m_settings.encoding), m_settings.cDelimiter,
+                           chunk.output);
+        }
     }
 
     const BatchSettings& m_settings;

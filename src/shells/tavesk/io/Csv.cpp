@@ -219,15 +219,23 @@ const std::vector<std::string>& RecordFields(CsvRecord& record, char delimiter) 
 }
 
 std::string CsvField(std::string_view field, char delimiter) {
+    std::string out;
+    AppendCsvField(field, delimiter, out);
+    return out;
+}
+
+void AppendCsvField(std::string_view field, char delimiter, std::string& out) {
     const char special[] = {delimiter, '"', '\r', '\n', '\0'};
-    if (field.find_first_of(special) == std::string_view::npos) return std::string(field);
-    std::string quoted = "\"";
-    for (char c : field) {
-        if (c == '"') quoted.push_back('"');
-        quoted.push_back(c);
+    if (field.find_first_of(special) == std::string_view::npos) {
+        out.append(field);
+        return;
     }
-    quoted.push_back('"');
-    return quoted;
+    out.push_back('"');
+    for (char c : field) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
 }
 
 namespace {

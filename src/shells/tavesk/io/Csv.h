@@ -68,6 +68,8 @@ const std::vector<std::string>& RecordFields(CsvRecord& record, char delimiter =
 
 // The field as it is written in a record: quoted when it holds the delimiter, '"', CR or LF.
 std::string CsvField(std::string_view field, char delimiter = ',');
+// The same, appended to out: what a batch writes five times a row.
+void AppendCsvField(std::string_view field, char delimiter, std::string& out);
 
 // The fields of the first line of text, quotes minded; bComplete is false when a quoted field
 // runs past the line. And the delimiter that the line uses: a tab when it holds more tabs than
