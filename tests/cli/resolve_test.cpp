@@ -8,6 +8,7 @@
 #include "CliFixture.h"
 #include "TaveskProcess.h"
 #include "support/KenAllFixtures.h"
+#include "support/NationalDictionary.h"
 
 using nlohmann::json;
 
@@ -288,6 +289,41 @@ TEST(TaveskResolve, MkdicBuildsWithItsOwnChangeListUnlessTold) {
                          dir.File("PostCode")})
                   .status,
               2);
+}
+
+}  // namespace
+
+namespace {
+
+// A town split by its notes, named alone, and the same with a number that decides.
+TEST(TaveskCandidates, UndecidedTownsListTheirRecordsInEveryOutput) {
+    if (NationalDictionaryPrefix().empty())
+        GTEST_SKIP() << "no national file at " TAVESK_SHARED_DATA "/ken_all.zip";
+    const std::string dic = NationalDictionaryPrefix() + ".idx";
+    const std::string undecided = "北海道札幌市南区常盤";
+    const TaveskRun json = RunTavesk({"--dic", dic, "resolve", "--json", undecided});
+    const auto answer = json::parse(Lines(json.out).at(0));
+    EXPECT_EQ(answer["szPostCode"], "005-0863");  // the stated answer: 常盤（その他）
+    EXPECT_EQ(answer["match"], "undecided");
+    EXPECT_EQ(answer["candidates"],
+              json::parse(R"([{"code":"005-0865","town":"常盤","note":"１～１３１番地"},)"
+                          R"({"code":"005-0863","town":"常盤","note":"その他"}])"));
+
+    const std::string input = "address\n" + undecided + "\n" + undecided + "200\n";
+    const TaveskRun batch =
+        RunTavesk({"--dic", dic, "batch", "--header", "--column", "address", "--candidates"},
+                  WithInput(input));
+    const std::vector<std::string> lines = Lines(batch.out);
+    ASSERT_EQ(lines.size(), 3u) << batch.out << batch.err;
+    EXPECT_EQ(lines[0], "address,szPostCode,szAddress1,szAddress2,szBarcode,match,candidates");
+    EXPECT_TRUE(lines[1].ends_with(
+        ",undecided,\"005-0865 常盤（１～１３１番地）,005-0863 常盤（その他）\""))
+        << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(",town,")) << lines[2];
+    EXPECT_NE(batch.err.find("town 1, undecided 1,"), std::string::npos) << batch.err;
+    const TaveskRun both =
+        RunTavesk({"--dic", dic, "batch", "--codes", "--candidates"}, WithInput("1000001\n"));
+    EXPECT_EQ(both.status, 2);
 }
 
 }  // namespace

@@ -92,3 +92,16 @@ def test_a_dictionary_pickles_as_its_path(dictionary):
     assert again.path == dictionary.path
     assert tuple(again.resolve("北海道札幌市中央区北一条西2丁目")) == tuple(
         dictionary.resolve("北海道札幌市中央区北一条西2丁目"))
+
+
+def test_an_undecided_town_lists_its_candidates(national, dictionary):
+    r = dictionary.resolve("北海道札幌市南区常盤")
+    assert (r.postcode, r.match) == ("005-0863", "undecided")
+    assert [(c.code, c.town, c.note) for c in r.candidates] == [
+        ("005-0865", "常盤", "１～１３１番地"),
+        ("005-0863", "常盤", "その他"),
+    ]
+    assert isinstance(r.candidates[0], tavesk.Candidate)
+    assert "Candidate(code='005-0865'" in repr(r.candidates[0])
+    decided = dictionary.resolve_many(["北海道札幌市南区常盤２００"])[0]
+    assert (decided.match, decided.candidates) == ("town", [])
