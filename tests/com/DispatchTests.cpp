@@ -304,7 +304,7 @@ void TestInvokeErrors() {
     CVariant result;
     // DISPIDs that no member has.
     CHECK_HR(DISP_E_MEMBERNOTFOUND,
-             control->Invoke(18, IID_NULL, 0, DISPATCH_METHOD, &none, &result.v, nullptr, nullptr));
+             control->Invoke(19, IID_NULL, 0, DISPATCH_METHOD, &none, &result.v, nullptr, nullptr));
     CHECK_HR(DISP_E_MEMBERNOTFOUND, control->Invoke(0, IID_NULL, 0, DISPATCH_PROPERTYGET, &none,
                                                     &result.v, nullptr, nullptr));
     // A method read as a property, a property called with arguments.
@@ -562,11 +562,12 @@ void TestOfficesAndReadings() {
         CHECK_HR(S_OK, caller.Put(L"szFullAddress", r.address));
         CHECK_WSTR(r.match, caller.Get(L"szMatch"));
         CHECK_WSTR(r.kana, caller.Get(L"SZKANA"));
+        CHECK_WSTR(L"", caller.Get(L"szCandidates"));  // every answer here decides its code
     }
     CHECK_HR(S_OK, caller.Put(1, CVariant(L"東京都千代田区千代田1-1").v));
 
-    // Both are read-only: a put is refused as controls refuse it, and changes nothing.
-    for (DISPID id : {9, 17}) {
+    // All three are read-only: a put is refused as controls refuse it, and changes nothing.
+    for (DISPID id : {9, 17, 18}) {
         CVariant value(L"x");
         VARIANT arg = value.v;
         DISPID named = DISPID_PROPERTYPUT;
