@@ -71,12 +71,15 @@ CTownCandidate CTownChooser::ChooseAmong(const std::vector<int>& records, const 
     bool bCatchAllSeen = false;
     const int restClass = FirstCharClass(rest);
     CTownFacts facts;
+    m_nLongestTown = -1;
     for (const int k : records) {
         const CDetail& record = m_run.records[k];
         // Runs of records share their town name (a building's floors): compare it once per run.
         const int town = m_run.pIndex ? m_run.pIndex->TownOf(k) : -1;
-        if (!facts.pTown || (town >= 0 ? town != facts.nTown : *facts.pTown != record.m_strTown))
+        if (!facts.pTown || (town >= 0 ? town != facts.nTown : *facts.pTown != record.m_strTown)) {
             facts = TownFactsOf(m_run, k, rest, restClass);
+            KeepIfLongest(k, facts);
+        }
         CTownCandidate c = RecordCandidate(m_run, k, rest, bCatchAllSeen, facts);
         if (record.m_strTown.empty()) bCatchAllSeen = true;
         if (c.fit == FIT_NONE) {
@@ -123,40 +126,46 @@ bool StaysPossible(const CDetail& r, std::string_view townRest, bool bOtherRecor
 
 }  // namespace
 
+void CTownChooser::KeepIfLongest(int k, const CTownFacts& facts) {
+    const std::string& name = m_run.records[k].m_strTown;
+    if (name.empty() || facts.bRange || !facts.match) return;
+    const bool bBetter = m_nLongestTown < 0 ||
+                         facts.match.nTextBytes > m_longestFacts.match.nTextBytes ||
+                         (facts.match.nTextBytes == m_longestFacts.match.nTextBytes &&
+                          (facts.match.bExact != m_longestFacts.match.bExact
+                               ? facts.match.bExact
+                               : name.size() > m_run.records[m_nLongestTown].m_strTown.size()));
+    if (!bBetter) return;
+    m_nLongestTown = k;
+    m_longestFacts = facts;
+}
+
 CTownCandidate CTownChooser::SettleTown(const CTownCandidate& best, const std::string& rest) {
     m_aUndecided.clear();
     m_nUndecidedFor = -1;
-    const bool bTownLevel = best.IsTownLevel();
-    if (bTownLevel && best.fit != FIT_SONOTA && best.fit != FIT_WORD_NOTE_EMPTY &&
-        best.fit != FIT_EXCEPT_BUILDINGS) {
-        return best;
-    }
+    bool bTownLevel = best.IsTownLevel();
     const std::span<const CDetail> records = m_run.records;
-    const int restClass = FirstCharClass(rest);
-    // The town: the chosen record's, or the one whose name covers most of the rest.
+    // The town: the chosen record's, or the one whose name covers most of the rest (also more
+    // than a decided answer's: 「士幌西」 over the plain 「士幌」 for 「士幌西」).
     int town = -1;
     CTownFacts facts;
-    if (bTownLevel) {
+    const bool bUnsettled = !bTownLevel || best.fit == FIT_SONOTA ||
+                            best.fit == FIT_WORD_NOTE_EMPTY || best.fit == FIT_EXCEPT_BUILDINGS;
+    const bool bLonger = m_nLongestTown >= 0 &&
+                         m_longestFacts.match.nTextBytes > (best.Found() ? best.Covered() : 0);
+    if (bTownLevel && bLonger &&
+        records[m_nLongestTown].m_strTown != records[best.nRecord].m_strTown) {
+        town = m_nLongestTown;
+        facts = m_longestFacts;
+        bTownLevel = false;  // the chosen record is not of this town
+    } else if (!bUnsettled) {
+        return best;
+    } else if (bTownLevel) {
         town = best.nRecord;
-        facts = TownFactsOf(m_run, town, rest, restClass);
+        facts = TownFactsOf(m_run, town, rest, FirstCharClass(rest));
     } else {
-        const std::string* last = nullptr;
-        for (const int k : m_aExamined) {
-            const std::string& name = records[k].m_strTown;
-            if (name.empty() || (last && *last == name) || IsRangeTown(name)) continue;
-            last = &name;
-            const CTownFacts f = TownFactsOf(m_run, k, rest, restClass);
-            if (!f.match) continue;
-            const bool bBetter = town < 0 || f.match.nTextBytes > facts.match.nTextBytes ||
-                                 (f.match.nTextBytes == facts.match.nTextBytes &&
-                                  (f.match.bExact != facts.match.bExact
-                                       ? f.match.bExact
-                                       : name.size() > records[town].m_strTown.size()));
-            if (bBetter) {
-                town = k;
-                facts = f;
-            }
-        }
+        town = m_nLongestTown;
+        facts = m_longestFacts;
     }
     if (town < 0 || !facts.match) return best;
     const std::string& name = records[town].m_strTown;

@@ -59,6 +59,8 @@ private:
     // repeat answers its code, not the municipality's catch-all); several are kept as
     // m_aUndecided beside best, which stays the answer.
     CTownCandidate SettleTown(const CTownCandidate& best, const std::string& rest);
+    // Keeps record k's town as the one whose name covers most of the rest so far.
+    void KeepIfLongest(int k, const CTownFacts& facts);
     void TraceCandidate(const CDetail& record, const CTownCandidate& candidate);
 
     // When the rest begins with a street designation (「河原町二条下ル一之船入町」): the town
@@ -92,6 +94,9 @@ private:
     std::vector<int> m_aExamined;  // the records of the run that may fit the rest
     // The undecided town of the last choice (SettleTown) and the choice it was found for.
     std::vector<int> m_aUndecided;
+    // The town of the run whose name covers most of the rest (ChooseAmong), -1 for none.
+    int m_nLongestTown = -1;
+    CTownFacts m_longestFacts;
     int m_nUndecidedFor = -1;
     TownFit m_undecidedFit = FIT_NONE;
 };
