@@ -138,11 +138,15 @@ TEST_F(NationalForms, WrittenFormsResolveAsTheirFullForm) {
 }
 
 // A Kyoto town whose records list streets with codes of their own, named without a street: the
-// municipality's catch-all, not one of the town's codes.
+// municipality's catch-all is stated, not one of the town's codes, and the town's codes are its
+// candidates.
 TEST_F(NationalForms, KyotoTownWithoutItsStreetStaysAtTheMunicipality) {
     const Resolved r = Resolve("京都府京都市上京区一町目");
     EXPECT_EQ(r.code, "602-0000");
-    EXPECT_EQ(r.match, "municipality");
+    EXPECT_EQ(r.match, "undecided");
+    const std::vector<CAddressCandidate>& candidates = ctrl->LastResolution().aCandidates;
+    EXPECT_GE(candidates.size(), 2u);
+    for (const CAddressCandidate& c : candidates) EXPECT_EQ(Utf8(c.strTown), "一町目");
 }
 
 // Every street that a Kyoto town's note lists, written before the town without 「通」 and with

@@ -279,8 +279,19 @@ CTownCandidate CTownChooser::WithoutStreetGuess(const CDictionaryStore& dic, int
     if (!bCodesDiffer) return choice;
     Trace([] { return std::string("the town's records name streets with codes of their own"); });
     for (std::size_t k = 0; k < records.size(); ++k) {
-        if (records[k].m_strTown.empty() && records[k].m_strNote.empty())
-            return {.nRecord = static_cast<int>(k), .fit = FIT_CATCH_ALL};
+        if (!records[k].m_strTown.empty() || !records[k].m_strNote.empty()) continue;
+        // The catch-all is stated; the town's records, one per code, are its candidates.
+        m_aUndecided.clear();
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            if (records[r].m_strTown != chosen.m_strTown) continue;
+            const bool bSeen = std::any_of(m_aUndecided.begin(), m_aUndecided.end(), [&](int p) {
+                return records[p].m_strCode == records[r].m_strCode;
+            });
+            if (!bSeen) m_aUndecided.push_back(static_cast<int>(r));
+        }
+        m_nUndecidedFor = static_cast<int>(k);
+        m_undecidedFit = FIT_CATCH_ALL;
+        return {.nRecord = static_cast<int>(k), .fit = FIT_CATCH_ALL};
     }
     return {};
 }
