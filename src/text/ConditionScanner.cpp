@@ -123,6 +123,7 @@ void CConditionScanner::ScanNumeralOrWord() {
         return;
     }
     ScanNextChar();
+    m_bScanWord = true;
     T = m_strScanChar;
     ScanNextChar();
     while (!m_strScanChar.empty() && m_strScanChar != kComma) {
@@ -133,6 +134,7 @@ void CConditionScanner::ScanNumeralOrWord() {
 }
 
 bool CConditionScanner::ScanNextToken() {
+    m_bScanWord = false;
     if (m_strScanChar.empty() || !ScanSkipWords()) {
         m_strScanToken.clear();
         return false;

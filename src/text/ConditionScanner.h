@@ -2,7 +2,7 @@
 // notation matcher (address numbers, their unit words, range and list marks, condition words, and
 // other words).
 //
-// The whole state is the three members below; a client may copy them and assign the copies back
+// The whole state is the four members below; a client may copy them and assign the copies back
 // to return the scanner to that point. The text still to be scanned is always m_strScanChar
 // followed by m_strScanText. Characters are 2-byte units taken with no lead-byte test (the notes
 // and the normalised address are double-byte text); the last byte of an odd-length text is a
@@ -22,6 +22,7 @@
 struct CScanMark {
     CScanText strText;
     std::string strChar, strToken;
+    bool bWord = false;
 };
 
 class CConditionScanner {
@@ -36,16 +37,20 @@ public:
     // False, with an empty token, when the text is used up.
     bool ScanNextToken();
 
-    CScanMark ScanRemember() const { return {m_strScanText, m_strScanChar, m_strScanToken}; }
+    CScanMark ScanRemember() const {
+        return {m_strScanText, m_strScanChar, m_strScanToken, m_bScanWord};
+    }
     void ScanRestore(const CScanMark& mark) {
         m_strScanText = mark.strText;
         m_strScanChar = mark.strChar;
         m_strScanToken = mark.strToken;
+        m_bScanWord = mark.bWord;
     }
 
     CScanText m_strScanText;     // the unread rest of the text
     std::string m_strScanChar;   // the current character, empty at the end of the text
     std::string m_strScanToken;  // the token last read
+    bool m_bScanWord = false;    // it is a word: text up to a 「、」, which it took with it
 
 private:
     // C is `first`, and the characters after it are `rest` in order. Moves onto the last of them

@@ -275,7 +275,7 @@ void CConditionParse::ParsePairRange(std::int32_t x) {
 // x－y、b－g、…[番地][を除く]. An item that begins a range hands the rest of the list to the next
 // call, which starts again at this list's first "、".
 void CConditionParse::ParsePairList() {
-    const CScanMark mark = m_scanner.ScanRemember();
+    const std::size_t mark = m_tokens.Mark();
     AddWork();
     while (Token() == kComma) {
         Advance();
@@ -287,7 +287,7 @@ void CConditionParse::ParsePairList() {
             Advance();
         }
         if (Token() == kWave) {
-            m_scanner.ScanRestore(mark);
+            m_tokens.Restore(mark);
             return;
         }
         AddWork();

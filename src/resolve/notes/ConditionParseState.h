@@ -1,7 +1,7 @@
 // The condition parser's state during one parse, private to the parser's two files
 // (resolve/notes/ConditionParser.cpp: the first number and the bare and banchi forms;
 // resolve/notes/ConditionParseState.cpp: the reading steps, the chome-led and banchi-go pair
-// forms): the scanner it reads, the entry being built, and the condition so far. Parse runs once.
+// forms): the tokens it reads, the entry being built, and the condition so far. Parse runs once.
 #pragma once
 
 #include <cstdint>
@@ -9,20 +9,20 @@
 #include <utility>
 
 #include "resolve/notes/ConditionParser.h"
-#include "text/ConditionScanner.h"
+#include "resolve/notes/ConditionTokens.h"
 
 class CConditionParse {
 public:
-    CConditionParse(CConditionScanner& scanner, RangeList buffer) : m_scanner(scanner) {
+    CConditionParse(CConditionTokens& tokens, RangeList buffer) : m_tokens(tokens) {
         m_cond.aRanges = std::move(buffer);
         m_cond.aRanges.clear();
     }
     CCondition Parse();
 
 private:
-    // The reading steps over the scanner.
-    const std::string& Token() const { return m_scanner.m_strScanToken; }
-    void Advance() { m_scanner.ScanNextToken(); }
+    // The reading steps over the tokens.
+    const std::string& Token() const { return m_tokens.Token(); }
+    void Advance() { m_tokens.Advance(); }
     std::int32_t ReadToken() const;
     bool TokenIsNumeral() const;
     void SetWork(std::int32_t nChome, std::int32_t nBanchi, std::int32_t nGo) {
@@ -51,7 +51,7 @@ private:
     void ParsePairRange(std::int32_t x);
     void ParsePairList();
 
-    CConditionScanner& m_scanner;
+    CConditionTokens& m_tokens;
     RangeEntry m_work;
     CCondition m_cond;
 };

@@ -12,14 +12,38 @@
 using namespace condword;
 
 CCondition ParseCondition(CConditionScanner& scanner, RangeList buffer) {
-    return CConditionParse(scanner, std::move(buffer)).Parse();
+    CConditionTokens tokens(scanner);
+    CCondition cond = CConditionParse(tokens, std::move(buffer)).Parse();
+    tokens.Settle();
+    return cond;
 }
 
-CConditionList ReadConditionList(std::string_view text) {
+namespace {
+
+CConditionList ReadConditions(CConditionTokens& tokens, bool bExcluding) {
     CConditionList list;
+    list.bExcluding = bExcluding;
+    for (;;) {
+        CCondition cond = CConditionParse(tokens, {}).Parse();
+        if (cond.nKind != COND_NONE) {
+            list.aConditions.push_back(std::move(cond));
+            continue;
+        }
+        if (tokens.Token().empty()) return list;
+        do {
+            tokens.Advance();
+        } while (!tokens.Token().empty() && tokens.Token() != kComma);
+        if (tokens.Token().empty()) return list;
+    }
+}
+
+}  // namespace
+
+CConditionList ReadConditionList(std::string_view text) {
+    bool bExcluding = false;
     for (std::string_view word : {kWoNozoku, kIgai}) {
         if (text.size() > word.size() && text.ends_with(word)) {
-            list.bExcluding = true;
+            bExcluding = true;
             text.remove_suffix(word.size());
             break;
         }
@@ -28,19 +52,13 @@ CConditionList ReadConditionList(std::string_view text) {
     scanner.m_strScanText = std::string(text);
     scanner.ScanNextChar();
     scanner.ScanNextToken();
-    const std::string& token = scanner.m_strScanToken;
-    for (;;) {
-        CCondition cond = ParseCondition(scanner);
-        if (cond.nKind != COND_NONE) {
-            list.aConditions.push_back(std::move(cond));
-            continue;
-        }
-        if (token.empty()) return list;
-        do {
-            scanner.ScanNextToken();
-        } while (!token.empty() && token != kComma);
-        if (token.empty()) return list;
-    }
+    CConditionTokens tokens(scanner);
+    return ReadConditions(tokens, bExcluding);
+}
+
+CConditionList ReadConditionList(std::vector<std::string> tokens, bool bExcluding) {
+    CConditionTokens read(std::move(tokens));
+    return ReadConditions(read, bExcluding);
 }
 
 CCondition CConditionParse::Parse() {
@@ -87,7 +105,7 @@ void CConditionParse::ParseBareList(std::int32_t x) {
     AddWork();
     bool bHandedOn = false;
     while (IsListSeparator(Token())) {
-        const CScanMark mark = m_scanner.ScanRemember();
+        const std::size_t mark = m_tokens.Mark();
         Advance();
         m_work.nChome = ReadToken();
         m_work.nBanchi = 0;
@@ -98,7 +116,7 @@ void CConditionParse::ParseBareList(std::int32_t x) {
             Advance();
         }
         if (Token() == kWave) {
-            m_scanner.ScanRestore(mark);
+            m_tokens.Restore(mark);
             bHandedOn = true;
             break;
         }
@@ -126,13 +144,13 @@ void CConditionParse::ParseBareList(std::int32_t x) {
 // The first token after the run of numbers, list marks, range marks and pair separators that
 // begins at the current token; the scan position is kept.
 std::string CConditionParse::UnitAfterNumbers() {
-    const CScanMark mark = m_scanner.ScanRemember();
+    const std::size_t mark = m_tokens.Mark();
     while (TokenIsNumeral() || IsListSeparator(Token()) || Token() == kWave ||
            IsPairSeparator(Token())) {
         Advance();
     }
     std::string unit = Token();
-    m_scanner.ScanRestore(mark);
+    m_tokens.Restore(mark);
     return unit;
 }
 
@@ -162,7 +180,7 @@ void CConditionParse::ParseBareRange(std::int32_t x) {
             AddWork();
             return;
         }
-        const CScanMark mark = m_scanner.ScanRemember();
+        const std::size_t mark = m_tokens.Mark();
         m_work.nBanchi = ReadToken();
         Advance();
         if (IsBanchiUnit(Token())) {
@@ -180,7 +198,7 @@ void CConditionParse::ParseBareRange(std::int32_t x) {
             // The number began the next chome condition: leave it for the next call.
             m_work.nBanchi = 0;
             AddWork();
-            m_scanner.ScanRestore(mark);
+            m_tokens.Restore(mark);
         } else {
             AddWork();
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,3 +31,5 @@ struct CConditionList {
     bool bExcluding = false;
 };
 CConditionList ReadConditionList(std::string_view text);
+// The same over tokens already read and put in the parser's forms, the exclusion word taken off.
+CConditionList ReadConditionList(std::vector<std::string> tokens, bool bExcluding);

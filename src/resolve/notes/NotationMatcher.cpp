@@ -16,7 +16,7 @@ bool HasNumberedSibling(const std::vector<CNoteGroup>& groups, const CNoteGroup&
     for (const CNoteGroup& g : groups) {
         if (&g == &alone || g.strWord != alone.strWord) continue;
         for (const CNoteNumbers& n : g.aNumbers) {
-            if (!n.strCondition.empty()) return true;
+            if (n.bNumbers) return true;
         }
     }
     return false;
@@ -113,7 +113,7 @@ bool ConditionListHolds(const CConditionList& list, std::string_view rest) {
 }  // namespace
 
 bool NumbersHold(const CNoteNumbers& numbers, std::string_view rest) {
-    if (!numbers.strCondition.empty() && !ConditionListHolds(numbers.condition, rest)) return false;
+    if (numbers.bNumbers && !ConditionListHolds(numbers.condition, rest)) return false;
     for (const CConditionList& restrict : numbers.aRestrictConditions) {
         if (!ConditionListHolds(restrict, rest)) return false;
     }

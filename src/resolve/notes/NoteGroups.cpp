@@ -1,5 +1,6 @@
 #include "resolve/notes/NoteGroups.h"
 
+#include "resolve/notes/NoteNumbers.h"
 #include "text/NumeralUnits.h"
 #include "text/Numerals.h"
 #include "text/Words.h"
@@ -14,12 +15,6 @@ constexpr std::string_view kNumberUnits[] = {kChome, kBanchi, kBan, kGo, kChiwar
 constexpr std::string_view kNumberEnds[] = {
     kChome,    kBanchi, kBan, kGo,  kChiwari, kSen, kSenMinami, kIjo, kIka,  kIgai,
     kWoNozoku, kWave,   kKu,  kKai, kBu,      kJo,  kKumi,      kIko, kInai, kChoCounter};
-
-bool IsFullWidthDigit(std::string_view unit) {
-    return unit.size() == 2 && static_cast<unsigned char>(unit[0]) == 0x82 &&
-           static_cast<unsigned char>(unit[1]) >= 0x4F &&
-           static_cast<unsigned char>(unit[1]) <= 0x58;
-}
 
 // Where the numbers of an entry head begin, or npos.
 std::size_t NumbersStart(std::string_view head) {
@@ -120,119 +115,19 @@ bool HoldsDigit(std::string_view s) {
     return false;
 }
 
-// Where the chome of an item ends (「４丁目」 in 「４丁目１～２番」), or 0.
-std::size_t ChomeEnd(std::string_view item) {
-    std::size_t end = 0;
-    while (IsFullWidthDigit(UnitAt(item, end))) end += 2;
-    return end != 0 && item.substr(end).starts_with(kChome) ? end + kChome.size() : 0;
-}
-
-bool EndsWithUnitWord(std::string_view item) {
-    return item.ends_with(kBan) || item.ends_with(kBanchi) || item.ends_with(kGo);
-}
-
-// Items written after a chome's banchi that closes with its own unit word stand in the same chome:
-// 「２丁目１番１～２３号、２番」 is 「…、２丁目２番」, and 「４丁目１～２番・１０～２７番」 lists
-// 「４丁目１０～２７番」 as well. A 「・」 after a unit word separates such items. An item without
-// a unit word of its own (「３丁目５、１３－４、２０番地」) leaves the list to the parser.
-std::string CarryChome(std::string_view numbers) {
-    if (numbers.find(kOpenQuote) != std::string_view::npos) return std::string(numbers);
-    std::string out, item, chome;
-    bool bPreviousClosed = false;
-    const auto flush = [&] {
-        const std::size_t end = ChomeEnd(item);
-        if (end != 0) {
-            chome = end < item.size() ? item.substr(0, end) : std::string();
-        } else if (!chome.empty() && bPreviousClosed && IsFullWidthDigit(UnitAt(item, 0))) {
-            item.insert(0, chome);
-        }
-        bPreviousClosed = EndsWithUnitWord(item);
-        if (!out.empty()) out += kComma;
-        out += item;
-        item.clear();
-    };
-    for (std::size_t pos = 0; pos + 1 < numbers.size(); pos += 2) {
-        const std::string_view unit = numbers.substr(pos, 2);
-        if (unit == kComma || (unit == kNakaguro && EndsWithUnitWord(item))) {
-            flush();
-            continue;
-        }
-        item += unit;
-    }
-    flush();
-    return out;
-}
-
-// Numbers text as the parser reads it: a range open at its end is a lower bound, 「以降」 is
-// 「以上」, a 「・」 between banchi is a list, and a range town's repeated word is dropped
-// (「左草１地割～左草６地割」).
-std::string ParserForm(std::string numbers, std::string_view word) {
-    const std::string wordAfterWave = std::string(kWave) + std::string(word);
-    if (!word.empty()) {
-        for (std::size_t at; (at = numbers.find(wordAfterWave)) != std::string::npos;)
-            numbers.erase(at + kWave.size(), word.size());
-    }
-    if (numbers.ends_with(kIko)) numbers.replace(numbers.size() - kIko.size(), kIko.size(), kIjo);
-    if (numbers.ends_with(kWave)) {
-        numbers.resize(numbers.size() - kWave.size());
-        numbers += std::string(kBanchi) + std::string(kIjo);
-    }
-    // 「２丁」 is the chome 「２丁目」.
-    for (std::size_t at = 2; at + 1 < numbers.size(); at += 2) {
-        const std::string_view s = numbers;
-        if (s.substr(at, 2) == kChoCounter && IsFullWidthDigit(s.substr(at - 2, 2)) &&
-            s.substr(at + 2, 2) != kMe) {
-            numbers.insert(at + 2, kMe);
-        }
-    }
-    const std::string banchiDot = std::string(kBanchi) + std::string(kNakaguro);
-    for (std::size_t at; (at = numbers.find(banchiDot)) != std::string::npos;)
-        numbers.replace(at + kBanchi.size(), kNakaguro.size(), kComma);
-    return numbers;
-}
-
-bool IsBareRange(std::string_view item) {
-    bool wave = false;
-    for (std::size_t pos = 0; pos + 1 < item.size(); pos += 2) {
-        const std::string_view unit = item.substr(pos, 2);
-        if (unit == kWave) {
-            wave = true;
-        } else if (!IsFullWidthDigit(unit)) {
-            return false;
-        }
-    }
-    return wave;
-}
-
-// In a list whose last item ends with a chome word, a range without a word of its own is of
-// chomes too: 「３５～３８、４１、４２丁目」 is 「３５～３８丁目、４１、４２丁目」.
-void GiveRangesTheListUnit(std::string& list) {
-    std::string_view unit;
-    for (std::string_view word : {kChome, kSen, kChiwari}) {
-        if (std::string_view(list).ends_with(word)) unit = word;
-    }
-    if (unit.empty()) return;
-    std::string out;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(kComma, start);
-        while (end != std::string::npos && end % 2 != 0) end = list.find(kComma, end + 1);
-        if (end == std::string::npos) end = list.size();
-        const std::string_view item = std::string_view(list).substr(start, end - start);
-        if (!out.empty()) out += kComma;
-        out += item;
-        if (end != list.size() && IsBareRange(item)) out += unit;
-        start = end + kComma.size();
-    }
-    list = out;
-}
-
 }  // namespace
 
 std::vector<CNoteGroup> ReadNoteGroups(std::string_view note) {
     std::vector<CNoteGroup> groups;
     bool lastHasOwnNumbers = false;  // the last group's word had numbers written on
     bool lastNumbersOpen = false;    // its last numbers may take more plain numeric entries
+    // The scanned numbers of every CNoteNumbers in the order they are added, which is the order
+    // of the groups and of their numbers.
+    std::vector<NoteTokens> scans;
+    const auto add = [&scans](CNoteGroup& g, CNoteNumbers n, NoteTokens scanned) {
+        g.aNumbers.push_back(std::move(n));
+        scans.push_back(std::move(scanned));
+    };
     for (const std::string& text : SplitEntries(note)) {
         if (text.empty()) continue;
         const CEntry e = ReadEntry(text);
@@ -240,7 +135,7 @@ std::vector<CNoteGroup> ReadNoteGroups(std::string_view note) {
         if (e.strHead.empty() && !groups.empty()) {
             for (const std::string& q : e.aQuotes) {
                 if (HoldsDigit(q)) {
-                    if (groups.back().aNumbers.empty()) groups.back().aNumbers.emplace_back();
+                    if (groups.back().aNumbers.empty()) add(groups.back(), {}, {});
                     groups.back().aNumbers.back().aRestricts.push_back(q);
                 }
             }
@@ -267,7 +162,9 @@ std::vector<CNoteGroup> ReadNoteGroups(std::string_view note) {
         if (word.empty() && numbers.empty() && !anything) continue;
 
         CNoteNumbers n;
-        if (!numbers.empty()) n.strCondition = ParserForm(numbers, word);
+        NoteTokens scanned;
+        if (!numbers.empty()) scanned = ScanNumbers(numbers, &word);
+        n.bNumbers = !numbers.empty();
         if (!e.bSpan) {
             for (const std::string& q : e.aQuotes) {
                 if (HoldsDigit(q)) {
@@ -283,9 +180,9 @@ std::vector<CNoteGroup> ReadNoteGroups(std::string_view note) {
              (groups.back().strWord.empty() && !groups.back().aNumbers.empty()))) {
             CNoteGroup& g = groups.back();
             if (lastNumbersOpen && n.aRestricts.empty()) {
-                g.aNumbers.back().strCondition += std::string(kComma) + n.strCondition;
+                AppendNumbers(scans.back(), std::move(scanned));
             } else {
-                g.aNumbers.push_back(n);
+                add(g, n, std::move(scanned));
             }
             lastNumbersOpen = n.aRestricts.empty();
             continue;
@@ -302,19 +199,21 @@ std::vector<CNoteGroup> ReadNoteGroups(std::string_view note) {
                     g.strQualifier = q;
                 }
             }
-            if (!n.aRestricts.empty()) g.aNumbers.push_back(n);
+            if (!n.aRestricts.empty()) add(g, n, std::move(scanned));
         } else if (!numbers.empty()) {
-            g.aNumbers.push_back(n);
+            add(g, n, std::move(scanned));
         }
         lastHasOwnNumbers = !word.empty() && !numbers.empty();
         lastNumbersOpen = !numbers.empty() && n.aRestricts.empty();
         groups.push_back(std::move(g));
     }
+    auto scan = scans.begin();
     for (CNoteGroup& g : groups) {
         for (CNoteNumbers& n : g.aNumbers) {
-            if (ChomeEnd(n.strCondition) != 0) n.strCondition = CarryChome(n.strCondition);
-            GiveRangesTheListUnit(n.strCondition);
-            n.condition = ReadConditionList(n.strCondition);
+            NoteTokens& tokens = *scan++;
+            if (n.bNumbers) {
+                n.condition = ReadNumbers(std::move(tokens));
+            }
             for (const std::string& r : n.aRestricts)
                 n.aRestrictConditions.push_back(ReadConditionList(r));
         }

@@ -19,6 +19,10 @@
 // (「１丁目「１１を除く」」, with a 「以外」 after the quote read as an exclusion) and a quoted
 // word is a remark. 「その他」 after a word, or quoted, stands for anything under the word. 〔…〕
 // remarks are dropped.
+//
+// Numbers are scanned once into tokens; the parser's forms of them (「２丁」 as 「２丁目」, the
+// chome carried to later items, a list's unit given to its bare ranges, …) are made on those
+// tokens, which the condition parser then reads.
 #pragma once
 
 #include <string>
@@ -28,9 +32,9 @@
 #include "resolve/notes/ConditionParser.h"
 
 struct CNoteNumbers {
-    std::string strCondition;             // for the condition parser
+    bool bNumbers = false;                // numbers were written: `condition` is their reading
     std::vector<std::string> aRestricts;  // quoted conditions the address must meet as well
-    // The same read by the condition parser once, when the note is read.
+    // The numbers read once, when the note is read, and the quoted conditions likewise.
     CConditionList condition;
     std::vector<CConditionList> aRestrictConditions;
 };

@@ -7,8 +7,22 @@
 
 namespace {
 
-// A group as "word[qualifier]*{numbers|restrict|…}…", UTF-8; * marks 「その他」. Groups are
-// joined by " / ".
+// A parsed condition list as "kind(chome,banchi,go)…;…", "!" first when it excludes.
+std::string Render(const CConditionList& list) {
+    std::string out = list.bExcluding ? "!" : "";
+    for (const CCondition& c : list.aConditions) {
+        out += std::to_string(c.nKind);
+        for (const RangeEntry& e : c.aRanges) {
+            out += "(" + std::to_string(e.nChome) + "," + std::to_string(e.nBanchi) + "," +
+                   std::to_string(e.nGo) + ")";
+        }
+        out += ";";
+    }
+    return out;
+}
+
+// Groups as "word[qualifier]*{numbers|restrict|…}…", joined by " / "; * marks 「その他」. Numbers
+// and restricts are their parsed conditions.
 std::string Render(const std::vector<CNoteGroup>& groups) {
     std::string out;
     for (const CNoteGroup& g : groups) {
@@ -17,9 +31,30 @@ std::string Render(const std::vector<CNoteGroup>& groups) {
         if (!g.strQualifier.empty()) out += "[" + Utf8(g.strQualifier) + "]";
         if (g.bAnything) out += "*";
         for (const CNoteNumbers& n : g.aNumbers) {
-            out += "{" + Utf8(n.strCondition);
-            for (const std::string& r : n.aRestricts) out += "|" + Utf8(r);
+            out += "{" + (n.bNumbers ? Render(n.condition) : std::string());
+            for (const CConditionList& r : n.aRestrictConditions) out += "|" + Render(r);
             out += "}";
+        }
+    }
+    return out;
+}
+
+// The expected groups, written with each condition as the text whose plain reading it is: every
+// {…} and |… part of `groups` replaced by the parsed condition of its text.
+std::string Expected(std::string_view groups) {
+    std::string out, text;
+    bool inside = false;
+    for (char c : groups) {
+        if (inside && (c == '|' || c == '}')) {
+            if (!text.empty()) out += Render(ReadConditionList(Sj(text.c_str())));
+            text.clear();
+            out += c;
+            inside = c == '|';
+        } else if (inside) {
+            text += c;
+        } else {
+            out += c;
+            inside = c == '{';
         }
     }
     return out;
@@ -72,7 +107,9 @@ const struct {
 }  // namespace
 
 TEST(NoteGroups, EntriesUnderTheirWords) {
-    for (const auto& c : kNotes) EXPECT_EQ(Render(ReadNoteGroups(Sj(c.note))), c.groups) << c.note;
+    for (const auto& c : kNotes) {
+        EXPECT_EQ(Render(ReadNoteGroups(Sj(c.note))), Expected(c.groups)) << c.note;
+    }
 }
 
 TEST(NoteGroups, SplitTownNotes) {
