@@ -218,6 +218,10 @@ NoteTokens ScanNumbers(std::string_view numbers, const std::string* town) {
             tokens.push_back(std::move(t));
             continue;
         }
+        if (t.bWord && t.strSource == kIko && unread() == 0) {
+            tokens.push_back(Token(kIjo));  // the scanner knows no 「以降」: a word of its own
+            continue;
+        }
         if (t.bWord) {
             const std::string formed = WordInForms(t.strSource, *town, unread() == 0);
             if (formed != t.strSource) {
