@@ -159,10 +159,10 @@ const PAGES = [
     codes: ["#zip1", "#zip2"], parts: ["#pref", "#city", "#street", "#ext"], caret: "#street", office: "#org",
     enter: "across", text: (code) => code,
     also: async (p) => assert.equal(await p.$eval("#pref", (e) => e.value), "13", "a p-region-id list by its code"),
-    extra: [["a country other than Japan leaves the form alone", async (p, spec) => {
+    extra: [["a country other than Japan leaves the form alone", async (p, shop) => {
       await p.$eval("#country", (e) => { e.value = "United States"; });
       await p.evaluate((s) => s.forEach((x) => { document.querySelector(x).value = ""; }), ["#city", "#street"]);
-      await enterCode(p, spec, "1000002");
+      await enterCode(p, shop, "1000002");
       await new Promise((resolve) => setTimeout(resolve, 300));
       assert.equal(await p.$eval("#city", (e) => e.value), "");
       assert.deepEqual(await events(p), []);
@@ -208,33 +208,33 @@ const PAGES = [
 ];
 
 // What the fields show, joined: a list by its chosen option's text.
-function shownAddress(p, spec) {
+function shownAddress(p, shop) {
   return p.evaluate((selectors) => selectors.map((s) => {
     const e = document.querySelector(s);
     if (e.tagName !== "SELECT") return e.value;
     return e.value === "" ? "" : e.selectedOptions[0].text;
-  }).join(""), spec.parts);
+  }).join(""), shop.parts);
 }
 
-async function waitForAddress(p, spec, address) {
+async function waitForAddress(p, shop, address) {
   try {
     await p.waitForFunction((selectors, want) => selectors.map((s) => {
       const e = document.querySelector(s);
       return e.tagName === "SELECT" ? (e.value === "" ? "" : e.selectedOptions[0].text) : e.value;
-    }).join("") === want, { timeout: 5000 }, spec.parts, address);
+    }).join("") === want, { timeout: 5000 }, shop.parts, address);
   } catch (error) {
-    throw new Error(`the fields show ${JSON.stringify(await shownAddress(p, spec))}, not ${address}`);
+    throw new Error(`the fields show ${JSON.stringify(await shownAddress(p, shop))}, not ${address}`);
   }
 }
 
-async function enterCode(p, spec, code) {
-  await p.evaluate((selectors) => selectors.forEach((s) => { document.querySelector(s).value = ""; }), spec.codes);
-  const text = spec.text(code);
-  if (spec.enter === "each") {
-    await p.type(spec.codes[0], text.slice(0, 3));
-    await p.type(spec.codes[1], text.slice(3));
+async function enterCode(p, shop, code) {
+  await p.evaluate((selectors) => selectors.forEach((s) => { document.querySelector(s).value = ""; }), shop.codes);
+  const text = shop.text(code);
+  if (shop.enter === "each") {
+    await p.type(shop.codes[0], text.slice(0, 3));
+    await p.type(shop.codes[1], text.slice(3));
   } else {
-    await p.focus(spec.codes[0]);
+    await p.focus(shop.codes[0]);
     await p.keyboard.type(text);
   }
 }
@@ -259,36 +259,36 @@ async function caretAtEnd(p, selector) {
 }
 
 // The checks of one page, in order, on one loaded page.
-function pageChecks(spec, width, shot) {
+function pageChecks(shop, width, shot) {
   const list = [];
-  const check = (name, fn) => list.push({ name: `${spec.name} at ${width} px: ${name}`, fn });
+  const check = (name, fn) => list.push({ name: `${shop.name} at ${width} px: ${name}`, fn });
   check("a code fills the fields as GetAddress answers, and the caret goes to the address", async (p) => {
-    if (spec.paste) await pasteCode(p, spec.codes[0], spec.paste);
-    else await enterCode(p, spec, AREA.code);
-    if (spec.paste) {
-      const codes = await p.evaluate((s) => s.map((x) => document.querySelector(x).value), spec.codes);
+    if (shop.paste) await pasteCode(p, shop.codes[0], shop.paste);
+    else await enterCode(p, shop, AREA.code);
+    if (shop.paste) {
+      const codes = await p.evaluate((s) => s.map((x) => document.querySelector(x).value), shop.codes);
       assert.deepEqual(codes, ["100", "0001"], "a pasted code goes in whole, over both fields");
     }
-    await waitForAddress(p, spec, AREA.address);
-    if (spec.also) await spec.also(p);
-    await caretAtEnd(p, spec.caret);
+    await waitForAddress(p, shop, AREA.address);
+    if (shop.also) await shop.also(p);
+    await caretAtEnd(p, shop.caret);
     const seen = await events(p);
     const filled = seen.filter((e) => e.type === "tavesk:filled");
     assert.equal(filled.length, 1, `one tavesk:filled, saw ${JSON.stringify(seen)}`);
     assert.equal(filled[0].code, "100-0001");
     assert.equal(filled[0].town, "千代田");
   });
-  check(`an office's code fills ${spec.office ? "its name and " : ""}its address`, async (p) => {
-    await enterCode(p, spec, OFFICE.code);
-    await waitForAddress(p, spec, OFFICE.address);
-    if (spec.office) assert.equal(await p.$eval(spec.office, (e) => e.value), OFFICE.office);
-    await enterCode(p, spec, AREA.code);
-    await waitForAddress(p, spec, AREA.address);
-    if (spec.office) assert.equal(await p.$eval(spec.office, (e) => e.value), "", "an area's code empties it");
+  check(`an office's code fills ${shop.office ? "its name and " : ""}its address`, async (p) => {
+    await enterCode(p, shop, OFFICE.code);
+    await waitForAddress(p, shop, OFFICE.address);
+    if (shop.office) assert.equal(await p.$eval(shop.office, (e) => e.value), OFFICE.office);
+    await enterCode(p, shop, AREA.code);
+    await waitForAddress(p, shop, AREA.address);
+    if (shop.office) assert.equal(await p.$eval(shop.office, (e) => e.value), "", "an area's code empties it");
     await events(p);
   });
   check("a code with 66 towns offers a listbox that the keyboard chooses from", async (p) => {
-    await enterCode(p, spec, TOWNS.code);
+    await enterCode(p, shop, TOWNS.code);
     await p.waitForSelector("[data-tavesk-choice]:not([hidden])", { timeout: 5000 });
     const list = await p.$("[data-tavesk-choice]");
     const node = await p.accessibility.snapshot({ root: list, interestingOnly: false });
@@ -302,8 +302,8 @@ function pageChecks(spec, width, shot) {
     await p.keyboard.press("ArrowDown");
     await p.keyboard.press("ArrowDown");
     await p.keyboard.press("Enter");
-    await waitForAddress(p, spec, "愛知県清須市" + options[2]);
-    await caretAtEnd(p, spec.caret);
+    await waitForAddress(p, shop, "愛知県清須市" + options[2]);
+    await caretAtEnd(p, shop.caret);
     const seen = await events(p);
     const choices = seen.filter((e) => e.type === "tavesk:choices");
     assert.equal(choices.length, 1);
@@ -313,17 +313,17 @@ function pageChecks(spec, width, shot) {
     await p.screenshot({ path: shot, fullPage: true });
   });
   check("a code with none says so, keeps what the user typed and sends tavesk:notfound", async (p) => {
-    await p.$eval(spec.caret, (e) => { e.value = "手で書いた住所"; });
-    await enterCode(p, spec, "9999999");
+    await p.$eval(shop.caret, (e) => { e.value = "手で書いた住所"; });
+    await enterCode(p, shop, "9999999");
     await p.waitForFunction(() => /該当する住所がありません/.test(document.querySelector("[data-tavesk-status]").textContent), { timeout: 5000 });
-    assert.equal(await p.$eval(spec.caret, (e) => e.value), "手で書いた住所");
+    assert.equal(await p.$eval(shop.caret, (e) => e.value), "手で書いた住所");
     assert.equal(await p.$eval("[data-tavesk-choice]", (e) => e.hidden), true);
-    if (spec.parts.length > 1) assert.equal(await p.$eval(spec.parts[0], (e) => e.value), "", "what the script filled is emptied");
+    if (shop.parts.length > 1) assert.equal(await p.$eval(shop.parts[0], (e) => e.value), "", "what the script filled is emptied");
     const seen = await events(p);
     assert.deepEqual(seen.map((e) => e.type), ["tavesk:notfound"]);
     assert.equal(seen[0].code, "999-9999");
   });
-  for (const [name, fn] of spec.extra || []) check(name, (p) => fn(p, spec));
+  for (const [name, fn] of shop.extra || []) check(name, (p) => fn(p, shop));
   check("the page scrolls only down", async (p) => {
     const scroll = await p.evaluate(() => document.documentElement.scrollWidth);
     assert.ok(scroll <= width, `${scroll} px wide`);
@@ -342,8 +342,8 @@ function recordEvents() {
   }
 }
 
-// Loads url at both widths and runs spec's checks; every request must stay on allowed origins.
-async function checkPage(browser, url, spec, shotDir, allowed) {
+// Loads url at both widths and runs shop's checks; every request must stay on allowed origins.
+async function checkPage(browser, url, shop, shotDir, allowed) {
   let passed = 0;
   let failed = 0;
   for (const width of [1000, 375]) {
@@ -357,12 +357,12 @@ async function checkPage(browser, url, spec, shotDir, allowed) {
     await p.evaluateOnNewDocument(recordEvents);
     await p.setViewport({ width, height: 800 });
     await p.goto(url, { waitUntil: "networkidle0" });
-    const shot = path.join(shotDir, `${spec.name}-${width}.png`);
-    const [ok, bad] = await runChecks(p, pageChecks(spec, width, shot));
+    const shot = path.join(shotDir, `${shop.name}-${width}.png`);
+    const [ok, bad] = await runChecks(p, pageChecks(shop, width, shot));
     passed += ok;
     failed += bad;
     const clean = problems.length === 0;
-    console.log(`${clean ? "ok" : "not ok"} - ${spec.name} at ${width} px: no script errors, no other origin` +
+    console.log(`${clean ? "ok" : "not ok"} - ${shop.name} at ${width} px: no script errors, no other origin` +
       (clean ? "" : `: ${problems.join(", ")}`));
     if (clean) passed += 1; else failed += 1;
     await p.close();
@@ -374,9 +374,9 @@ async function checkPage(browser, url, spec, shotDir, allowed) {
 async function runShops(browser, base, port, shotDir) {
   const src = `${base}v1/autofill.js`;
   const server = http.createServer((request, response) => {
-    const spec = PAGES.find((s) => request.url === `/${s.name}`);
-    response.writeHead(spec ? 200 : 404, { "Content-Type": "text/html; charset=utf-8" });
-    response.end(spec ? spec.html(src) : "");
+    const shop = PAGES.find((s) => request.url === `/${s.name}`);
+    response.writeHead(shop ? 200 : 404, { "Content-Type": "text/html; charset=utf-8" });
+    response.end(shop ? shop.html(src) : "");
   });
   await new Promise((resolve) => server.listen(port, "127.0.0.1", resolve));
   let passed = 0;
@@ -394,8 +394,8 @@ async function runShops(browser, base, port, shotDir) {
     passed += ok;
     failed += bad;
     const origins = [new URL(base).origin, `http://127.0.0.1:${port}`];
-    for (const spec of PAGES) {
-      const [p, f] = await checkPage(browser, `http://127.0.0.1:${port}/${spec.name}`, spec, shotDir, origins);
+    for (const shop of PAGES) {
+      const [p, f] = await checkPage(browser, `http://127.0.0.1:${port}/${shop.name}`, shop, shotDir, origins);
       passed += p;
       failed += f;
     }

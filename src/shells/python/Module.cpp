@@ -460,17 +460,19 @@ void RegisterResolution(py::module_& m) {
                                   {Py_tp_new, reinterpret_cast<void*>(RefuseNewResolution)},
                                   {Py_tp_doc, const_cast<char*>(doc)},
                                   {0, nullptr}};
-    static PyType_Spec spec = {"tavesk.Resolution", sizeof(CResolutionObject), 0,
-                               Py_TPFLAGS_DEFAULT, slots};
-    g_pResolutionType = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&spec));
+    static PyType_Spec resolutionType = {"tavesk.Resolution", sizeof(CResolutionObject), 0,
+                                         Py_TPFLAGS_DEFAULT, slots};
+    g_pResolutionType = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&resolutionType));
     if (!g_pResolutionType) throw py::error_already_set();
     py::object type =
         py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(g_pResolutionType));
     m.attr("Resolution") = type;
 
     // The rest are rarely called: pybind11 functions, with its conversions and error translation.
-    type.attr("candidates") = py::module_::import("builtins").attr("property")(
-        py::cpp_function([](const py::handle& self) { return ResolutionOf(self).text.Candidates(); }),
+    const py::object property = py::module_::import("builtins").attr("property");
+    type.attr("candidates") = property(
+        py::cpp_function(
+            [](const py::handle& self) { return ResolutionOf(self).text.Candidates(); }),
         py::none(), py::none(),
         "At match undecided, the town's records that the address leaves possible, one a code, as "
         "Candidate (code, town, note); [] otherwise. postcode is still the answer.");
