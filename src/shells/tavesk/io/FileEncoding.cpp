@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "io/Utf8.h"
 #include "platform/Codepage.h"
 #include "platform/MbString.h"
 
@@ -104,24 +105,6 @@ Checked CheckCp932(std::string_view text, bool atEnd) {
 
 long CountLines(std::string_view text) {
     return static_cast<long>(std::count(text.begin(), text.end(), '\n'));
-}
-
-void AppendUtf8(std::uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 void AppendUnit(std::uint16_t unit, bool bigEndian, std::string& out) {
