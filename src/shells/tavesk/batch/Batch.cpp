@@ -82,6 +82,17 @@ struct Chunk {
     bool bOverlongNext = false;
     long nFailedLine = 0;  // and the line and reason that the decoder gives
     std::string readError;
+
+    // Forgets what the workers added, keeping the strings' room.
+    void ClearResults() {
+        output.clear();
+        notes.clear();
+        counts = {};
+        damage = {};
+        bReadFailed = false;
+        bOverlongNext = false;
+        readError.clear();
+    }
 };
 
 // Chunks written, to be filled again.
@@ -91,13 +102,7 @@ public:
         chunk->nRecords = 0;
         chunk->nBlockLines = 0;
         chunk->nInputBytes = 0;
-        chunk->output.clear();
-        chunk->notes.clear();
-        chunk->counts = {};
-        chunk->damage = {};
-        chunk->bReadFailed = false;
-        chunk->bOverlongNext = false;
-        chunk->readError.clear();
+        chunk->ClearResults();
         std::lock_guard lock(m_mutex);
         m_chunks.push_back(std::move(chunk));
     }
@@ -113,6 +118,36 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Chunk>> m_chunks;
+};
+
+// The chunks done and not yet taken in input order: put by any worker, taken by the one that
+// holds the turn.
+class CChunksInOrder {
+public:
+    void Put(std::unique_ptr<Chunk> chunk) {
+        std::lock_guard lock(m_mutex);
+        const std::uint64_t seq = chunk->nSeq;
+        m_done.emplace(seq, std::move(chunk));
+    }
+    // The chunk due next, when it is done.
+    std::unique_ptr<Chunk> TakeDue() {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_done.find(m_nNext);
+        if (it == m_done.end()) return nullptr;
+        std::unique_ptr<Chunk> chunk = std::move(it->second);
+        m_done.erase(it);
+        ++m_nNext;
+        return chunk;
+    }
+    bool DueIsDone() {
+        std::lock_guard lock(m_mutex);
+        return m_done.count(m_nNext) != 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::uint64_t, std::unique_ptr<Chunk>> m_done;
+    std::uint64_t m_nNext = 0;
 };
 
 // A note as standard error shows it, its line counted from firstLine.
@@ -332,33 +367,14 @@ private:
     // holds the writer's turn. A chunk put while another worker writes is seen by that worker's
     // loop, or by its last look after it lets the turn go.
     void Finish(std::unique_ptr<Chunk> chunk) {
-        {
-            std::lock_guard lock(m_doneMutex);
-            const std::uint64_t seq = chunk->nSeq;
-            m_done.emplace(seq, std::move(chunk));
-        }
+        m_done.Put(std::move(chunk));
         for (;;) {
             std::unique_lock turn(m_writeMutex, std::try_to_lock);
             if (!turn.owns_lock()) return;
-            while (std::unique_ptr<Chunk> due = TakeDue()) Write(std::move(due));
+            while (std::unique_ptr<Chunk> due = m_done.TakeDue()) Write(std::move(due));
             turn.unlock();
-            if (!DueIsDone()) return;
+            if (!m_done.DueIsDone()) return;
         }
-    }
-
-    std::unique_ptr<Chunk> TakeDue() {
-        std::lock_guard lock(m_doneMutex);
-        const auto it = m_done.find(m_nNextWrite);
-        if (it == m_done.end()) return nullptr;
-        std::unique_ptr<Chunk> chunk = std::move(it->second);
-        m_done.erase(it);
-        ++m_nNextWrite;
-        return chunk;
-    }
-
-    bool DueIsDone() {
-        std::lock_guard lock(m_doneMutex);
-        return m_done.count(m_nNextWrite) != 0;
     }
 
     // Under the writer's turn.
@@ -400,9 +416,7 @@ private:
     std::uint64_t m_nNextRead = 0;
     std::uint64_t m_nBytesBefore = 0;
 
-    std::mutex m_doneMutex;  // the chunks resolved and not yet written, and the next to write
-    std::map<std::uint64_t, std::unique_ptr<Chunk>> m_done;
-    std::uint64_t m_nNextWrite = 0;
+    CChunksInOrder m_done;  // the chunks resolved and not yet written
 
     std::mutex m_writeMutex;  // the writer's turn, and what it keeps:
     std::uint64_t m_nBytesWritten = 0;
@@ -547,7 +561,7 @@ private:
         CsvRecord& record = piece.records[0];
         bool more = true;
         while (more && !m_bStop) {
-            Reset(piece);
+            piece.ClearResults();
             if (!csv.Next(record)) {
                 m_nPosition = m_file.nSize;
                 if (lines.Failed())
@@ -593,16 +607,12 @@ private:
     }
 
     void Finish(std::unique_ptr<Chunk> chunk, CRowResolver& resolver) {
-        {
-            std::lock_guard lock(m_doneMutex);
-            const std::uint64_t seq = chunk->nSeq;
-            m_done.emplace(seq, std::move(chunk));
-        }
+        m_done.Put(std::move(chunk));
         for (;;) {
             std::unique_lock turn(m_turnMutex, std::try_to_lock);
             if (!turn.owns_lock()) return;
             std::vector<std::pair<std::unique_ptr<Chunk>, std::uint64_t>> placed;
-            while (std::unique_ptr<Chunk> due = TakeDue()) {
+            while (std::unique_ptr<Chunk> due = m_done.TakeDue()) {
                 const std::optional<std::uint64_t> offset = Place(*due, resolver);
                 if (offset) {
                     placed.emplace_back(std::move(due), *offset);
@@ -618,7 +628,7 @@ private:
                 }
                 Recycle(std::move(done));
             }
-            if (!DueIsDone()) return;
+            if (!m_done.DueIsDone()) return;
         }
     }
 
@@ -631,7 +641,7 @@ private:
             // The record before ran past this chunk's start: its rows begin later, or in a
             // chunk after it.
             if (m_nPosition >= chunk.nRangeEnd) return std::nullopt;
-            Reset(chunk);
+            chunk.ClearResults();
             Read(resolver, chunk, m_nPosition);
         }
         if (!chunk.notes.empty()) m_progress.Clear();
@@ -661,34 +671,9 @@ private:
         return offset;
     }
 
-    static void Reset(Chunk& chunk) {
-        chunk.output.clear();
-        chunk.notes.clear();
-        chunk.counts = {};
-        chunk.damage = {};
-        chunk.bReadFailed = false;
-        chunk.bOverlongNext = false;
-        chunk.readError.clear();
-    }
-
     void Recycle(std::unique_ptr<Chunk> chunk) {
         m_free.Give(std::move(chunk));
         m_slots.release();
-    }
-
-    std::unique_ptr<Chunk> TakeDue() {
-        std::lock_guard lock(m_doneMutex);
-        const auto it = m_done.find(m_nNextPlace);
-        if (it == m_done.end()) return nullptr;
-        std::unique_ptr<Chunk> chunk = std::move(it->second);
-        m_done.erase(it);
-        ++m_nNextPlace;
-        return chunk;
-    }
-
-    bool DueIsDone() {
-        std::lock_guard lock(m_doneMutex);
-        return m_done.count(m_nNextPlace) != 0;
     }
 
     const BatchSettings& m_settings;
@@ -706,9 +691,7 @@ private:
     std::atomic<std::uint64_t> m_nNextChunk = 0;
     CFreeChunks m_free;
 
-    std::mutex m_doneMutex;  // the chunks read and not yet placed, and the next to place
-    std::map<std::uint64_t, std::unique_ptr<Chunk>> m_done;
-    std::uint64_t m_nNextPlace = 0;
+    CChunksInOrder m_done;  // the chunks read and not yet placed
 
     std::mutex m_turnMutex;     // the turn at placing chunks, and what it keeps:
     std::uint64_t m_nPosition;  // where the next row begins
