@@ -12,28 +12,11 @@
 
 #include "PythonDictionary.h"
 #include "platform/Codepage.h"
+#include "platform/Utf8.h"
 
 namespace py = pybind11;
 
 namespace {
-
-void AppendUtf8(Py_UCS4 c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // The UTF-8 of a ready str, from its own characters: a str never changes, so this needs no GIL
 // while a reference is held. A lone surrogate comes out as bytes that are no UTF-8, which the

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "io/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "io/Utf8.h"
 #include "platform/Codepage.h"
 #include "platform/MbString.h"
+#include "platform/Utf8.h"
 
 namespace {
 

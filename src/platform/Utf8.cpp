@@ -1,4 +1,4 @@
-#include "io/Utf8.h"
+#include "platform/Utf8.h"
 
 void AppendUtf8(std::uint32_t cp, std::string& out) {
     if (cp < 0x80) {

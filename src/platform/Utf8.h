@@ -1,4 +1,4 @@
-// UTF-8 written from code points, for the text the program converts itself.
+// A code point written as UTF-8: for the code page converter and the text the shells decode.
 #pragma once
 
 #include <cstdint>
