@@ -93,14 +93,20 @@ echo "== tavesk serve against the thread-per-connection server, and its latency 
 before_commit=e897b5cb8290146ec7b18b39d2ce4bd6566a5d8b
 before="$build/serve-before"
 if git -C "$root" cat-file -e "$before_commit^{commit}" 2>/dev/null; then
+    # That server was written on cpp-httplib, which the current build does not use.
+    pkg-config --exists cpp-httplib || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+        --no-install-recommends libcpp-httplib-dev >/dev/null || true
     rm -rf "$before/src" && mkdir -p "$before/src"
     git -C "$root" archive "$before_commit" | tar -x -C "$before/src"
-    cmake -S "$before/src" -B "$before/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DTAVESK_BUILD_TESTS=OFF -DTAVESK_SHARED_DATA="$shared" >/dev/null
-    cmake --build "$before/build" -j"$(nproc)" --target tavesk tavesk-extra >/dev/null
-    python3 "$root/bench/serve/compare.py" --dic "$dic" --out "$out" \
-        "$before/build/src/shells/tavesk/tavesk" "$tavesk" >"$out/serve-compare.md" ||
-        echo "serve comparison failed" >&2
+    if cmake -S "$before/src" -B "$before/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DTAVESK_BUILD_TESTS=OFF -DTAVESK_SHARED_DATA="$shared" >/dev/null &&
+        cmake --build "$before/build" -j"$(nproc)" --target tavesk tavesk-extra >/dev/null; then
+        python3 "$root/bench/serve/compare.py" --dic "$dic" --out "$out" \
+            "$before/build/src/shells/tavesk/tavesk" "$tavesk" >"$out/serve-compare.md" ||
+            echo "serve comparison failed" >&2
+    else
+        echo "serve comparison skipped: the server of $before_commit did not build" >&2
+    fi
 else
     echo "serve comparison skipped: commit $before_commit is not in this clone" >&2
 fi
